@@ -1,0 +1,1 @@
+// Headless test harness (filled in with the engine runtime).
