@@ -1,0 +1,147 @@
+#pragma once
+// A scene object: a name, a layer, an active flag, a transform, its components and (through the transform) its
+// children. The scene owns root objects; an object owns its components and children.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Weak.h"
+
+namespace Engine {
+
+class Component;
+class Scene;
+
+class GameObject {
+public:
+    explicit GameObject(std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    // Creates an object in the current runtime, under `parent` or at the root of the active scene.
+    static GameObject& Create(std::string name, Transform* parent = nullptr);
+    // The first object with this name that is active in the hierarchy, in any loaded scene; null if none.
+    static GameObject* Find(std::string_view name);
+
+    const std::string& name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    int layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+    void SetLayerRecursively(int layer);
+
+    Transform& transform() { return _transform; }
+    const Transform& transform() const { return _transform; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+
+    bool IsDestroyed() const { return _destroyed; }
+    Scene* scene() const;
+    const std::shared_ptr<LifeToken>& Life() const { return _life; }
+
+    // Adds a component constructed from `args`. Awake and OnEnable run at once when the object is active
+    // (or, inside a template build, when the whole template has been built).
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "components derive from Engine::Component");
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object first; inactive objects only with includeInactive.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // This object first, then its parents.
+    template <typename T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+private:
+    friend class Runtime;
+    friend class Transform;
+    friend class Scene;
+
+    void Attach(std::unique_ptr<Component> component);
+    void RefreshActiveInHierarchy();
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+    std::string _name;
+    Transform _transform{*this};
+    std::vector<std::unique_ptr<Component>> _components;
+    std::shared_ptr<LifeToken> _life = std::make_shared<LifeToken>();
+    Scene* _scene = nullptr;  // set on root objects only
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _destroyed = false;
+    bool _destroyQueued = false;
+};
+
+template <typename T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+    if (!includeInactive && !_activeInHierarchy) return;
+    for (auto& c : _components) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) {
+            out.push_back(t);
+            if (firstOnly) return;
+        }
+    }
+    for (auto& child : _transform.Children()) {
+        if (child->_destroyed) continue;
+        child->CollectInChildren(out, includeInactive, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+template <typename T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive, false);
+    return out;
+}
+
+template <typename T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &_transform; t; t = t->parent())
+        if (T* c = t->gameObject().GetComponent<T>()) return c;
+    return nullptr;
+}
+
+template <typename T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
+
+}  // namespace Engine

@@ -1,0 +1,239 @@
+#include "engine/core/Routine.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+
+namespace {
+
+RoutineScheduler& Scheduler() { return Runtime::Current().routines; }
+
+// Records what a suspending routine waits for.
+RoutineState& Suspend(std::coroutine_handle<Routine::promise_type> h, WaitKind kind) {
+    RoutineState& s = *h.promise().state;
+    const Clock& clock = Runtime::Current().clock;
+    s.wait = kind;
+    s.waitFrame = clock.frameCount;
+    s.waitFixedStep = clock.fixedStepCount;
+    s.waitPass = Scheduler().PassSerial();
+    return s;
+}
+
+}  // namespace
+
+void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    if (RoutineState* s = h.promise().state) s->done = true;
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(Log::Format("routine ended by an exception: ", e.what()));
+    } catch (...) {
+        Log::Error("routine ended by an unknown exception");
+    }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (_handle) _handle.destroy();
+        _handle = o._handle;
+        o._handle = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (_handle) _handle.destroy();
+}
+
+bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<promise_type> parent) {
+    RoutineState& p = *parent.promise().state;
+    started = Scheduler().StartState(child, p.owner);
+    child = {};
+    if (started->done && !p.stopRequested) return false;  // finished without waiting: go straight on
+    p.wait = WaitKind::Routine;
+    p.child = started;
+    p.waitFrame = Runtime::Current().clock.frameCount;
+    p.waitPass = Scheduler().PassSerial();
+    started->awaiter = p.weak_from_this();
+    return true;
+}
+
+void RoutineHandle::Awaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    RoutineState& s = Suspend(h, WaitKind::Routine);
+    s.child = target;
+    target->awaiter = s.weak_from_this();
+}
+
+void WaitSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    Suspend(h, WaitKind::GameSeconds).resumeAt = Runtime::Current().clock.time + seconds;
+}
+
+void WaitRealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    Suspend(h, WaitKind::RealSeconds).resumeAt = Runtime::Current().clock.unscaledTime + seconds;
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    Suspend(h, WaitKind::NextFrame);
+}
+
+void NextFixedStep::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    Suspend(h, WaitKind::FixedStep);
+}
+
+void EndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    Suspend(h, WaitKind::EndOfFrame);
+}
+
+void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    auto pred = std::move(predicate);
+    Suspend(h, WaitKind::Condition).keepWaiting = [pred = std::move(pred)] { return !pred(); };
+}
+
+void WaitWhile::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    Suspend(h, WaitKind::Condition).keepWaiting = std::move(predicate);
+}
+
+// ---- scheduler ----
+
+RoutineScheduler::~RoutineScheduler() { StopAll(); }
+
+RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
+    if (!routine.Valid()) return {};
+    return RoutineHandle(StartState(routine.Release(), owner));
+}
+
+std::shared_ptr<RoutineState> RoutineScheduler::StartState(Routine::Handle h, Component* owner) {
+    auto state = std::make_shared<RoutineState>();
+    state->handle = h;
+    state->owner = owner;
+    h.promise().state = state.get();
+    _routines.push_back(state);
+    Resume(state);
+    return state;
+}
+
+void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
+    if (state->done || state->running || state->stopRequested) return;
+    state->wait = WaitKind::None;
+    state->keepWaiting = nullptr;
+    state->child.reset();
+    state->running = true;
+    state->handle.resume();
+    state->running = false;
+    if (state->done || state->stopRequested) {
+        bool finishedNormally = state->done && !state->stopRequested;
+        Finish(*state);
+        if (finishedNormally) ResumeAwaiter(*state);
+    }
+}
+
+void RoutineScheduler::ResumeAwaiter(RoutineState& finished) {
+    auto parent = finished.awaiter.lock();
+    if (parent && !parent->done && parent->wait == WaitKind::Routine && parent->child.get() == &finished)
+        Resume(parent);
+}
+
+void RoutineScheduler::Finish(RoutineState& state) {
+    state.done = true;
+    state.wait = WaitKind::None;
+    state.keepWaiting = nullptr;
+    state.child.reset();
+    if (state.handle) {
+        auto h = state.handle;
+        state.handle = {};
+        h.destroy();  // destroys the routine's locals
+    }
+}
+
+void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
+    if (!state || state->done) return;
+    if (state->running) {
+        state->stopRequested = true;  // destroyed once it suspends
+        return;
+    }
+    Finish(*state);
+}
+
+void RoutineScheduler::StopAllOwnedBy(const Component* owner) {
+    for (std::size_t i = 0; i < _routines.size(); ++i) {
+        auto s = _routines[i];
+        if (s->owner == owner) Stop(s);
+    }
+}
+
+void RoutineScheduler::StopAll() {
+    for (std::size_t i = 0; i < _routines.size(); ++i) {
+        auto s = _routines[i];
+        Stop(s);
+    }
+    if (_passDepth == 0) Compact();
+}
+
+bool RoutineScheduler::Ready(RoutineState& s, const Clock& clock) {
+    switch (s.wait) {
+        case WaitKind::NextFrame: return clock.frameCount > s.waitFrame;
+        case WaitKind::GameSeconds: return clock.frameCount > s.waitFrame && clock.time >= s.resumeAt;
+        case WaitKind::RealSeconds: return clock.frameCount > s.waitFrame && clock.unscaledTime >= s.resumeAt;
+        case WaitKind::Routine: return !s.child || s.child->done;
+        case WaitKind::Condition:
+            try {
+                return !s.keepWaiting();
+            } catch (const std::exception& e) {
+                Log::Error(Log::Format("routine wait condition threw: ", e.what()));
+                Finish(s);
+                return false;
+            }
+        case WaitKind::FixedStep: return clock.fixedStepCount > s.waitFixedStep;
+        case WaitKind::EndOfFrame: return true;
+        case WaitKind::None: return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::ResumePass(bool (*belongs)(WaitKind)) {
+    const Clock& clock = Runtime::Current().clock;
+    ++_passDepth;
+    const std::uint64_t serial = ++_passSerial;
+    std::size_t count = _routines.size();  // routines started during the pass wait for the next one
+    for (std::size_t i = 0; i < count; ++i) {
+        auto s = _routines[i];
+        if (s->done || s->running || !belongs(s->wait)) continue;
+        if (s->waitPass >= serial) continue;  // suspended during this pass: at most one resume per pass
+        if (Ready(*s, clock)) Resume(s);
+    }
+    --_passDepth;
+    if (_passDepth == 0) Compact();
+}
+
+void RoutineScheduler::ResumeFixedStep() {
+    ResumePass([](WaitKind k) { return k == WaitKind::FixedStep; });
+}
+
+void RoutineScheduler::ResumeFrame() {
+    ResumePass([](WaitKind k) {
+        return k == WaitKind::NextFrame || k == WaitKind::GameSeconds || k == WaitKind::RealSeconds ||
+               k == WaitKind::Condition || k == WaitKind::Routine;
+    });
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    ResumePass([](WaitKind k) { return k == WaitKind::EndOfFrame; });
+}
+
+void RoutineScheduler::Compact() {
+    std::erase_if(_routines, [](const std::shared_ptr<RoutineState>& s) { return s->done; });
+}
+
+std::size_t RoutineScheduler::Count() const {
+    std::size_t n = 0;
+    for (auto& s : _routines)
+        if (!s->done) ++n;
+    return n;
+}
+
+}  // namespace Engine

@@ -1,0 +1,174 @@
+#pragma once
+// The component runtime: owns the scenes and their objects, the clock, the random source, the routine scheduler
+// and the engine services, and runs one frame at a time in a fixed order:
+//
+//   services' input → physics steps (FixedUpdate, services' physics step, routines waiting for the step)
+//   → Update → routines (time, frames, conditions, routines) → services' update → LateUpdate
+//   → services' render → routines waiting for the end of the frame → destruction → pending scene switch
+//
+// Start runs before a component's first FixedUpdate or Update. Destroy() is deferred to the end of the frame;
+// DestroyImmediate() takes the object out of the scene at once (its memory is released at the end of the frame,
+// so a callback that destroys its own object keeps a valid `this`).
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+
+namespace Engine {
+
+// An engine service that takes part in the frame (physics, navigation, input, animation, UI, audio).
+class RuntimeService {
+public:
+    virtual ~RuntimeService() = default;
+    virtual void OnInput() {}
+    virtual void OnPhysicsStep(float /*fixedDeltaTime*/) {}
+    virtual void OnUpdate(float /*deltaTime*/) {}
+    virtual void OnRender() {}
+};
+
+class Runtime {
+public:
+    Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime();
+
+    // The runtime game code talks to; the most recently constructed one that is still alive.
+    static Runtime& Current();
+    static Runtime* TryCurrent();
+
+    // Advances one frame by `realDeltaSeconds` of real time.
+    void Frame(float realDeltaSeconds);
+
+    // Objects.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& t, Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& t, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+    void Destroy(GameObject* object);
+    void Destroy(GameObject* object, float delaySeconds);  // after that much game time
+    void Destroy(Component* component);
+    void DestroyImmediate(GameObject* object);
+    void DontDestroyOnLoad(GameObject& object);
+    // Runs `build` as one template build: components added meanwhile wake when it returns.
+    template <typename F>
+    void Build(F&& build) {
+        ++_buildDepth;
+        try {
+            build();
+        } catch (...) {
+            EndBuild();
+            throw;
+        }
+        EndBuild();
+    }
+
+    // Lookups over every loaded scene.
+    GameObject* Find(std::string_view name) const;
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : _components)
+            if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->IsActiveAndEnabled())) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : _components)
+            if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->IsActiveAndEnabled())) out.push_back(t);
+        return out;
+    }
+
+    Scene& activeScene() { return *_activeScene; }
+    Scene& persistentScene() { return *_persistent; }
+
+    // Services, owned by the runtime, one per type.
+    template <typename T, typename... Args>
+    T& AddService(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        _serviceIndex[std::type_index(typeid(T))] = owned.get();
+        _services.push_back(std::move(owned));
+        return ref;
+    }
+    template <typename T>
+    T* GetService() const {
+        auto it = _serviceIndex.find(std::type_index(typeid(T)));
+        return it == _serviceIndex.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    Clock clock;
+    RandomSource random;
+    RoutineScheduler routines;
+    SceneManager scenes{*this};
+    TemplateRegistry templates;
+
+    std::size_t LiveComponentCount() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+    friend class Transform;
+
+    void AdvanceClock(float realDeltaSeconds);
+    void RunPhysicsSteps();
+    void RunPendingStarts();
+    template <typename F>
+    void ForEachLiveComponent(F&& f);
+    void Invoke(Component& c, void (Component::*callback)(), const char* name);
+
+    void Register(Component& c);
+    void Refresh(Component& c);
+    void RefreshTree(GameObject& object);
+    void EndBuild();
+    void TearDown(GameObject& object);
+    void TearDown(Component& c);
+    void FlushDestruction();
+    void ReplaceActiveScene(const std::string& name);
+
+    std::unique_ptr<Scene> _activeScene;
+    std::unique_ptr<Scene> _persistent;
+    std::vector<Component*> _components;  // registry in creation order; null where destroyed
+    std::vector<Weak<Component>> _pendingStart;
+    std::vector<Component*> _buildQueue;
+    int _buildDepth = 0;
+    double _fixedAccumulator = 0;
+
+    std::vector<Weak<GameObject>> _deferred;
+    struct Delayed {
+        Weak<GameObject> object;
+        double dueTime;
+    };
+    std::vector<Delayed> _delayed;
+    std::vector<Weak<Component>> _deferredComponents;
+    std::vector<std::unique_ptr<GameObject>> _graveyard;
+    std::vector<std::unique_ptr<Component>> _componentGraveyard;
+
+    std::vector<std::unique_ptr<RuntimeService>> _services;
+    std::unordered_map<std::type_index, RuntimeService*> _serviceIndex;
+    Runtime* _previous = nullptr;
+};
+
+// Short forms for game code.
+inline void Destroy(GameObject* object) { Runtime::Current().Destroy(object); }
+inline void Destroy(GameObject* object, float delaySeconds) { Runtime::Current().Destroy(object, delaySeconds); }
+inline void Destroy(Component* component) { Runtime::Current().Destroy(component); }
+inline void DestroyImmediate(GameObject* object) { Runtime::Current().DestroyImmediate(object); }
+inline GameObject& Instantiate(const Template& t, Transform* parent = nullptr) {
+    return Runtime::Current().Instantiate(t, parent);
+}
+inline GameObject& Instantiate(const Template& t, Vector3 position, Quaternion rotation,
+                               Transform* parent = nullptr) {
+    return Runtime::Current().Instantiate(t, position, rotation, parent);
+}
+
+}  // namespace Engine

@@ -1,0 +1,92 @@
+// Transforms: world and local placement, re-parenting, sibling order.
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "tests/support/TestHarness.h"
+
+namespace Engine::Testing {
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+void ExpectSameRotation(Quaternion a, Quaternion b) { EXPECT_LT(Quaternion::Angle(a, b), 0.01f); }
+
+TEST(Transform, WorldPlacementComposesParentRotationAndScale) {
+    TestWorld world;
+    auto& parent = world.Create("parent");
+    parent.transform().SetLocalPosition({10, 0, 0});
+    parent.transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));  // parent's +z points east (+x)
+    parent.transform().SetLocalScale({2, 2, 2});
+    auto& child = world.Create("child", &parent.transform());
+    child.transform().SetLocalPosition({0, 1, 1});
+    ExpectNear(child.transform().position(), {12, 2, 0});
+    ExpectNear(child.transform().forward(), {1, 0, 0});
+    ExpectNear(child.transform().lossyScale(), {2, 2, 2});
+    ExpectNear(parent.transform().InverseTransformPoint({12, 2, 0}), {0, 1, 1});
+    ExpectNear(child.transform().InverseTransformPoint({12, 2, 0}), {0, 0, 0});
+
+    // Changing the parent moves the cached world placement of the child.
+    parent.transform().SetPosition({0, 5, 0});
+    ExpectNear(child.transform().position(), {2, 7, 0});
+    child.transform().SetPosition({0, 0, 0});
+    ExpectNear(child.transform().localPosition(), {0, -2.5f, 0});
+}
+
+TEST(Transform, ReparentingKeepsTheWorldOrTheLocalPlacement) {
+    TestWorld world;
+    auto& a = world.Create("a");
+    a.transform().SetPositionAndRotation({5, 0, 0}, Quaternion::Euler(0, 90, 0));
+    auto& b = world.Create("b");
+    b.transform().SetPositionAndRotation({0, 0, 3}, Quaternion::Euler(10, 0, 0));
+
+    b.transform().SetParent(&a.transform(), true);
+    ExpectNear(b.transform().position(), {0, 0, 3});
+    ExpectSameRotation(b.transform().rotation(), Quaternion::Euler(10, 0, 0));
+    EXPECT_EQ(&b.transform().root(), &a.transform());
+
+    Vector3 local = b.transform().localPosition();
+    b.transform().SetParent(nullptr, false);
+    ExpectNear(b.transform().position(), local);
+    EXPECT_EQ(a.transform().childCount(), 0);
+    EXPECT_EQ(b.scene(), &world.runtime().activeScene());
+}
+
+TEST(Transform, RefusesToParentUnderItsOwnDescendant) {
+    TestWorld world;
+    auto& a = world.Create("a");
+    auto& b = world.Create("b", &a.transform());
+    EXPECT_THROW(a.transform().SetParent(&b.transform()), std::invalid_argument);
+}
+
+TEST(Transform, SiblingOrderAndPathLookup) {
+    TestWorld world;
+    auto& root = world.Create("root");
+    for (const char* n : {"a", "b", "c"}) world.Create(n, &root.transform());
+    auto& c = root.transform().GetChild(2);
+    c.SetAsFirstSibling();
+    EXPECT_EQ(root.transform().GetChild(0).gameObject().name(), "c");
+    EXPECT_EQ(c.GetSiblingIndex(), 0);
+    root.transform().GetChild(0).SetSiblingIndex(99);  // clamped to the end
+    EXPECT_EQ(root.transform().GetChild(2).gameObject().name(), "c");
+    world.Create("deep", &root.transform().GetChild(1));
+    ASSERT_NE(root.transform().Find("b/deep"), nullptr);
+    EXPECT_EQ(root.transform().Find("b/none"), nullptr);
+}
+
+TEST(Transform, ReparentingUnderAnInactiveParentDeactivatesInHierarchy) {
+    TestWorld world;
+    auto& off = world.Create("off");
+    off.SetActive(false);
+    auto& o = world.Create("o");
+    o.transform().SetParent(&off.transform());
+    EXPECT_FALSE(o.activeInHierarchy());
+    o.transform().SetParent(nullptr);
+    EXPECT_TRUE(o.activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace Engine::Testing
