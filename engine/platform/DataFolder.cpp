@@ -1,0 +1,94 @@
+#include "engine/platform/DataFolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/platform/Files.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr const char* kFolderName = "quellfort";
+
+std::mutex g_mutex;
+std::optional<std::filesystem::path> g_current;
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// The home folder from the account database, for processes started without HOME.
+std::string AccountHome() {
+    std::vector<char> buffer(16 * 1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir;
+}
+
+std::filesystem::path ResolveFromProcess() {
+    std::optional<std::filesystem::path> folder = DataFolder::Resolve({}, DataFolder::ReadEnvironment());
+    if (!folder)
+        throw std::runtime_error(
+            "no data folder: pass --data-dir, or set QUELLFORT_DATA_DIR, XDG_DATA_HOME or HOME");
+    return std::filesystem::absolute(*folder);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> DataFolder::Resolve(const std::filesystem::path& explicitFolder,
+                                                         const Environment& environment) {
+    if (!explicitFolder.empty()) return explicitFolder;
+    if (!environment.dataDir.empty()) return std::filesystem::path(environment.dataDir);
+    std::filesystem::path xdgDataHome(environment.xdgDataHome);
+    if (xdgDataHome.is_absolute()) return xdgDataHome / kFolderName;
+    if (!environment.home.empty()) return std::filesystem::path(environment.home) / ".local" / "share" / kFolderName;
+    return std::nullopt;
+}
+
+DataFolder::Environment DataFolder::ReadEnvironment() {
+    Environment environment;
+    environment.dataDir = EnvironmentValue("QUELLFORT_DATA_DIR");
+    environment.xdgDataHome = EnvironmentValue("XDG_DATA_HOME");
+    environment.home = EnvironmentValue("HOME");
+    if (environment.home.empty()) environment.home = AccountHome();
+    return environment;
+}
+
+void DataFolder::Set(const std::filesystem::path& folder) {
+    std::filesystem::path absolute = std::filesystem::absolute(folder);
+    std::lock_guard lock(g_mutex);
+    g_current = std::move(absolute);
+}
+
+std::filesystem::path DataFolder::Get() {
+    std::lock_guard lock(g_mutex);
+    if (!g_current) g_current = ResolveFromProcess();
+    return *g_current;
+}
+
+void DataFolder::Reset() {
+    std::lock_guard lock(g_mutex);
+    g_current.reset();
+}
+
+bool DataFolder::EnsureExists(std::string* error) {
+    std::filesystem::path folder;
+    try {
+        folder = Get();
+    } catch (const std::runtime_error& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    return Files::CreateDirectories(folder, error);
+}
+
+}  // namespace Engine

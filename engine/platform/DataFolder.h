@@ -1,0 +1,42 @@
+#pragma once
+// The persistent data folder: the save file, its backup, the event log and the optional settings file live
+// here. The first match wins: an explicit folder (the `--data-dir` flag), $QUELLFORT_DATA_DIR,
+// $XDG_DATA_HOME/quellfort, $HOME/.local/share/quellfort.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Engine {
+
+class DataFolder {
+public:
+    // The environment values resolution looks at. An empty value counts as unset.
+    struct Environment {
+        std::string dataDir;      // QUELLFORT_DATA_DIR
+        std::string xdgDataHome;  // XDG_DATA_HOME; ignored unless absolute, as the XDG rules say
+        std::string home;         // HOME, or the account's home folder when HOME is unset
+    };
+
+    // Picks the folder from an explicit choice (empty for none) and the environment; nullopt when none of
+    // them gives one. Pure: reads nothing from the process.
+    static std::optional<std::filesystem::path> Resolve(const std::filesystem::path& explicitFolder,
+                                                        const Environment& environment);
+
+    // The values of this process's environment.
+    static Environment ReadEnvironment();
+
+    // Makes `folder` (made absolute) the process-wide data folder.
+    static void Set(const std::filesystem::path& folder);
+
+    // The process-wide data folder; resolved from the environment on first use unless Set was called.
+    // Throws std::runtime_error when nothing names a folder (no flag, no variable, no home).
+    static std::filesystem::path Get();
+
+    // Forgets the current folder so the next Get resolves it again.
+    static void Reset();
+
+    // Creates the current folder with its parents if missing.
+    static bool EnsureExists(std::string* error = nullptr);
+};
+
+}  // namespace Engine

@@ -1,0 +1,190 @@
+#include "engine/platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace Engine::Files {
+
+namespace {
+
+std::atomic<WriteFault> g_writeFault{WriteFault::None};
+std::atomic<unsigned> g_temporaryCounter{0};
+
+bool Fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+std::string Describe(std::string_view action, const std::filesystem::path& path, int errorNumber) {
+    return std::string(action) + " " + Quoted(path) + ": " + std::generic_category().message(errorNumber);
+}
+
+// A POSIX file descriptor that is closed when it goes out of scope.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : _fd(fd) {}
+    ~FileHandle() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int Get() const { return _fd; }
+    bool IsOpen() const { return _fd >= 0; }
+    // Closes now so that a failed close (a late write error on some file systems) can be reported.
+    bool Close() {
+        int fd = _fd;
+        _fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int _fd;
+};
+
+// Removes the temporary file unless the write got as far as renaming it over the target.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::filesystem::path path) : _path(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!_committed) ::unlink(_path.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::filesystem::path& Path() const { return _path; }
+    void Commit() { _committed = true; }
+
+private:
+    std::filesystem::path _path;
+    bool _committed = false;
+};
+
+// Writes every byte, going on after short writes and interruptions by signals.
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::string& out) {
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        out.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
+    std::string name = target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(g_temporaryCounter.fetch_add(1));
+    return target.parent_path() / name;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// Makes the rename itself durable: without it a crash can leave the folder pointing at the old file.
+bool SyncFolder(const std::filesystem::path& folder, std::string* error) {
+    FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!handle.IsOpen()) return Fail(error, Describe("cannot open folder", folder, errno));
+    if (::fsync(handle.Get()) != 0) return Fail(error, Describe("cannot sync folder", folder, errno));
+    return true;
+}
+
+bool Injected(WriteFault fault) { return g_writeFault.load() == fault; }
+
+std::string SimulatedFailure(std::string_view when, const std::filesystem::path& path) {
+    return "simulated failure " + std::string(when) + " while writing " + Quoted(path);
+}
+
+// Writes, syncs and closes the temporary file; on success it holds exactly `data`.
+bool FillTemporaryFile(const TemporaryFile& temporary, std::string_view data, std::string* error) {
+    FileHandle handle(::open(temporary.Path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!handle.IsOpen()) return Fail(error, Describe("cannot create", temporary.Path(), errno));
+    if (Injected(WriteFault::AfterPartialWrite)) {
+        WriteAll(handle.Get(), data.substr(0, data.size() / 2));
+        return Fail(error, SimulatedFailure("after a partial write", temporary.Path()));
+    }
+    if (!WriteAll(handle.Get(), data)) return Fail(error, Describe("cannot write", temporary.Path(), errno));
+    if (Injected(WriteFault::BeforeSync)) return Fail(error, SimulatedFailure("before sync", temporary.Path()));
+    if (::fsync(handle.Get()) != 0) return Fail(error, Describe("cannot sync", temporary.Path(), errno));
+    if (!handle.Close()) return Fail(error, Describe("cannot close", temporary.Path(), errno));
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::string* error) {
+    FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!handle.IsOpen()) {
+        Fail(error, Describe("cannot open", path, errno));
+        return std::nullopt;
+    }
+    std::string content;
+    struct stat info {};
+    if (::fstat(handle.Get(), &info) == 0 && info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
+    if (!ReadAll(handle.Get(), content)) {
+        Fail(error, Describe("cannot read", path, errno));
+        return std::nullopt;
+    }
+    return content;
+}
+
+bool WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+    if (!path.has_filename()) return Fail(error, "cannot write " + Quoted(path) + ": the path names no file");
+    if (path.has_parent_path() && !CreateDirectories(path.parent_path(), error)) return false;
+    TemporaryFile temporary(TemporaryPathFor(path));
+    if (!FillTemporaryFile(temporary, data, error)) return false;
+    if (Injected(WriteFault::BeforeRename)) return Fail(error, SimulatedFailure("before rename", path));
+    if (::rename(temporary.Path().c_str(), path.c_str()) != 0)
+        return Fail(error, Describe("cannot replace", path, errno));
+    temporary.Commit();
+    // The new content is in place by now; a folder that cannot be synced only weakens durability.
+    std::string syncError;
+    if (!SyncFolder(FolderOf(path), &syncError)) Log::Warning(syncError);
+    return true;
+}
+
+bool CreateDirectories(const std::filesystem::path& path, std::string* error) {
+    std::error_code code;
+    std::filesystem::create_directories(path, code);
+    if (code) return Fail(error, "cannot create folder " + Quoted(path) + ": " + code.message());
+    if (!std::filesystem::is_directory(path, code))
+        return Fail(error, "cannot create folder " + Quoted(path) + ": a file of that name is in the way");
+    return true;
+}
+
+bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    int cause = errno;
+    return Fail(error, "cannot move " + Quoted(from) + " to " + Quoted(to) + ": " +
+                           std::generic_category().message(cause));
+}
+
+bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    std::optional<std::string> content = ReadAllBytes(from, error);
+    return content && WriteAllBytesAtomic(to, *content, error);
+}
+
+void SetWriteFaultForTesting(WriteFault fault) { g_writeFault.store(fault); }
+
+}  // namespace Engine::Files

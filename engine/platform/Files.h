@@ -1,0 +1,39 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes. Every function reports failure through its return value
+// and, when `error` is given, a message naming the path and the cause; none of them throws.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine::Files {
+
+// The whole content of a file, byte for byte; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::string* error = nullptr);
+
+// Replaces `path` with `data` so that a crash at any moment leaves either the old or the new content: creates
+// missing parent folders, writes a temporary file beside the target, syncs it, renames it over the target and
+// syncs the folder. On failure the temporary file is removed and the old file is left as it was.
+bool WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
+
+// Creates the folder and its missing parents; true when it exists afterwards.
+bool CreateDirectories(const std::filesystem::path& path, std::string* error = nullptr);
+
+// Renames a file, replacing `to` if it exists. Both paths must be on the same file system.
+bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
+
+// Copies a small file (it is read into memory) and writes the copy atomically, replacing `to`.
+bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
+
+// Points at which WriteAllBytesAtomic can be made to fail, to show what an interrupted write leaves behind.
+enum class WriteFault {
+    None,
+    AfterPartialWrite,  // half of the data is in the temporary file
+    BeforeSync,         // all data written, the temporary file not yet synced
+    BeforeRename,       // the temporary file is complete and synced, the target untouched
+};
+
+// Makes every following WriteAllBytesAtomic fail at `fault` until it is reset to WriteFault::None.
+void SetWriteFaultForTesting(WriteFault fault);
+
+}  // namespace Engine::Files

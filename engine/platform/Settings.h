@@ -1,0 +1,75 @@
+#pragma once
+// Named, typed settings with built-in defaults, optionally overridden by a JSON settings file. Code defines
+// every key with its default before use; files may only change defined keys, and only with a value of the
+// defined type. Not thread-safe: define, load and save on the main thread.
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace Engine {
+
+// A settings file that cannot be used: missing, unreadable, malformed, or holding a value of the wrong type.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Settings {
+public:
+    enum class Type { String, Int, Float, Bool };
+
+    // Defining a key again with the same type and default does nothing; with another one it is a
+    // programming error (std::logic_error).
+    void DefineString(const std::string& key, std::string defaultValue);
+    void DefineInt(const std::string& key, int defaultValue);
+    void DefineFloat(const std::string& key, float defaultValue);
+    void DefineBool(const std::string& key, bool defaultValue);
+
+    bool IsDefined(std::string_view key) const;
+
+    // Reading or writing an undefined key, or a key of another type, throws std::logic_error.
+    const std::string& GetString(std::string_view key) const;
+    int GetInt(std::string_view key) const;
+    float GetFloat(std::string_view key) const;
+    bool GetBool(std::string_view key) const;
+
+    void SetString(std::string_view key, std::string value);
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);  // a value that is not finite: std::invalid_argument
+    void SetBool(std::string_view key, bool value);
+
+    // Puts every value back to its default.
+    void ResetToDefaults();
+
+    // Applies a JSON object of key/value pairs. Unknown keys are ignored with a warning; a bad file throws
+    // SettingsError and changes nothing. An int is accepted where a float is defined.
+    void LoadFile(const std::filesystem::path& path);
+    // As LoadFile, but a missing file is no error; returns whether the file was there.
+    bool LoadFileIfExists(const std::filesystem::path& path);
+    // As LoadFile for text already in memory; `source` names it in messages.
+    void LoadText(std::string_view text, std::string_view source);
+
+    // Writes the values that differ from their defaults as a JSON object, atomically.
+    bool SaveFile(const std::filesystem::path& path, std::string* error = nullptr) const;
+
+    // The instance the game uses.
+    static Settings& Global();
+
+private:
+    using Value = std::variant<std::string, int, float, bool>;  // in the order of Type
+    struct Entry {
+        Value defaultValue;
+        Value value;
+    };
+
+    void Define(const std::string& key, Value defaultValue);
+    const Entry& Find(std::string_view key, Type type) const;
+    Entry& Find(std::string_view key, Type type);
+
+    std::map<std::string, Entry, std::less<>> _entries;
+};
+
+}  // namespace Engine
