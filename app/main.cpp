@@ -1,0 +1,79 @@
+// quellfort: the game's executable. Parses the flags, prepares the data folder and settings, and runs the
+// chosen mode.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/HeadlessLoop.h"
+#include "engine/platform/Settings.h"
+
+namespace {
+
+using Quellfort::App::Options;
+
+// Settings: the --settings file when given, else the data folder's settings.json when it exists.
+bool LoadSettings(const Options& o) {
+    try {
+        auto& settings = Engine::Settings::Global();
+        if (!o.settingsFile.empty())
+            settings.LoadFile(o.settingsFile);
+        else
+            settings.LoadFileIfExists(Engine::DataFolder::Get() / "settings.json");
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quellfort: %s\n", e.what());
+        return false;
+    }
+}
+
+bool PrepareDataFolder(const Options& o) {
+    try {
+        if (!o.dataDir.empty()) Engine::DataFolder::Set(o.dataDir);
+        std::string error;
+        if (!Engine::DataFolder::EnsureExists(&error)) {
+            std::fprintf(stderr, "quellfort: cannot use the data folder: %s\n", error.c_str());
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quellfort: %s\n", e.what());
+        return false;
+    }
+}
+
+int RunHeadless(const Options& o) {
+    Engine::Runtime runtime;
+    runtime.random.Seed(o.seed);
+    runtime.scenes.Register("Boot", {{}, [](Engine::Scene&) { Engine::GameObject::Create("Boot"); }});
+    runtime.scenes.LoadSceneNow("Boot");
+    Engine::HeadlessLoopOptions loop;
+    loop.maxFrames = o.frames >= 0 ? o.frames : 600;
+    std::int64_t frames = Engine::HeadlessLoop(runtime).Run(loop);
+    std::printf("{\"mode\":\"headless\",\"seed\":%llu,\"frames\":%lld,\"gameSeconds\":%.3f}\n",
+                static_cast<unsigned long long>(o.seed), static_cast<long long>(frames), runtime.clock.time);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = Quellfort::App::ParseCommandLine(args);
+    if (!parsed.options) {
+        (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.output << "\n";
+        return parsed.exitCode;
+    }
+    const Options& o = *parsed.options;
+    Engine::Log::SetVerbose(o.verbose);
+    if (!PrepareDataFolder(o)) return 2;
+    if (!LoadSettings(o)) return 2;
+    if (!o.headless) {
+        Engine::Log::Warning("window mode is not built yet; running headless");
+    }
+    return RunHeadless(o);
+}
