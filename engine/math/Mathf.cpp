@@ -8,7 +8,7 @@ float NormalizeAngle360(float degrees) {
     float a = std::fmod(degrees, 360.0f);
     if (a < 0) a += 360.0f;
     if (a >= 360.0f) a -= 360.0f;  // fmod of a tiny negative value can round up to 360
-    return a;
+    return a == 0.0f ? 0.0f : a;    // never -0, which would print as "-0"
 }
 
 float DeltaAngle(float current, float target) {

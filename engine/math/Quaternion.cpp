@@ -50,12 +50,15 @@ Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 f = forward.Normalized();
     if (f.SqrMagnitude() == 0.0f) return identity();
+    // The right axis is normalised by its own length, which is tiny when the direction lies within a hair of
+    // the up vector or the up vector is short; only its direction matters.
     Vector3 r = Vector3::Cross(up, f);
-    if (r.SqrMagnitude() < 1e-12f) {
-        // Looking straight along the up vector: any right axis perpendicular to forward will do.
+    float rLength = r.Magnitude();
+    if (rLength <= 1e-6f * up.Magnitude()) {
+        // Looking straight along the up vector (or no up vector): any right axis perpendicular to forward will do.
         return FromToRotation(Vector3::forward(), f);
     }
-    r = r.Normalized();
+    r /= rLength;
     Vector3 u = Vector3::Cross(f, r);
     return FromBasis(r, u, f);
 }
@@ -74,9 +77,10 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
-    float d = std::min(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.0f);
-    // Treat rotations closer than float noise as equal.
-    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
+    // The angle of the relative rotation, from atan2 so that tiny angles keep their precision.
+    Quaternion r = Inverse(a.Normalized()) * b.Normalized();
+    double v = std::sqrt(double(r.x) * r.x + double(r.y) * r.y + double(r.z) * r.z);
+    return static_cast<float>(2.0 * std::atan2(v, std::fabs(double(r.w))) * Mathf::Rad2Deg);
 }
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
@@ -113,24 +117,31 @@ Quaternion Quaternion::Normalized() const {
 Vector3 Quaternion::EulerAngles() const {
     Quaternion q = Normalized();
     // Rotation matrix elements of q = Ry * Rx * Rz.
+    float m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
+    float m01 = 2 * (q.x * q.y - q.z * q.w);
     float m02 = 2 * (q.x * q.z + q.y * q.w);
     float m10 = 2 * (q.x * q.y + q.z * q.w);
     float m11 = 1 - 2 * (q.x * q.x + q.z * q.z);
     float m12 = 2 * (q.y * q.z - q.x * q.w);
-    float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
-    float m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
     float m20 = 2 * (q.x * q.z - q.y * q.w);
-    float sx = std::clamp(-m12, -1.0f, 1.0f);
+    float m21 = 2 * (q.y * q.z + q.x * q.w);
+    float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
+    // Row 1 is (cos x sin z, cos x cos z, -sin x); taking the pitch from an arc tangent of both parts keeps it
+    // accurate close to vertical, where an arc sine of -m12 alone loses most of its digits.
+    float cosX = std::sqrt(m10 * m10 + m11 * m11);
     float ex, ey, ez;
-    if (std::fabs(sx) < 0.99999f) {
-        ex = std::asin(sx);
-        ey = std::atan2(m02, m22);
-        ez = std::atan2(m10, m11);
-    } else {
+    if (cosX < 1e-6f) {
         // Looking straight up or down: yaw and roll turn about the same axis; put it all in yaw.
-        ex = sx > 0 ? Mathf::PI / 2 : -Mathf::PI / 2;
+        ex = m12 < 0 ? Mathf::PI / 2 : -Mathf::PI / 2;
         ey = std::atan2(-m20, m00);
         ez = 0;
+    } else {
+        ex = std::atan2(-m12, cosX);
+        ey = std::atan2(m02, m22);
+        // Roll from the matrix with this yaw taken out (Ry(-y) * M = Rx * Rz), so that near vertical, where the
+        // yaw is poorly determined, the roll makes up for it and the angles still give back the same rotation.
+        float sy = std::sin(ey), cy = std::cos(ey);
+        ez = std::atan2(sy * m21 - cy * m01, cy * m00 - sy * m20);
     }
     return {Mathf::NormalizeAngle360(ex * Mathf::Rad2Deg), Mathf::NormalizeAngle360(ey * Mathf::Rad2Deg),
             Mathf::NormalizeAngle360(ez * Mathf::Rad2Deg)};

@@ -1,6 +1,8 @@
 #include "engine/math/Vector.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <ostream>
 
 #include "engine/math/Mathf.h"
@@ -32,10 +34,13 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceD
 }
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
-    double denom = std::sqrt(double(from.SqrMagnitude()) * double(to.SqrMagnitude()));
+    // In double: float squares of very short or very long vectors underflow or overflow, and small angles
+    // need more digits than a float cosine has.
+    double fx = from.x, fy = from.y, fz = from.z, tx = to.x, ty = to.y, tz = to.z;
+    double denom = std::sqrt((fx * fx + fy * fy + fz * fz) * (tx * tx + ty * ty + tz * tz));
     if (denom < 1e-15) return 0.0f;
-    double c = std::clamp(double(Dot(from, to)) / denom, -1.0, 1.0);
-    return float(std::acos(c) * Mathf::Rad2Deg);
+    double c = std::clamp((fx * tx + fy * ty + fz * tz) / denom, -1.0, 1.0);
+    return float(std::acos(c) * (180.0 / std::numbers::pi));
 }
 
 float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {

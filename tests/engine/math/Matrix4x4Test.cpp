@@ -1,0 +1,89 @@
+// Transform matrices: translation-rotation-scale, inverse, and applying them to points and vectors.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/math/Matrix4x4.h"
+#include "tests/engine/math/MathTestSupport.h"
+
+namespace {
+
+using Engine::Matrix4x4;
+using Engine::Quaternion;
+using Engine::Vector3;
+using namespace MathTest;
+
+::testing::AssertionResult MatrixNear(const Matrix4x4& actual, const Matrix4x4& expected, float tolerance) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (std::fabs(actual.At(r, c) - expected.At(r, c)) > tolerance)
+                return ::testing::AssertionFailure()
+                       << "element (" << r << ", " << c << ") is " << actual.At(r, c) << ", not " << expected.At(r, c);
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Matrix4x4, TrsScalesThenRotatesThenTranslatesAPoint) {
+    const Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 3, 4});
+    struct Case { Vector3 local, world; };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 2, 3}},   // the origin goes to the position
+        {{0, 0, 1}, {5, 2, 3}},   // forward, scaled by 4, turned to the right
+        {{1, 0, 0}, {1, 2, 1}},   // right, scaled by 2, turned to the back
+        {{0, 1, 0}, {1, 5, 3}},   // up keeps pointing up
+        {{1, 1, 1}, {5, 5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.local);
+        EXPECT_TRUE(VecNear(m.MultiplyPoint3x4(c.local), c.world, 1e-5));
+        EXPECT_TRUE(VecNear(m.MultiplyPoint(c.local), c.world, 1e-5));
+        EXPECT_TRUE(VecNear(m.MultiplyVector(c.local), c.world - Vector3{1, 2, 3}, 1e-5));
+    }
+}
+
+TEST(Matrix4x4, InverseUndoesRandomTransforms) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> pos(-100, 100), angle(-180, 180), scale(0.1f, 5), unit(-1, 1);
+    for (int i = 0; i < 200; ++i) {
+        const Vector3 p{pos(rng), pos(rng), pos(rng)}, s{scale(rng), scale(rng), -scale(rng)};
+        const Quaternion q = Quaternion::Euler(angle(rng), angle(rng), angle(rng));
+        const Matrix4x4 m = Matrix4x4::TRS(p, q, s);
+        const Matrix4x4 inv = m.Inverse();
+        SCOPED_TRACE(::testing::Message() << "position " << p << " rotation " << q << " scale " << s);
+        ASSERT_TRUE(MatrixNear(inv * m, Matrix4x4::Identity(), 1e-4f));
+        ASSERT_TRUE(MatrixNear(m * inv, Matrix4x4::Identity(), 1e-4f));
+        const Vector3 v{unit(rng) * 10, unit(rng) * 10, unit(rng) * 10};
+        ASSERT_TRUE(VecNear(inv.MultiplyPoint3x4(m.MultiplyPoint3x4(v)), v, 1e-3));
+    }
+}
+
+TEST(Matrix4x4, InverseOfARigidTransformIsTheReverseTransform) {
+    const Vector3 p{4, -2, 9};
+    const Quaternion q = Quaternion::Euler(30, 60, -15);
+    const Matrix4x4 inv = Matrix4x4::TRS(p, q, {2, 2, 2}).Inverse();
+    const Quaternion back = Quaternion::Inverse(q);
+    EXPECT_TRUE(MatrixNear(inv, Matrix4x4::TRS(back * (-p * 0.5f), back, {0.5f, 0.5f, 0.5f}), 1e-5f));
+}
+
+TEST(Matrix4x4, ProductAppliesTheRightMatrixFirst) {
+    const Matrix4x4 a = Matrix4x4::TRS({0, 10, 0}, Quaternion::Euler(0, 90, 0), {1, 1, 1});
+    const Matrix4x4 b = Matrix4x4::TRS({0, 0, 5}, Quaternion::identity(), {2, 2, 2});
+    // b: (1, 0, 0) → (2, 0, 5); then a turns it right by 90 degrees about up and lifts it by 10.
+    EXPECT_TRUE(VecNear((a * b).MultiplyPoint3x4({1, 0, 0}), {5, 10, -2}, 1e-5));
+    const Vector3 v{0.5f, -3, 7};
+    EXPECT_TRUE(VecNear((a * b).MultiplyPoint3x4(v), a.MultiplyPoint3x4(b.MultiplyPoint3x4(v)), 1e-4));
+}
+
+TEST(Matrix4x4, MultiplyPointDividesByTheProjectedW) {
+    Matrix4x4 m;
+    m.At(3, 3) = 2;
+    m.At(3, 2) = 1;  // w = z + 2
+    EXPECT_TRUE(VecNear(m.MultiplyPoint({2, 4, 2}), {0.5f, 1, 0.5f}, 1e-6));
+    EXPECT_TRUE(VecNear(m.MultiplyPoint3x4({2, 4, 2}), {2, 4, 2}, 1e-6));
+}
+
+TEST(Matrix4x4, SingularInverseIsIdentity) {
+    const Matrix4x4 flat = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 20, 30), {1, 0, 1});
+    EXPECT_TRUE(MatrixNear(flat.Inverse(), Matrix4x4::Identity(), 0));
+}
+
+}  // namespace
