@@ -10,6 +10,7 @@
 // DestroyImmediate() takes the object out of the scene at once (its memory is released at the end of the frame,
 // so a callback that destroys its own object keeps a valid `this`).
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -169,6 +170,22 @@ inline GameObject& Instantiate(const Template& t, Transform* parent = nullptr) {
 inline GameObject& Instantiate(const Template& t, Vector3 position, Quaternion rotation,
                                Transform* parent = nullptr) {
     return Runtime::Current().Instantiate(t, position, rotation, parent);
+}
+
+// Creates the template and returns the T on its root; throws std::logic_error if the root has none.
+template <typename T>
+T& Instantiate(const TemplateOf<T>& t, Transform* parent = nullptr) {
+    GameObject& root = Runtime::Current().Instantiate(t.base, parent);
+    T* c = root.GetComponent<T>();
+    if (!c) throw std::logic_error("template '" + t.base.name + "' has no component of the expected type");
+    return *c;
+}
+template <typename T>
+T& Instantiate(const TemplateOf<T>& t, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
+    GameObject& root = Runtime::Current().Instantiate(t.base, position, rotation, parent);
+    T* c = root.GetComponent<T>();
+    if (!c) throw std::logic_error("template '" + t.base.name + "' has no component of the expected type");
+    return *c;
 }
 
 }  // namespace Engine

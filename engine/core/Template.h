@@ -17,6 +17,15 @@ struct Template {
     explicit operator bool() const { return static_cast<bool>(build); }
 };
 
+// A template whose root carries a component of type T: creating it gives that component ("a prefab of T").
+template <typename T>
+struct TemplateOf {
+    Template base;
+
+    const std::string& name() const { return base.name; }
+    explicit operator bool() const { return static_cast<bool>(base); }
+};
+
 // Templates reachable by resource path ("CommonPrefabs/Prompt").
 class TemplateRegistry {
 public:

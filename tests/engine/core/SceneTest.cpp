@@ -104,5 +104,14 @@ TEST(Templates, RegistryFindsByPath) {
     EXPECT_EQ(world.runtime().templates.Find("CommonPrefabs/None"), nullptr);
 }
 
+TEST(Templates, TypedTemplateReturnsItsRootComponent) {
+    TestWorld world;
+    TemplateOf<Marker> withMarker{{"m", [](GameObject& g) { g.AddComponent<Marker>(); }}};
+    TemplateOf<Marker> without{{"n", [](GameObject&) {}}};
+    Marker& m = Instantiate(withMarker, Vector3{0, 1, 0}, Quaternion::identity());
+    EXPECT_EQ(m.gameObject().name(), "m");
+    EXPECT_THROW(Instantiate(without), std::logic_error);
+}
+
 }  // namespace
 }  // namespace Engine::Testing
