@@ -5,7 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/math/Mathf.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace Engine {
 

@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "engine/core/Screen.h"
+
 namespace Engine::Testing {
 
-TestWorld::TestWorld(std::uint64_t seed, float frameTime) : _frameTime(frameTime) { _runtime.random.Seed(seed); }
+TestWorld::TestWorld(std::uint64_t seed, float frameTime) : _frameTime(frameTime) {
+    _runtime.random.Seed(seed);
+    Screen::SetSize(1920, 1080);  // every test starts on the reference screen
+}
 
 TestWorld::~TestWorld() = default;
 

@@ -5,7 +5,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "tests/support/TestHarness.h"
 
 namespace Engine::Testing {

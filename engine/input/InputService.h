@@ -1,0 +1,106 @@
+#pragma once
+// The frame's input: pointers (mouse and touches), keys, window focus and the virtual named buttons.
+//
+// The platform layer (or a test) injects events at any time; they are queued and applied in order at the start of
+// the next frame (OnInput), so everything read during a frame is stable and "this frame" means exactly one frame.
+// Screen points are pixels with the origin at the bottom-left and y up (see Pointer.h).
+//
+//   auto& input = runtime.AddService<InputService>();
+//   input.BindKey(Key::Space, "Fire");
+//   input.KeyDown(Key::Space);      // queued
+//   runtime.Frame(dt);              // now GetKeyDown(Key::Space) and virtualInput().GetButtonDown("Fire")
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Key.h"
+#include "engine/input/Pointer.h"
+#include "engine/input/VirtualInput.h"
+
+namespace Engine {
+
+class InputService : public RuntimeService {
+public:
+    // ---- injection (queued until the next frame) ----
+    void PointerDown(int pointerId, Vector2 screenPosition);
+    void PointerMove(int pointerId, Vector2 screenPosition);
+    void PointerUp(int pointerId, Vector2 screenPosition);
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+    // Losing focus also releases every held key and cancels every pointer, so nothing stays stuck down.
+    void FocusLost();
+    void FocusGained();
+
+    // The drawable size in pixels; applies at once. The platform sets it from the window, tests directly.
+    void SetScreenSize(int width, int height);
+    int screenWidth() const { return Screen::width(); }
+    int screenHeight() const { return Screen::height(); }
+
+    // ---- this frame ----
+    // Pointer events applied this frame, in order. A move of a pointer that is not down (mouse hover) only
+    // updates its last position and is not listed.
+    const std::vector<PointerEvent>& pointerEvents() const { return _pointerEvents; }
+    // Pointers that are down, in the order they went down.
+    const std::vector<Pointer>& pointers() const { return _pointers; }
+    const Pointer* FindPointer(int pointerId) const;
+    // Where a pointer is: a pointer that is down, or the mouse (also while hovering); none otherwise.
+    std::optional<Vector2> LastPointerPosition(int pointerId) const;
+
+    bool GetKey(Key key) const { return State(key).held; }
+    bool GetKeyDown(Key key) const { return State(key).down; }
+    bool GetKeyUp(Key key) const { return State(key).up; }
+
+    bool focusLost() const { return _focusLostThisFrame; }  // the window lost focus this frame
+    bool hasFocus() const { return _hasFocus; }
+
+    // ---- virtual buttons ----
+    VirtualInput& virtualInput() { return _virtual; }
+    const VirtualInput& virtualInput() const { return _virtual; }
+    // A key may press several buttons and several keys one button (each key holds it as its own source).
+    void BindKey(Key key, std::string buttonName);
+    // Drops every binding of the key; a button the key holds is released in the next input phase.
+    void UnbindKey(Key key);
+
+    void OnInput() override;
+
+private:
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, FocusLost, FocusGained };
+    struct Queued {
+        Kind kind;
+        int pointerId = 0;
+        Vector2 position;
+        Key key = Key::Escape;
+    };
+    struct KeyState {
+        bool held = false;
+        bool down = false;
+        bool up = false;
+    };
+
+    const KeyState& State(Key key) const { return _keys[static_cast<std::size_t>(key)]; }
+    KeyState& State(Key key) { return _keys[static_cast<std::size_t>(key)]; }
+    void BeginFrame();
+    void Apply(const Queued& event);
+    void ApplyPointerDown(int pointerId, Vector2 position);
+    void ApplyPointerMove(int pointerId, Vector2 position);
+    void ApplyPointerUp(int pointerId, Vector2 position, PointerPhase phase);
+    void ApplyKeyDown(Key key);
+    void ApplyKeyUp(Key key);
+    void ApplyFocusLost();
+
+    std::vector<Queued> _queue;
+    std::vector<PointerEvent> _pointerEvents;
+    std::vector<Pointer> _pointers;
+    std::map<int, Vector2> _lastPositions;
+    std::array<KeyState, KeyCount> _keys{};
+    std::multimap<Key, std::string> _bindings;
+    VirtualInput _virtual;
+    bool _hasFocus = true;
+    bool _focusLostThisFrame = false;
+};
+
+}  // namespace Engine

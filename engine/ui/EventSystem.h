@@ -1,0 +1,70 @@
+#pragma once
+// Routes the frame's pointer events to the user interface.
+//
+// Each frame, right after the InputService has applied the frame's events (the event system is constructed with
+// it, so it always runs after it), every pointer event is delivered in order:
+//   down  → the top-most graphic catching input under the pointer (see Raycast.h); the down goes to the nearest
+//           IPointerDownHandler on that object or above it. That object (or, lacking one, the nearest
+//           IPointerClickHandler) becomes the press target, and the nearest IDragHandler the drag target.
+//   move  → once the pointer is dragThreshold pixels from the press (at once if the down handler cleared
+//           useDragThreshold): OnBeginDrag, then OnDrag for every move, to the drag target wherever the pointer
+//           is. If the drag target is another object than the press target, the press ends there (up, no click).
+//   up    → OnPointerUp to the press target; OnPointerClick too if the up lands where the nearest click handler
+//           is the press target; then OnEndDrag if dragging. A cancelled pointer (focus lost) gets no click.
+// Handlers run inside the virtual input's ImmediateScope, so buttons they press count in this very frame.
+// An exception escaping a handler is logged and delivery goes on.
+#include <map>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Weak.h"
+#include "engine/input/InputService.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/Raycast.h"
+
+namespace Engine {
+
+class Canvas;
+
+class EventSystem : public RuntimeService {
+public:
+    explicit EventSystem(InputService& input);
+
+    float dragThreshold = 10;  // pixels
+
+    void OnInput() override;
+
+    // "What is under this point": every graphic catching input there, the top-most first.
+    std::vector<RaycastHit> RaycastAll(Vector2 screenPosition);
+    // The object of the top-most graphic catching input at the point; null if none.
+    GameObject* ObjectUnder(Vector2 screenPosition);
+    // Whether the pointer (down, or the mouse hovering) is over a graphic that catches input.
+    bool IsPointerOverGameObject(int pointerId = MousePointerId);
+    // The press a pointer is making; null when that pointer is not down.
+    const PointerEventData* FindPress(int pointerId) const;
+
+    // Canvases register themselves while enabled.
+    void RegisterCanvas(Canvas& canvas);
+    void UnregisterCanvas(Canvas& canvas);
+    // Enabled canvases, the one drawn first (lowest) first.
+    std::vector<Canvas*> CanvasesInDrawOrder();
+
+private:
+    struct Press {
+        PointerEventData data;
+        Weak<GameObject> pressTarget;
+        Weak<GameObject> dragTarget;
+    };
+
+    void Deliver(const PointerEvent& event);
+    void PointerDown(const PointerEvent& event);
+    void PointerMoved(Press& press, Vector2 position);
+    void PointerUp(const PointerEvent& event, bool canceled);
+    static void Refresh(Press& press);
+
+    InputService& _input;
+    std::vector<Weak<Canvas>> _canvases;  // in the order they were enabled
+    std::map<int, Press> _presses;
+};
+
+}  // namespace Engine

@@ -1,0 +1,160 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+
+namespace Engine {
+
+namespace {
+Vector2 XY(Vector3 v) { return {v.x, v.y}; }
+}  // namespace
+
+RectTransform& RectTransform::Ensure(GameObject& object) {
+    if (auto* existing = object.GetComponent<RectTransform>()) return *existing;
+    return object.AddComponent<RectTransform>();
+}
+
+// ---- layout ----
+
+Vector2 RectTransform::anchoredPosition() const {
+    Vector2 local = XY(transform().localPosition());
+    if (!_laidOut) return local - AnchorReference();
+    if (local != _writtenLocal) return local - _writtenReference;  // someone placed the Transform directly
+    return _anchoredPosition;
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 position) {
+    Vector2 reference = AnchorReference();
+    Vector2 target = reference + position;
+    Vector3 local = transform().localPosition();
+    transform().SetLocalPosition({target.x, target.y, local.z});
+    Record(position, target, reference);
+}
+
+void RectTransform::ApplyLayout() {
+    if (Canvas* own = OwnCanvas()) {
+        own->PlaceOnScreen();
+        return;
+    }
+    Vector2 anchored = anchoredPosition();
+    Vector2 reference = AnchorReference();
+    Vector2 target = reference + anchored;
+    Vector3 local = transform().localPosition();
+    if (target != XY(local)) transform().SetLocalPosition({target.x, target.y, local.z});
+    Record(anchored, target, reference);
+}
+
+void RectTransform::ApplyLayoutUpwards() {
+    for (Transform* t = &transform(); t; t = t->parent())
+        if (auto* r = t->gameObject().GetComponent<RectTransform>()) r->ApplyLayout();
+}
+
+void RectTransform::Record(Vector2 anchored, Vector2 written, Vector2 reference) {
+    _anchoredPosition = anchored;
+    _writtenLocal = written;
+    _writtenReference = reference;
+    _laidOut = true;
+}
+
+Vector2 RectTransform::size() const {
+    if (Canvas* own = OwnCanvas()) return own->size();
+    RectTransform* parent = parentRect();
+    Vector2 parentSize = parent ? parent->size() : Vector2::zero();
+    return Vector2::Scale(parentSize, anchorMax - anchorMin) + sizeDelta;
+}
+
+Rect RectTransform::rect() const {
+    Vector2 s = size();
+    Vector2 ownPivot = OwnCanvas() ? Vector2{0.5f, 0.5f} : pivot;
+    Vector2 min = -Vector2::Scale(ownPivot, s);
+    return {min.x, min.y, s.x, s.y};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    RectTransform* parent = parentRect();
+    if (!parent) return Vector2::zero();
+    Rect p = parent->rect();
+    Vector2 boxMin = p.min() + Vector2::Scale(anchorMin, p.size());
+    Vector2 boxMax = p.min() + Vector2::Scale(anchorMax, p.size());
+    return boxMin + Vector2::Scale(boxMax - boxMin, pivot);
+}
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform().parent();
+    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+Canvas* RectTransform::OwnCanvas() const { return gameObject().GetComponent<Canvas>(); }
+
+// ---- world and screen ----
+
+std::array<Vector3, 4> RectTransform::WorldCorners() {
+    ApplyLayoutUpwards();
+    Rect r = rect();
+    const Transform& t = transform();
+    return {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x, r.y + r.height, 0}),
+            t.TransformPoint({r.x + r.width, r.y + r.height, 0}), t.TransformPoint({r.x + r.width, r.y, 0})};
+}
+
+Rect RectTransform::ScreenRect() {
+    auto corners = WorldCorners();
+    Vector2 min = XY(corners[0]), max = min;
+    for (const Vector3& c : corners) {
+        min = {std::min(min.x, c.x), std::min(min.y, c.y)};
+        max = {std::max(max.x, c.x), std::max(max.y, c.y)};
+    }
+    return Rect::MinMax(min, max);
+}
+
+Rect RectTransform::CanvasRect() {
+    auto corners = WorldCorners();
+    Canvas* c = canvas();
+    if (!c) return ScreenRect();
+    const Transform& ct = c->transform();
+    Vector2 origin = c->GetComponent<RectTransform>()->rect().min();
+    Vector2 min = XY(ct.InverseTransformPoint(corners[0])) - origin, max = min;
+    for (const Vector3& corner : corners) {
+        Vector2 p = XY(ct.InverseTransformPoint(corner)) - origin;
+        min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+    }
+    return Rect::MinMax(min, max);
+}
+
+bool RectTransform::ScreenPointToWorldPoint(Vector2 screenPosition, Vector3& worldPoint) {
+    ApplyLayoutUpwards();
+    // The screen looks straight along +z at the canvas: intersect that line with the rectangle's plane.
+    const Transform& t = transform();
+    Vector3 origin{screenPosition.x, screenPosition.y, 0};
+    Vector3 normal = t.forward();
+    float facing = normal.z;  // Dot((0, 0, 1), normal)
+    if (std::fabs(facing) < 1e-6f) return false;
+    float distance = Vector3::Dot(t.position() - origin, normal) / facing;
+    worldPoint = {origin.x, origin.y, origin.z + distance};
+    return true;
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screenPosition, Vector2& localPoint) {
+    Vector3 world;
+    if (!ScreenPointToWorldPoint(screenPosition, world)) return false;
+    localPoint = XY(transform().InverseTransformPoint(world));
+    return true;
+}
+
+Vector2 RectTransform::LocalPointToScreenPoint(Vector2 localPoint) {
+    ApplyLayoutUpwards();
+    return XY(transform().TransformPoint({localPoint.x, localPoint.y, 0}));
+}
+
+bool RectTransform::Contains(Vector2 screenPosition) {
+    Vector2 local;
+    return ScreenPointToLocalPoint(screenPosition, local) && rect().Contains(local);
+}
+
+}  // namespace Engine

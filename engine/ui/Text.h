@@ -1,0 +1,31 @@
+#pragma once
+// A text label: UTF-8 text drawn in the canvas font at a size, colour and alignment inside its rectangle.
+// The renderer wraps lines at spaces (U+0020) but never at the no-break space U+00A0, which the game uses to keep
+// messages on one line.
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace Engine {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+class Text : public Graphic {
+public:
+    std::string text;
+    int fontSize = 14;  // canvas units
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;  // break lines that are wider than the rectangle
+};
+
+}  // namespace Engine

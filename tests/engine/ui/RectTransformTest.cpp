@@ -1,0 +1,117 @@
+// Rectangles on the canvas: layout from anchors, pivot and size, and conversions between screen and local points.
+#include <gtest/gtest.h>
+
+#include "engine/math/Quaternion.h"
+#include "tests/engine/ui/UiTestWorld.h"
+
+namespace Engine::Testing {
+namespace {
+
+constexpr float Tol = 1e-3f;
+
+void ExpectRect(const Rect& r, const Rect& expected, const std::string& what) {
+    EXPECT_NEAR(r.x, expected.x, Tol) << what;
+    EXPECT_NEAR(r.y, expected.y, Tol) << what;
+    EXPECT_NEAR(r.width, expected.width, Tol) << what;
+    EXPECT_NEAR(r.height, expected.height, Tol) << what;
+}
+
+struct LayoutCase {
+    const char* name;
+    int screenWidth, screenHeight;
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    Rect screenRect;     // pixels
+    Vector2 probe;       // a screen point inside
+    Vector2 probeLocal;  // that point relative to the pivot, in canvas units
+};
+
+// Expected values worked out by hand: scale = screenHeight / 1080, the canvas is screenWidth / scale units wide.
+const LayoutCase layoutCases[] = {
+    {"bottom-left corner, pivot top-left, 1920x1080", 1920, 1080, {0, 0}, {0, 0}, {0, 1}, {400, 200}, {100, 300},
+     {100, 100, 400, 200}, {150, 250}, {50, -50}},
+    {"bottom-left corner, pivot top-left, 1280x720", 1280, 720, {0, 0}, {0, 0}, {0, 1}, {400, 200}, {100, 300},
+     {66.6667f, 66.6667f, 266.6667f, 133.3333f}, {100, 166.6667f}, {50, -50}},
+    {"centre, pivot bottom-right, 1920x1080", 1920, 1080, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {200, 100}, {-20, 40},
+     {740, 580, 200, 100}, {900, 600}, {-40, 20}},
+    {"centre, pivot bottom-right, 1280x720", 1280, 720, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {200, 100}, {-20, 40},
+     {493.3333f, 386.6667f, 133.3333f, 66.6667f}, {600, 400}, {-40, 20}},
+    {"top-right corner on a wide screen", 2560, 1080, {1, 1}, {1, 1}, {1, 1}, {300, 100}, {-10, -10},
+     {2250, 970, 300, 100}, {2500, 1000}, {-50, -70}},
+    {"stretched with a margin, 1280x720", 1280, 720, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -100}, {0, 0},
+     {33.3333f, 33.3333f, 1213.3333f, 653.3333f}, {40, 40}, {-900, -480}},
+};
+
+TEST(RectTransformLayout, ScreenAndLocalPointsAtSeveralResolutions) {
+    for (const LayoutCase& c : layoutCases) {
+        UiTestWorld ui(c.screenWidth, c.screenHeight);
+        Canvas& canvas = ui.MakeCanvas("canvas");
+        auto& rect = ui.world.Create("element", &canvas.transform()).AddComponent<RectTransform>();
+        rect.anchorMin = c.anchorMin;
+        rect.anchorMax = c.anchorMax;
+        rect.pivot = c.pivot;
+        rect.sizeDelta = c.sizeDelta;
+        rect.SetAnchoredPosition(c.anchoredPosition);
+
+        EXPECT_NEAR(canvas.scaleFactor(), c.screenHeight / 1080.0f, 1e-6f) << c.name;
+        ExpectRect(rect.ScreenRect(), c.screenRect, c.name);
+        float scale = canvas.scaleFactor();
+        Rect r = c.screenRect;
+        ExpectRect(rect.CanvasRect(), {r.x / scale, r.y / scale, r.width / scale, r.height / scale}, c.name);
+
+        Vector2 local;
+        ASSERT_TRUE(rect.ScreenPointToLocalPoint(c.probe, local)) << c.name;
+        EXPECT_NEAR(local.x, c.probeLocal.x, Tol) << c.name;
+        EXPECT_NEAR(local.y, c.probeLocal.y, Tol) << c.name;
+        Vector2 back = rect.LocalPointToScreenPoint(c.probeLocal);
+        EXPECT_NEAR(back.x, c.probe.x, Tol) << c.name;
+        EXPECT_NEAR(back.y, c.probe.y, Tol) << c.name;
+
+        EXPECT_TRUE(rect.Contains(c.probe)) << c.name;
+        EXPECT_TRUE(rect.Contains(r.min() + Vector2{0.01f, 0.01f})) << c.name;
+        EXPECT_FALSE(rect.Contains(r.max() + Vector2{0.01f, -1})) << c.name << ": right of the rectangle";
+        EXPECT_FALSE(rect.Contains(r.min() - Vector2{0, 0.01f})) << c.name << ": below the rectangle";
+    }
+}
+
+// An element's own scale and rotation (pressed buttons, turning markers) change where it catches the pointer.
+TEST(RectTransformLayout, ScaleAndRotationOfTheElementApply) {
+    UiTestWorld ui;
+    Canvas& canvas = ui.MakeCanvas("canvas");
+    auto& bar = ui.Element("bar", canvas.transform(), {0, 0}, {200, 20});
+    auto& rect = *bar.GetComponent<RectTransform>();
+    EXPECT_TRUE(rect.Contains({960 + 80, 540}));
+    EXPECT_FALSE(rect.Contains({960, 540 + 80}));
+
+    bar.transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    EXPECT_FALSE(rect.Contains({960 + 80, 540}));
+    EXPECT_TRUE(rect.Contains({960, 540 + 80}));
+    EXPECT_TRUE(rect.Contains({960, 540 - 80}));
+
+    bar.transform().SetLocalScale({0.5f, 0.5f, 1});
+    EXPECT_FALSE(rect.Contains({960, 540 + 80}));
+    EXPECT_TRUE(rect.Contains({960, 540 + 40}));
+}
+
+// Code that places an element through its Transform keeps that place; a resize then keeps it relative to the anchors.
+TEST(RectTransformLayout, DirectLocalPositionIsKeptAndFollowsTheAnchorsOnResize) {
+    UiTestWorld ui;
+    Canvas& canvas = ui.MakeCanvas("canvas");
+    auto& rect = ui.world.Create("dot", &canvas.transform()).AddComponent<RectTransform>();
+    rect.SetAnchor({0, 0});
+    rect.pivot = {0, 0};
+    rect.sizeDelta = {10, 10};
+    rect.SetAnchoredPosition({5, 5});
+    rect.transform().SetLocalPosition({0, 0, 0});  // the canvas centre
+
+    ExpectRect(rect.ScreenRect(), {960, 540, 10, 10}, "after the direct write");
+    EXPECT_NEAR(rect.anchoredPosition().x, 960, Tol);
+    ui.world.Frame();
+    ExpectRect(rect.ScreenRect(), {960, 540, 10, 10}, "a frame later");
+
+    ui.input.SetScreenSize(2560, 1080);  // wider: the bottom-left anchor stays, the canvas centre moves
+    ExpectRect(rect.ScreenRect(), {960, 540, 10, 10}, "after the resize");
+    EXPECT_NEAR(rect.transform().localPosition().x, 960 - 1280, Tol);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
