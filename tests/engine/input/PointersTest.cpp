@@ -75,3 +75,42 @@ TEST(ScreenPoints, WindowPointsFlipToBottomLeftOrigin) {
 
 }  // namespace
 }  // namespace Engine::Testing
+
+// The shared input driver of the test harness taps and drags through the same queue as the platform.
+#include "tests/support/InputDriver.h"
+
+namespace Engine::Testing {
+namespace {
+
+TEST(InputDriver, TapAndDragReachTheServiceAsPointerEvents) {
+    TestWorld world;
+    InputDriver in(world);
+    int downs = 0, ups = 0, moves = 0;
+    struct Counter : Component {
+        InputService* input;
+        int *downs, *ups, *moves;
+        void Update() override {
+            for (auto& e : input->pointerEvents()) {
+                if (e.phase == PointerPhase::Down) ++*downs;
+                if (e.phase == PointerPhase::Up) ++*ups;
+                if (e.phase == PointerPhase::Move) ++*moves;
+            }
+        }
+    };
+    auto& c = world.Create("c").AddComponent<Counter>();
+    c.input = &in.input();
+    c.downs = &downs;
+    c.ups = &ups;
+    c.moves = &moves;
+    world.Frame();
+    in.Tap({10, 10});
+    in.Drag({10, 10}, {10, 110}, 4);
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(ups, 2);
+    EXPECT_EQ(moves, 4);
+    in.PressKey(Key::Escape);
+    EXPECT_FALSE(in.input().GetKey(Key::Escape));
+}
+
+}  // namespace
+}  // namespace Engine::Testing
