@@ -22,7 +22,8 @@ RectTransform& RectTransform::Ensure(GameObject& object) {
 
 Vector2 RectTransform::anchoredPosition() const {
     Vector2 local = XY(transform().localPosition());
-    if (!_laidOut) return local - AnchorReference();
+    // A fresh element sits at its anchor (anchored position zero) unless its Transform was placed first.
+    if (!_laidOut) return local == Vector2::zero() ? Vector2::zero() : local - AnchorReference();
     if (local != _writtenLocal) return local - _writtenReference;  // someone placed the Transform directly
     return _anchoredPosition;
 }

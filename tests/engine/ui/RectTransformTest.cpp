@@ -115,3 +115,24 @@ TEST(RectTransformLayout, DirectLocalPositionIsKeptAndFollowsTheAnchorsOnResize)
 
 }  // namespace
 }  // namespace Engine::Testing
+
+namespace Engine::Testing {
+namespace {
+
+TEST(RectTransform, AFreshElementSitsAtItsAnchorWithoutBeingPlaced) {
+    UiTestWorld ui;
+    auto& canvas = ui.MakeCanvas("c");
+    auto& o = ui.world.Create("corner", &canvas.transform());
+    auto& rect = o.AddComponent<RectTransform>();
+    rect.SetAnchor({0, 0});
+    rect.pivot = {0, 0};
+    rect.sizeDelta = {200, 100};
+    Rect r = rect.ScreenRect();
+    EXPECT_FLOAT_EQ(r.x, 0);
+    EXPECT_FLOAT_EQ(r.y, 0);
+    EXPECT_FLOAT_EQ(r.width, 200);
+    EXPECT_EQ(rect.anchoredPosition(), Vector2::zero());
+}
+
+}  // namespace
+}  // namespace Engine::Testing
