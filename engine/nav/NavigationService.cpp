@@ -1,0 +1,402 @@
+#include "engine/nav/NavigationService.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavVectors.h"
+
+namespace Engine {
+
+using NavDetail::Load;
+using NavDetail::Store;
+
+namespace {
+
+// The crowd is advanced in steps of at most this much game time, so long frames stay stable.
+constexpr float kMaxCrowdStep = 1.0f / 30.0f;
+// An agent with no stopping distance arrives this close to the end of its path (the crowd slows down
+// toward the end and would only creep closer).
+constexpr float kArrivalTolerance = 0.05f;
+// Below this horizontal speed the agent's heading is left alone.
+constexpr float kTurnMinSpeed = 0.1f;
+constexpr float kSeparationWeight = 2.0f;
+constexpr int kMaxRemainingCorners = 128;
+constexpr int kAvoidanceType = 0;
+
+dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, bool finalApproach) {
+    dtCrowdAgentParams p{};
+    p.radius = std::clamp(agent.radius, 0.0f, maxRadius);
+    p.height = std::max(agent.height, 0.01f);
+    p.maxAcceleration = std::max(agent.acceleration, 0.0f);
+    p.maxSpeed = std::max(agent.speed, 0.0f);
+    p.collisionQueryRange = std::max(p.radius, 0.1f) * 12.0f;
+    p.pathOptimizationRange = std::max(p.radius, 0.1f) * 30.0f;
+    p.separationWeight = kSeparationWeight;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (!finalApproach) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = kAvoidanceType;
+    p.queryFilterType = 0;
+    p.userData = nullptr;
+    return p;
+}
+
+// Path length from the agent's position through the crowd's next corners; exact when the last of them is the
+// end of the path, otherwise a lower bound.
+float DistanceThroughCorners(const dtCrowdAgent& ag, bool* exact) {
+    *exact = ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+    float distance = 0;
+    const float* from = ag.npos;
+    for (int i = 0; i < ag.ncorners; ++i) {
+        distance += dtVdist(from, &ag.cornerVerts[i * 3]);
+        from = &ag.cornerVerts[i * 3];
+    }
+    return distance;
+}
+
+// Turns `t` toward the horizontal direction of `velocity` by at most maxDegrees.
+void TurnToward(Transform& t, Vector3 velocity, float maxDegrees, bool upright) {
+    const Vector3 flat{velocity.x, 0, velocity.z};
+    if (flat.SqrMagnitude() < kTurnMinSpeed * kTurnMinSpeed) return;
+    const float targetYaw = std::atan2(flat.x, flat.z) * Mathf::Rad2Deg;
+    const Quaternion rotation = t.rotation();
+    const Vector3 forward = rotation * Vector3::forward();
+    const bool headingKnown = forward.x * forward.x + forward.z * forward.z > 1e-8f;
+    const float currentYaw = headingKnown ? std::atan2(forward.x, forward.z) * Mathf::Rad2Deg : targetYaw;
+    const float step = Mathf::Clamp(Mathf::DeltaAngle(currentYaw, targetYaw), -maxDegrees, maxDegrees);
+    if (upright)
+        t.SetRotation(Quaternion::Euler(0, currentYaw + step, 0));
+    else if (step != 0)
+        t.SetRotation(Quaternion::AngleAxis(step, Vector3::up()) * rotation);
+}
+
+}  // namespace
+
+void NavigationService::CrowdDeleter::operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
+
+NavigationService::NavigationService(int maxAgents, float maxAgentRadius)
+    : _mesh(std::make_unique<NavMesh>()), _maxAgents(std::max(maxAgents, 1)), _maxAgentRadius(maxAgentRadius) {}
+
+NavigationService::~NavigationService() {
+    for (NavAgent* agent : _agents) {
+        agent->_service = nullptr;
+        agent->_crowdIndex = -1;
+    }
+}
+
+// ---- baking ----
+
+bool NavigationService::Bake(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+                             const NavMeshBuildSettings& settings, std::string* error) {
+    auto mesh = std::make_unique<NavMesh>();
+    mesh->snapExtents = _mesh->snapExtents;
+    if (!mesh->Bake(vertices, indices, settings, error)) return false;
+    ReplaceMesh(std::move(mesh));
+    return true;
+}
+
+bool NavigationService::BakeFrom(const TriangleSource& source, const NavMeshBuildSettings& settings,
+                                 std::string* error) {
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    if (source) source(vertices, indices);
+    return Bake(vertices, indices, settings, error);
+}
+
+void NavigationService::AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices,
+                                        const TriangleSource& collect) {
+    std::vector<Vector3> v;
+    std::vector<int> i;
+    collect(v, i);
+    const int offset = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), v.begin(), v.end());
+    indices.reserve(indices.size() + i.size());
+    for (int index : i) indices.push_back(index + offset);
+}
+
+void NavigationService::ClearMesh() { ReplaceMesh(std::make_unique<NavMesh>()); }
+
+// Agents cannot move from one crowd to another: each leaves the old crowd, is placed in the new one at its
+// object's position and asks again for its destination.
+void NavigationService::ReplaceMesh(std::unique_ptr<NavMesh> mesh) {
+    struct Pending {
+        NavAgent* agent;
+        bool hadPath;
+        Vector3 destination;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(_agents.size());
+    for (NavAgent* agent : _agents) {
+        pending.push_back({agent, agent->_hasPath, agent->_destination});
+        agent->_crowdIndex = -1;
+        agent->ForgetPath();
+    }
+    _crowd.reset();
+    _mesh = std::move(mesh);
+    if (!_mesh->IsBaked() || !CreateCrowd()) return;
+    for (const Pending& p : pending)
+        if (Place(*p.agent, p.agent->transform().position()) && p.hadPath) SetDestination(*p.agent, p.destination);
+}
+
+bool NavigationService::CreateCrowd() {
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
+    if (!crowd || !crowd->init(_maxAgents, _maxAgentRadius, _mesh->detourMesh())) {
+        Log::Error("NavigationService: could not create the crowd");
+        return false;
+    }
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(kAvoidanceType);
+    avoidance.velBias = 0.5f;
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 2;
+    crowd->setObstacleAvoidanceParams(kAvoidanceType, &avoidance);
+    crowd->getEditableFilter(0)->setIncludeFlags(kNavWalkableFlag);
+    _crowd = std::move(crowd);
+    return true;
+}
+
+// ---- agents ----
+
+dtCrowdAgent* NavigationService::CrowdAgent(const NavAgent& agent) const {
+    if (!_crowd || agent._crowdIndex < 0) return nullptr;
+    return _crowd->getEditableAgent(agent._crowdIndex);
+}
+
+void NavigationService::Register(NavAgent& agent) {
+    _agents.push_back(&agent);
+    if (_crowd) Place(agent, agent.transform().position());
+}
+
+void NavigationService::Unregister(NavAgent& agent) {
+    RemoveFromCrowd(agent);
+    agent.ForgetPath();
+    _agents.erase(std::remove(_agents.begin(), _agents.end(), &agent), _agents.end());
+}
+
+bool NavigationService::Place(NavAgent& agent, Vector3 position) {
+    Vector3 onMesh;
+    if (!_crowd || !_mesh->Locate(position, _mesh->snapExtents, nullptr, &onMesh)) {
+        Log::Warning(Log::Format("NavAgent '", agent.gameObject().name(), "' is not on the navigation mesh near ",
+                                 position));
+        return false;
+    }
+    float pos[3];
+    Store(onMesh, pos);
+    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, false);
+    const int index = _crowd->addAgent(pos, &params);
+    if (index < 0) {
+        Log::Warning(Log::Format("NavAgent '", agent.gameObject().name(), "': the crowd is full (", _maxAgents,
+                                 " agents)"));
+        return false;
+    }
+    agent._crowdIndex = index;
+    agent._applied = agent.CurrentTuning(false);
+    agent._holdPosition = Load(_crowd->getAgent(index)->npos);
+    agent.transform().SetPosition(_mesh->OnGround(agent._holdPosition));
+    return true;
+}
+
+void NavigationService::RemoveFromCrowd(NavAgent& agent) {
+    if (_crowd && agent._crowdIndex >= 0) _crowd->removeAgent(agent._crowdIndex);
+    agent._crowdIndex = -1;
+}
+
+bool NavigationService::SetDestination(NavAgent& agent, Vector3 destination) {
+    dtCrowdAgent* ag = CrowdAgent(agent);
+    if (!ag) return false;
+    NavPolygonPath path = _mesh->FindPolygonPath(ag->corridor.getFirstPoly(), Load(ag->npos), destination);
+    if (path.status == NavPathStatus::Invalid) return false;
+    agent._destination = destination;
+    agent._path = std::move(path);
+    agent._hasPath = true;
+    agent._arrived = false;
+    if (agent._stopped) {
+        agent._heldRemaining = NavPath{NavPathStatus::Complete, _mesh->StraightPath(Load(ag->npos), agent._path)}
+                                   .Length();
+        return true;
+    }
+    FollowPath(agent);
+    return true;
+}
+
+// Hands the planned path to the crowd as the agent's corridor, the way the crowd's own (asynchronous) move
+// requests end; the path therefore exists the moment the destination is set.
+void NavigationService::FollowPath(NavAgent& agent) {
+    dtCrowdAgent* ag = CrowdAgent(agent);
+    const NavPolygonPath& path = agent._path;
+    float end[3];
+    Store(path.end, end);
+    ag->corridor.setCorridor(end, path.polygons.data(), static_cast<int>(path.polygons.size()));
+    ag->boundary.reset();
+    ag->partial = path.status == NavPathStatus::Partial;
+    ag->targetRef = path.endPolygon;
+    dtVcopy(ag->targetPos, end);
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->ncorners = 0;  // the old path's corners; the next crowd update finds the new ones
+}
+
+// The agent stops where it is: no move target, no velocity, and it stays put when others push it.
+void NavigationService::Hold(NavAgent& agent) {
+    dtCrowdAgent* ag = CrowdAgent(agent);
+    if (!ag) return;
+    _crowd->resetMoveTarget(agent._crowdIndex);
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+    dtVset(ag->dvel, 0, 0, 0);
+    agent._holdPosition = Load(ag->npos);
+}
+
+void NavigationService::ResetPath(NavAgent& agent) {
+    agent.ForgetPath();
+    if (CrowdAgent(agent)) _crowd->resetMoveTarget(agent._crowdIndex);
+}
+
+void NavigationService::SetStopped(NavAgent& agent, bool stopped) {
+    if (agent._stopped == stopped) return;
+    dtCrowdAgent* ag = CrowdAgent(agent);
+    if (stopped) {
+        if (ag && agent._hasPath && !agent._arrived) agent._heldRemaining = CorridorRemaining(agent);
+        agent._stopped = true;
+        Hold(agent);
+        return;
+    }
+    agent._stopped = false;
+    if (!ag || !agent._hasPath || agent._arrived) return;
+    // Walk on along the same path, planned again from where the agent stands.
+    NavPolygonPath path = _mesh->FindPolygonPath(ag->corridor.getFirstPoly(), Load(ag->npos), agent._destination);
+    if (path.status == NavPathStatus::Invalid) return;
+    agent._path = std::move(path);
+    FollowPath(agent);
+}
+
+Vector3 NavigationService::Velocity(const NavAgent& agent) const {
+    const dtCrowdAgent* ag = CrowdAgent(agent);
+    return ag ? Load(ag->vel) : Vector3::zero();
+}
+
+void NavigationService::SetVelocity(NavAgent& agent, Vector3 velocity) {
+    dtCrowdAgent* ag = CrowdAgent(agent);
+    if (!ag) return;
+    Store(velocity, ag->vel);
+    Store(velocity, ag->nvel);
+}
+
+// The length of the straight path along the agent's corridor, from where it stands to the corridor's end.
+float NavigationService::CorridorRemaining(const NavAgent& agent) const {
+    const dtCrowdAgent* ag = CrowdAgent(agent);
+    if (!ag || ag->corridor.getPathCount() == 0) return 0;
+    float corners[kMaxRemainingCorners * 3];
+    int count = 0;
+    _mesh->detourQuery()->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
+                                           ag->corridor.getPathCount(), corners, nullptr, nullptr, &count,
+                                           kMaxRemainingCorners);
+    float length = 0;
+    const float* from = ag->npos;
+    for (int i = 0; i < count; ++i) {
+        length += dtVdist(from, &corners[i * 3]);
+        from = &corners[i * 3];
+    }
+    return length;
+}
+
+float NavigationService::RemainingDistance(const NavAgent& agent) const {
+    if (!agent._hasPath || !CrowdAgent(agent)) return 0;
+    if (agent._stopped || agent._arrived) return agent._heldRemaining;
+    return CorridorRemaining(agent);
+}
+
+bool NavigationService::Warp(NavAgent& agent, Vector3 position) {
+    if (!_crowd || !_mesh->Locate(position, _mesh->snapExtents, nullptr, nullptr)) return false;
+    RemoveFromCrowd(agent);
+    agent.ForgetPath();
+    return Place(agent, position);
+}
+
+// ---- the frame ----
+
+void NavigationService::OnUpdate(float deltaTime) {
+    if (!_crowd || !(deltaTime > 0)) return;
+    for (NavAgent* agent : _agents) ApplyTuning(*agent);
+    const int steps = std::max(1, static_cast<int>(std::ceil(deltaTime / kMaxCrowdStep)));
+    for (int i = 0; i < steps; ++i) StepCrowd(deltaTime / steps);
+    WritePlacements(deltaTime);
+}
+
+// Pushes changed tuning to the crowd. Close to the end of its path (inside the crowd's slow-down range of two
+// radii) an agent goes straight for the end: there its steering slows to a crawl, so velocity-obstacle
+// avoidance (which keeps it a radius off the mesh edge an end point may lie on) and separation from nearby
+// agents would hold it short of the end for good. Collisions still keep agents apart there.
+void NavigationService::ApplyTuning(NavAgent& agent) {
+    const dtCrowdAgent* ag = CrowdAgent(agent);
+    if (!ag) return;
+    bool exact = false;
+    const bool finalApproach = agent._hasPath && !agent._stopped && !agent._arrived && ag->ncorners > 0 &&
+                               DistanceThroughCorners(*ag, &exact) < 2 * agent.radius && exact;
+    const NavAgent::AppliedTuning wanted = agent.CurrentTuning(finalApproach);
+    if (agent._applied == wanted) return;
+    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, finalApproach);
+    _crowd->updateAgentParameters(agent._crowdIndex, &params);
+    agent._applied = wanted;
+}
+
+void NavigationService::StepCrowd(float dt) {
+    _crowd->update(dt, nullptr);
+    HoldStandingAgents();
+    DetectArrivals();
+}
+
+// Stopped and arrived agents stand where they stopped even when walking agents bump into them.
+void NavigationService::HoldStandingAgents() {
+    for (NavAgent* agent : _agents) {
+        if (!agent->_stopped && !agent->_arrived) continue;
+        dtCrowdAgent* ag = CrowdAgent(*agent);
+        if (!ag) continue;
+        float hold[3];
+        Store(agent->_holdPosition, hold);
+        if (dtVdistSqr(ag->npos, hold) > 1e-10f) {
+            ag->corridor.movePosition(hold, _mesh->detourQuery(), _crowd->getFilter(0));
+            dtVcopy(ag->npos, ag->corridor.getPos());
+        }
+        dtVset(ag->vel, 0, 0, 0);
+    }
+}
+
+void NavigationService::DetectArrivals() {
+    for (NavAgent* agent : _agents) {
+        if (!agent->_hasPath || agent->_stopped || agent->_arrived) continue;
+        const dtCrowdAgent* ag = CrowdAgent(*agent);
+        if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
+        const float threshold = std::max(agent->stoppingDistance, kArrivalTolerance);
+        bool exact = false;
+        float remaining = DistanceThroughCorners(*ag, &exact);
+        if (remaining > threshold) continue;
+        if (!exact) remaining = CorridorRemaining(*agent);
+        if (remaining > threshold) continue;
+        agent->_arrived = true;
+        agent->_heldRemaining = remaining;
+        Hold(*agent);
+    }
+}
+
+void NavigationService::WritePlacements(float dt) {
+    for (NavAgent* agent : _agents) {
+        const dtCrowdAgent* ag = CrowdAgent(*agent);
+        if (!ag) continue;
+        Transform& t = agent->transform();
+        t.SetPosition(_mesh->OnGround(Load(ag->npos)));
+        if (agent->updateRotation)
+            TurnToward(t, Load(ag->vel), std::max(agent->angularSpeed, 0.0f) * dt, agent->updateUpAxis);
+    }
+}
+
+}  // namespace Engine
