@@ -1,0 +1,38 @@
+#pragma once
+// Physics layers: 32 numbered slots with names, and masks as bit sets of layers. Every collider is on the layer of
+// its scene object (GameObject::layer()); queries take a mask and never report a collider whose layer is not in it.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+// Bit n is set when layer n is included.
+using LayerMask = std::uint32_t;
+
+class Layers {
+public:
+    static constexpr int Count = 32;
+    static constexpr LayerMask All = 0xFFFFFFFFu;
+
+    // Names slot `index` (0..31); an empty name clears it. Throws std::out_of_range for other indices.
+    static void SetName(int index, std::string name);
+    // The lowest slot with this name, or -1 when no slot has it.
+    static int NameToLayer(std::string_view name);
+    // The name of slot `index`; empty when it is unnamed or out of range.
+    static std::string LayerToName(int index);
+    // The mask of the named layers. An unknown name adds nothing and logs a warning.
+    static LayerMask GetMask(std::initializer_list<std::string_view> names);
+    // The mask holding only `layer` (0 for a layer outside 0..31).
+    static LayerMask MaskOf(int layer);
+    static bool Contains(LayerMask mask, int layer) { return (mask & MaskOf(layer)) != 0; }
+
+    // Resets the table to the game's eight layers: Default 0, Player 1, Bullet 2, Enemy 3, Ground 4,
+    // Mounting 5, Sea 6, Parachute 7; every other slot unnamed.
+    static void Defaults();
+    // Unnames every slot.
+    static void Clear();
+};
+
+}  // namespace Engine

@@ -1,0 +1,36 @@
+#pragma once
+// Queries against the PhysicsWorld service of the current runtime (Runtime::Current()). Each throws
+// std::logic_error when that runtime has no PhysicsWorld. Masks are checked against the layer of each collider's
+// own object; triggers are reported unless QueryTriggers::Ignore is passed.
+#include <optional>
+#include <vector>
+
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace Engine {
+
+class Physics {
+public:
+    static PhysicsWorld& World();
+
+    static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
+                                             float maxDistance = PhysicsWorld::MaxQueryDistance,
+                                             LayerMask mask = Layers::All,
+                                             QueryTriggers triggers = QueryTriggers::Collide);
+    static std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction,
+                                                float maxDistance = PhysicsWorld::MaxQueryDistance,
+                                                LayerMask mask = Layers::All,
+                                                QueryTriggers triggers = QueryTriggers::Collide);
+    static std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                                 float maxDistance = PhysicsWorld::MaxQueryDistance,
+                                                 LayerMask mask = Layers::All,
+                                                 QueryTriggers triggers = QueryTriggers::Collide);
+    static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask = Layers::All,
+                                                QueryTriggers triggers = QueryTriggers::Collide);
+    static std::vector<Collider*> CollidersOnLayer(int layer);
+    static void SyncTransforms();
+};
+
+}  // namespace Engine

@@ -1,0 +1,42 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/physics/detail/Simulation.h"
+
+namespace Engine {
+
+PhysicsWorld::PhysicsWorld() : _simulation(std::make_unique<PhysicsDetail::Simulation>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) { _simulation->Step(fixedDeltaTime); }
+
+Vector3 PhysicsWorld::gravity() const { return _simulation->gravity(); }
+
+void PhysicsWorld::SetGravity(Vector3 g) { _simulation->SetGravity(g); }
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                                                QueryTriggers triggers) const {
+    return _simulation->Raycast(origin, direction, maxDistance, mask, triggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                                   LayerMask mask, QueryTriggers triggers) const {
+    return _simulation->SphereCast(origin, radius, direction, maxDistance, mask, triggers);
+}
+
+std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                                    float maxDistance, LayerMask mask,
+                                                    QueryTriggers triggers) const {
+    return _simulation->SphereCastAll(origin, radius, direction, maxDistance, mask, triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask mask,
+                                                   QueryTriggers triggers) const {
+    return _simulation->OverlapSphere(center, radius, mask, triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::CollidersOnLayer(int layer) const { return _simulation->CollidersOnLayer(layer); }
+
+void PhysicsWorld::SyncTransforms() { _simulation->SyncTransforms(); }
+
+}  // namespace Engine

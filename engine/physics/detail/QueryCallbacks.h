@@ -1,0 +1,85 @@
+#pragma once
+// Bullet result callbacks for the queries. Each filters by the layer of the collider behind a hit (a compound
+// body may hold colliders on several layers) and by the trigger option, instead of Bullet's group bits.
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/detail/Records.h"
+
+namespace Engine::PhysicsDetail {
+
+struct QueryFilter {
+    LayerMask mask;
+    QueryTriggers triggers;
+
+    bool Wants(const btBroadphaseProxy* proxy) const;
+    // The collider behind a hit on `object` (child `childIndex`) if the query may report it, else null.
+    Collider* Accept(const btCollisionObject* object, int childIndex) const;
+};
+
+// A hit before it becomes a RaycastHit: fraction of the cast, world point and normal.
+struct RawHit {
+    Collider* collider = nullptr;
+    const btCollisionObject* object = nullptr;
+    float fraction = 1;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+};
+
+class ClosestRayCallback : public btCollisionWorld::RayResultCallback {
+public:
+    ClosestRayCallback(QueryFilter filter, const btVector3& from, const btVector3& to);
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return _filter.Wants(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
+    const RawHit& best() const { return _best; }
+
+private:
+    QueryFilter _filter;
+    btVector3 _from, _to;
+    RawHit _best;
+};
+
+class ClosestSweepCallback : public btCollisionWorld::ConvexResultCallback {
+public:
+    explicit ClosestSweepCallback(QueryFilter filter) : _filter(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return _filter.Wants(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
+    const RawHit& best() const { return _best; }
+
+private:
+    QueryFilter _filter;
+    RawHit _best;
+};
+
+// Keeps every collider the sweep touches, each at its nearest hit (a triangle mesh reports each triangle).
+class AllSweepCallback : public btCollisionWorld::ConvexResultCallback {
+public:
+    explicit AllSweepCallback(QueryFilter filter) : _filter(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return _filter.Wants(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
+    const std::vector<RawHit>& hits() const { return _hits; }
+
+private:
+    QueryFilter _filter;
+    std::vector<RawHit> _hits;
+};
+
+// Lists the colliders a query object touches or overlaps.
+class OverlapCallback : public btCollisionWorld::ContactResultCallback {
+public:
+    OverlapCallback(QueryFilter filter, const btCollisionObject* query) : _filter(filter), _query(query) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return _filter.Wants(proxy); }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
+                             const btCollisionObjectWrapper* wrap1, int part1, int index1) override;
+    const std::vector<Collider*>& colliders() const { return _colliders; }
+
+private:
+    QueryFilter _filter;
+    const btCollisionObject* _query;
+    std::vector<Collider*> _colliders;
+};
+
+}  // namespace Engine::PhysicsDetail

@@ -1,0 +1,58 @@
+#include "engine/physics/detail/Records.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletMath.h"
+
+namespace Engine::PhysicsDetail {
+
+int FilterMaskFor(int group) {
+    switch (group) {
+        case StaticGroup: return DynamicGroup | MovingTriggerGroup;
+        case KinematicGroup: return DynamicGroup | StaticTriggerGroup | MovingTriggerGroup;
+        case StaticTriggerGroup: return DynamicGroup | KinematicGroup | MovingTriggerGroup;
+        default: return DynamicGroup | StaticGroup | KinematicGroup | StaticTriggerGroup | MovingTriggerGroup;
+    }
+}
+
+bool Accepts(const Collider& collider, LayerMask mask, QueryTriggers triggers) {
+    if (triggers == QueryTriggers::Ignore && collider.isTrigger()) return false;
+    return Layers::Contains(mask, collider.gameObject().layer());
+}
+
+ObjectRecord* RecordOf(const btCollisionObject* object) {
+    return object ? static_cast<ObjectRecord*>(object->getUserPointer()) : nullptr;
+}
+
+Collider* ObjectRecord::ColliderAt(int childIndex) const {
+    if (collider) return collider->collider;
+    if (!body || childIndex < 0 || childIndex >= static_cast<int>(body->children.size())) return nullptr;
+    ColliderRecord* child = body->children[static_cast<std::size_t>(childIndex)];
+    return child ? child->collider : nullptr;
+}
+
+BodyRecord* ObjectRecord::Owner() const { return body ? body : (collider ? collider->owner : nullptr); }
+
+bool ObjectRecord::AnyAccepted(LayerMask mask, QueryTriggers triggers) const {
+    if (collider) return Accepts(*collider->collider, mask, triggers);
+    if (!body) return false;
+    for (const ColliderRecord* child : body->children)
+        if (child && Accepts(*child->collider, mask, triggers)) return true;
+    return false;
+}
+
+bool BodyRecord::IsDynamic() const { return !builtKinematic; }
+
+Vector3 BodyRecord::ObjectPosition() const {
+    const btTransform& t = body->getWorldTransform();
+    return FromBt(t.getOrigin()) - FromBt(t.getRotation()) * centerOfMass;
+}
+
+Quaternion BodyRecord::ObjectRotation() const { return FromBt(body->getWorldTransform().getRotation()).Normalized(); }
+
+btTransform BodyRecord::BodyTransformFor(Vector3 objectPosition, Quaternion objectRotation) const {
+    return ToBt(objectPosition + objectRotation * centerOfMass, objectRotation);
+}
+
+}  // namespace Engine::PhysicsDetail

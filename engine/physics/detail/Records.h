@@ -1,0 +1,110 @@
+#pragma once
+// The simulation's bookkeeping for every registered collider and rigid body, and what a Bullet collision
+// object's user pointer refers to. Only the physics library's sources include this header.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace Engine {
+class Collider;
+class Rigidbody;
+class Transform;
+}  // namespace Engine
+
+namespace Engine::PhysicsDetail {
+
+// A collider's collision shape and the storage it refers to.
+struct ShapeBuild {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+    std::vector<btScalar> meshVertices;  // x, y, z per vertex, scaled to the object's world scale
+    std::vector<int> meshIndices;
+    float volume = 0;  // weight of the shape in its body's centre of mass
+};
+
+// Broadphase groups. Each object kind pairs only with kinds that can produce a report or a response: static
+// geometry never pairs with static geometry, kinematic bodies, or static triggers.
+enum FilterGroup : int {
+    DynamicGroup = 1,
+    StaticGroup = 2,
+    KinematicGroup = 4,        // kinematic bodies and solid mesh colliders that follow a body
+    StaticTriggerGroup = 8,
+    MovingTriggerGroup = 16,   // triggers that belong to a rigid body
+};
+int FilterMaskFor(int group);
+
+struct BodyRecord;
+struct ColliderRecord;
+
+// What a Bullet collision object's user pointer refers to: a rigid body's compound or a standalone collider.
+struct ObjectRecord {
+    BodyRecord* body = nullptr;
+    ColliderRecord* collider = nullptr;
+
+    // The collider behind a hit or contact on child `childIndex` (ignored for standalone colliders); may be null
+    // for a compound child removed since the last rebuild.
+    Collider* ColliderAt(int childIndex) const;
+    // The rigid body this object moves with, or null for static geometry.
+    BodyRecord* Owner() const;
+    // Whether any collider of this object may be reported by a query with this mask and trigger option.
+    bool AnyAccepted(LayerMask mask, QueryTriggers triggers) const;
+};
+
+bool Accepts(const Collider& collider, LayerMask mask, QueryTriggers triggers);
+ObjectRecord* RecordOf(const btCollisionObject* object);
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    ShapeBuild shape;
+    Vector3 builtScale;      // the lossy scale the shape was built for
+    bool shapeDirty = true;  // parameters changed since the shape was built
+    bool needsResolve = true;  // the owning body has to be looked up again
+    Transform* parentSeen = nullptr;  // the parent at the last lookup, to notice re-parenting
+
+    BodyRecord* owner = nullptr;  // the rigid body it belongs to, or null
+
+    // Part of the owner's compound: its frame relative to the body's object (unscaled), as last built.
+    bool inCompound = false;
+    Vector3 builtLocalPosition;
+    Quaternion builtLocalRotation;
+
+    // Standalone: its own collision object (static geometry, triggers, mesh colliders).
+    std::unique_ptr<btCollisionObject> object;
+    ObjectRecord objectRecord;
+    Matrix4x4 pushedMatrix;  // the Transform's matrix when its pose was last pushed
+};
+
+struct BodyRecord {
+    Rigidbody* rigidbody = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // the shape while the body has no convex collider
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRecord*> children;  // compound child index → collider (null once removed)
+    Vector3 centerOfMass;                   // in the object's unscaled local frame
+    Matrix4x4 pushedMatrix;                 // the Transform's matrix when the pose was last pushed or written
+    Vector3 preStepVelocity;
+    btTransform stepStart;  // the body's pose before the current step
+    std::vector<ShapeBuild> retiredShapes;  // shapes of removed children, still in the compound until rebuilt
+    bool compoundDirty = true;
+    bool builtKinematic = false;  // whether the Bullet body was set up as kinematic
+    bool restingWritten = false;  // the pose of the sleeping body has been written back once
+    bool settingsDirty = true;
+    bool inWorld = false;
+    ObjectRecord objectRecord;
+
+    bool IsDynamic() const;
+    // The object's pose from the body's pose (taking the centre-of-mass offset out).
+    Vector3 ObjectPosition() const;
+    Quaternion ObjectRotation() const;
+    btTransform BodyTransformFor(Vector3 objectPosition, Quaternion objectRotation) const;
+};
+
+}  // namespace Engine::PhysicsDetail

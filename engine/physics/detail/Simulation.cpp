@@ -1,0 +1,152 @@
+#include "engine/physics/detail/Simulation.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletMath.h"
+
+namespace Engine::PhysicsDetail {
+
+// Pairs objects by their broadphase groups, and never pairs two objects that move with the same body (a
+// body's own trigger or mesh collider against its compound).
+class OwnerFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
+        if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
+        const ObjectRecord* r0 = RecordOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const ObjectRecord* r1 = RecordOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!r0 || !r1) return true;
+        const BodyRecord* owner = r0->Owner();
+        return !owner || owner != r1->Owner();
+    }
+};
+
+Simulation::Simulation()
+    : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
+      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _filter(std::make_unique<OwnerFilter>()),
+      _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                       _configuration.get())) {
+    // Several contact points per convex pair in the first step of a contact, so a box landing flat on a
+    // triangle mesh is stopped at once instead of rocking through it.
+    _configuration->setConvexConvexMultipointIterations(3, 2);
+    _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
+    // Gravity, forces and drag are applied by IntegrateVelocities; Bullet only solves contacts and integrates.
+    _world->setGravity(btVector3(0, 0, 0));
+    // Moved objects update their bounds themselves; resting ones keep theirs.
+    _world->setForceUpdateAllAabbs(false);
+}
+
+Simulation::~Simulation() {
+    for (auto& record : _colliders) {
+        RemoveStandaloneObject(*record);
+        record->collider->_record = nullptr;
+        record->collider->_world = nullptr;
+    }
+    for (auto& record : _bodies) {
+        RemoveBodyFromWorld(*record);
+        record->rigidbody->_record = nullptr;
+        record->rigidbody->_world = nullptr;
+    }
+    _colliders.clear();
+    _bodies.clear();
+    _world.reset();
+}
+
+ColliderRecord* Simulation::RecordFor(const Collider& collider) const { return collider._record; }
+
+void Simulation::Add(Collider& collider, PhysicsWorld& world) {
+    if (collider._record) return;
+    auto record = std::make_unique<ColliderRecord>();
+    record->collider = &collider;
+    record->objectRecord.collider = record.get();
+    collider._record = record.get();
+    collider._world = &world;
+    collider._serial = _nextSerial++;
+    _colliders.push_back(std::move(record));
+    _structureDirty = true;
+}
+
+void Simulation::Remove(Collider& collider) {
+    ColliderRecord* record = collider._record;
+    if (!record) return;
+    Detach(*record);
+    collider._record = nullptr;
+    collider._world = nullptr;
+    std::erase_if(_colliders, [record](const auto& r) { return r.get() == record; });
+}
+
+void Simulation::ShapeChanged(Collider& collider) {
+    ColliderRecord* record = collider._record;
+    if (!record) return;
+    record->shapeDirty = true;
+    if (record->inCompound && record->owner) record->owner->compoundDirty = true;
+    _structureDirty = true;
+}
+
+void Simulation::PlacementChanged(Collider& collider) {
+    ColliderRecord* record = collider._record;
+    if (!record) return;
+    record->needsResolve = true;
+    _structureDirty = true;
+}
+
+void Simulation::Add(Rigidbody& rigidbody, PhysicsWorld& world) {
+    if (rigidbody._record) return;
+    auto record = std::make_unique<BodyRecord>();
+    record->rigidbody = &rigidbody;
+    record->objectRecord.body = record.get();
+    rigidbody._record = record.get();
+    rigidbody._world = &world;
+    _bodies.push_back(std::move(record));
+    // Colliders below the new body may belong to it now.
+    for (Collider* c : rigidbody.gameObject().GetComponentsInChildren<Collider>(true))
+        if (ColliderRecord* r = c->_record) r->needsResolve = true;
+    _structureDirty = true;
+}
+
+void Simulation::Remove(Rigidbody& rigidbody) {
+    BodyRecord* record = rigidbody._record;
+    if (!record) return;
+    if (record->body) {
+        rigidbody._velocity = FromBt(record->body->getLinearVelocity());
+        rigidbody._angularVelocity = FromBt(record->body->getAngularVelocity());
+    }
+    ForgetOwner(*record);
+    RemoveBodyFromWorld(*record);
+    rigidbody._record = nullptr;
+    rigidbody._world = nullptr;
+    std::erase_if(_bodies, [record](const auto& r) { return r.get() == record; });
+}
+
+void Simulation::SettingsChanged(Rigidbody& rigidbody) {
+    BodyRecord* record = rigidbody._record;
+    if (!record) return;
+    // Mass and rotation freezing apply in place; switching kinematic needs the body re-added.
+    if (record->body && record->inWorld && record->builtKinematic == rigidbody._isKinematic) {
+        ApplyBodySettings(*record);
+        if (record->IsDynamic()) record->body->activate(true);
+        return;
+    }
+    record->settingsDirty = true;
+    _structureDirty = true;
+}
+
+void Simulation::Teleport(Rigidbody& rigidbody) {
+    BodyRecord* record = rigidbody._record;
+    if (record && record->body) PushBodyPose(*record);
+}
+
+std::vector<Collider*> Simulation::CollidersOnLayer(int layer) const {
+    std::vector<Collider*> out;
+    for (const auto& record : _colliders)
+        if (record->collider->gameObject().layer() == layer) out.push_back(record->collider);
+    return out;
+}
+
+}  // namespace Engine::PhysicsDetail

@@ -1,0 +1,108 @@
+#pragma once
+// The Bullet world behind PhysicsWorld: the records of every registered collider and body, the lazy rebuild of
+// collision objects when colliders or bodies come, go or change, the fixed step, and the queries.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/Records.h"
+
+namespace Engine {
+class Collider;
+class PhysicsWorld;
+class Rigidbody;
+}  // namespace Engine
+
+namespace Engine::PhysicsDetail {
+
+class OwnerFilter;
+
+class Simulation {
+public:
+    Simulation();
+    ~Simulation();
+    Simulation(const Simulation&) = delete;
+    Simulation& operator=(const Simulation&) = delete;
+
+    // Registration, from the components' OnEnable/OnDisable and setters.
+    void Add(Collider& collider, PhysicsWorld& world);
+    void Remove(Collider& collider);
+    void ShapeChanged(Collider& collider);
+    void PlacementChanged(Collider& collider);
+    void Add(Rigidbody& rigidbody, PhysicsWorld& world);
+    void Remove(Rigidbody& rigidbody);
+    void SettingsChanged(Rigidbody& rigidbody);
+    // Moves the body to its object's current Transform at once (Rigidbody::SetPosition/SetRotation).
+    void Teleport(Rigidbody& rigidbody);
+
+    void Step(float dt);
+    // Resolves owners and rebuilds the collision objects that changed since the last call.
+    void SyncStructure();
+    // SyncStructure, then pushes Transforms that moved into the simulation.
+    void SyncTransforms();
+
+    Vector3 gravity() const { return _gravity; }
+    void SetGravity(Vector3 g) { _gravity = g; }
+
+    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                                      QueryTriggers triggers);
+    std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                         LayerMask mask, QueryTriggers triggers);
+    std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                          LayerMask mask, QueryTriggers triggers);
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers);
+    std::vector<Collider*> CollidersOnLayer(int layer) const;
+
+private:
+    // Structure (SimulationStructure.cpp).
+    BodyRecord* FindOwner(const Collider& collider) const;
+    void Resolve(ColliderRecord& record);
+    void Detach(ColliderRecord& record);
+    void RemoveFromCompound(ColliderRecord& record);
+    void RemoveStandaloneObject(ColliderRecord& record);
+    void RebuildStandalone(ColliderRecord& record);
+    void PushStandalonePose(ColliderRecord& record);
+    void RebuildBody(BodyRecord& record);
+    void LayOutCompound(BodyRecord& record);
+    void CreateBulletBody(BodyRecord& record, btCollisionShape* shape);
+    void ApplyBodySettings(BodyRecord& record);
+    void RemoveBodyFromWorld(BodyRecord& record);
+    void PushBodyPose(BodyRecord& record);
+    bool ChildrenMoved(const BodyRecord& record) const;
+    void PushMovedTransforms();
+    void WakeTouching(const btCollisionObject* object);
+    void ForgetOwner(BodyRecord& record);
+
+    // The step (SimulationStep.cpp).
+    void IntegrateVelocities(float dt);
+    void ClampFastMotion();
+    float ClampFraction(const BodyRecord& record) const;
+    void WriteBackBodies();
+    void FollowBodies();
+
+    ColliderRecord* RecordFor(const Collider& collider) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<OwnerFilter> _filter;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+
+    std::vector<std::unique_ptr<ColliderRecord>> _colliders;  // registration order
+    std::vector<std::unique_ptr<BodyRecord>> _bodies;          // registration order
+    bool _structureDirty = false;
+    std::uint64_t _nextSerial = 1;
+    Vector3 _gravity{0, -9.81f, 0};
+
+    ContactTracker _contacts;
+    std::vector<ContactEvent> _events;
+};
+
+}  // namespace Engine::PhysicsDetail

@@ -1,0 +1,148 @@
+// One fixed step: velocities from gravity, forces and drag, Bullet's contact solve and integration, poses back
+// to the Transforms, then the contact reports.
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/Simulation.h"
+
+namespace Engine::PhysicsDetail {
+
+namespace {
+
+// The first static or kinematic solid surface a moving collider's inner sphere meets along its path this step.
+// Hits at the very start (surfaces it already touches) are left to the contact solver.
+class SurfaceAhead : public btCollisionWorld::ConvexResultCallback {
+public:
+    explicit SurfaceAhead(const BodyRecord& mover) : _mover(mover) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (other == _mover.body.get() || !other->hasContactResponse() || !other->isStaticOrKinematicObject())
+            return false;
+        const ObjectRecord* record = RecordOf(other);
+        return !record || record->Owner() != &_mover;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        if (r.m_hitFraction <= 0 || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+
+private:
+    const BodyRecord& _mover;
+};
+
+float InnerRadius(const btCollisionShape& shape) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 extent = hi - lo;
+    return 0.4f * std::min(extent.x(), std::min(extent.y(), extent.z()));
+}
+
+}  // namespace
+
+void Simulation::Step(float dt) {
+    if (!(dt > 0)) return;
+    SyncTransforms();
+    IntegrateVelocities(dt);
+    _world->stepSimulation(dt, 0);
+    ClampFastMotion();
+    WriteBackBodies();
+    FollowBodies();
+    _world->updateAabbs();
+    _events.clear();
+    _contacts.Collect(*_dispatcher, _events);
+    DeliverContactEvents(_events);
+}
+
+void Simulation::IntegrateVelocities(float dt) {
+    for (auto& b : _bodies) {
+        if (!b->body || !b->inWorld) continue;
+        Rigidbody& rb = *b->rigidbody;
+        btRigidBody& body = *b->body;
+        b->stepStart = body.getWorldTransform();
+        const bool moves = b->IsDynamic() && body.isActive();
+        if (moves) {
+            Vector3 v = FromBt(body.getLinearVelocity());
+            Vector3 w = FromBt(body.getAngularVelocity());
+            if (rb._useGravity) v += _gravity * dt;
+            v += rb._pendingAcceleration * dt + rb._pendingVelocityChange;
+            btVector3 angularImpulse = ToBt(rb._pendingTorque * dt + rb._pendingAngularImpulse);
+            w += FromBt(body.getInvInertiaTensorWorld() * angularImpulse);
+            w += rb._pendingAngularAcceleration * dt + rb._pendingAngularVelocityChange;
+            if (rb._freezeRotation) w = {};
+            v *= 1.0f / (1.0f + std::max(0.0f, rb._drag) * dt);
+            w *= 1.0f / (1.0f + std::max(0.0f, rb._angularDrag) * dt);
+            body.setLinearVelocity(ToBt(v));
+            body.setAngularVelocity(ToBt(w));
+        }
+        b->preStepVelocity = b->IsDynamic() && !moves ? Vector3{} : FromBt(body.getLinearVelocity());
+        rb._pendingAcceleration = rb._pendingVelocityChange = {};
+        rb._pendingTorque = rb._pendingAngularImpulse = {};
+        rb._pendingAngularAcceleration = rb._pendingAngularVelocityChange = {};
+    }
+}
+
+// Bullet's own continuous collision skips compound shapes, so fast bodies are stopped here instead: each convex
+// collider sweeps a sphere inside it from its pose before the step to its pose after, and the body is moved
+// back to where the first collider meets static or kinematic geometry. It keeps its velocity; the contact
+// solver stops it in the next step, so it cannot pass through thin ground such as a terrain mesh.
+void Simulation::ClampFastMotion() {
+    for (auto& b : _bodies) {
+        if (!b->body || !b->inWorld || !b->IsDynamic() || !b->body->isActive()) continue;
+        float fraction = ClampFraction(*b);
+        if (fraction >= 1) continue;
+        const btTransform& start = b->stepStart;
+        btTransform end = b->body->getWorldTransform();
+        end.setOrigin(start.getOrigin().lerp(end.getOrigin(), fraction));
+        b->body->setWorldTransform(end);
+        b->body->setInterpolationWorldTransform(end);
+        b->motion->setWorldTransform(end);
+    }
+}
+
+float Simulation::ClampFraction(const BodyRecord& b) const {
+    const btCompoundShape& compound = *b.compound;
+    const btTransform& start = b.stepStart;
+    const btTransform& end = b.body->getWorldTransform();
+    float fraction = 1;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const btTransform& local = compound.getChildTransform(i);
+        float radius = InnerRadius(*compound.getChildShape(i));
+        btVector3 from = start * local.getOrigin(), to = end * local.getOrigin();
+        const float length = (to - from).length();
+        if (length <= radius || radius <= 0) continue;  // the contact solver copes with this much
+        btSphereShape sphere(radius);
+        SurfaceAhead callback(b);
+        _world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                btTransform(btQuaternion::getIdentity(), to), callback);
+        if (!callback.hasHit()) continue;
+        // Stop a little short, so the next step's sweep starts clear of the surface.
+        float backOff = 0.1f * radius / length;
+        fraction = std::min(fraction, std::max(0.0f, static_cast<float>(callback.m_closestHitFraction) - backOff));
+    }
+    return fraction;
+}
+
+void Simulation::WriteBackBodies() {
+    for (auto& b : _bodies) {
+        if (!b->body || !b->inWorld || !b->IsDynamic()) continue;
+        const bool sleeping = b->body->getActivationState() == ISLAND_SLEEPING;
+        if (sleeping && b->restingWritten) continue;
+        b->restingWritten = sleeping;
+        Transform& t = b->rigidbody->transform();
+        t.SetPositionAndRotation(b->ObjectPosition(), b->ObjectRotation());
+        b->pushedMatrix = t.localToWorldMatrix();
+    }
+}
+
+void Simulation::FollowBodies() {
+    for (auto& r : _colliders) {
+        if (!r->object || !r->owner) continue;
+        if (!SameMatrix(r->collider->transform().localToWorldMatrix(), r->pushedMatrix)) PushStandalonePose(*r);
+    }
+}
+
+}  // namespace Engine::PhysicsDetail

@@ -1,0 +1,325 @@
+// Building and rebuilding Bullet objects from the registered colliders and bodies, and pushing Transforms that
+// game code moved into the simulation.
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/Simulation.h"
+
+namespace Engine::PhysicsDetail {
+
+namespace {
+
+// Bullet multiplies the friction of the two sides; √0.6 on everything gives every pair 0.6.
+constexpr float Friction = 0.7745967f;
+constexpr float SleepLinearThreshold = 0.1f;   // m/s
+constexpr float SleepAngularThreshold = 0.1f;  // rad/s
+
+bool SameScale(Vector3 a, Vector3 b) {
+    Vector3 d = Abs(a - b);
+    return MaxComponent(d) <= 1e-5f * std::max(1.0f, MaxComponent(Abs(a)));
+}
+
+// The frame of a collider's shape relative to a body's object (position and rotation only).
+struct LocalFrame {
+    Vector3 position;
+    Quaternion rotation;
+};
+
+LocalFrame FrameRelativeTo(const Collider& collider, const Transform& bodyTransform) {
+    const Transform& t = collider.transform();
+    Quaternion inverse = Quaternion::Inverse(bodyTransform.rotation());
+    return {inverse * (t.TransformPoint(collider.center()) - bodyTransform.position()),
+            (inverse * t.rotation()).Normalized()};
+}
+
+int StandaloneGroup(const ColliderRecord& record) {
+    if (record.collider->isTrigger()) return record.owner ? MovingTriggerGroup : StaticTriggerGroup;
+    return record.owner ? KinematicGroup : StaticGroup;
+}
+
+}  // namespace
+
+BodyRecord* Simulation::FindOwner(const Collider& collider) const {
+    for (const Transform* t = &collider.transform(); t; t = t->parent())
+        for (const auto& c : t->gameObject().Components())
+            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->_record) return body->_record;
+    return nullptr;
+}
+
+void Simulation::SyncStructure() {
+    if (!_structureDirty) return;
+    _structureDirty = false;
+    for (auto& r : _colliders)
+        if (r->needsResolve) Resolve(*r);
+    for (auto& r : _colliders)
+        if (!r->inCompound && r->shapeDirty) RebuildStandalone(*r);
+    for (auto& b : _bodies)
+        if (b->compoundDirty || b->settingsDirty || !b->body) RebuildBody(*b);
+}
+
+void Simulation::Resolve(ColliderRecord& record) {
+    record.needsResolve = false;
+    record.parentSeen = record.collider->transform().parent();
+    Detach(record);
+    BodyRecord* owner = FindOwner(*record.collider);
+    record.owner = owner;
+    record.shapeDirty = true;
+    if (owner && !record.collider->isTrigger() && record.collider->IsConvex()) {
+        record.inCompound = true;
+        owner->children.push_back(&record);
+        owner->compoundDirty = true;
+    }
+}
+
+void Simulation::Detach(ColliderRecord& record) {
+    if (record.inCompound) RemoveFromCompound(record);
+    RemoveStandaloneObject(record);
+    record.owner = nullptr;
+}
+
+void Simulation::RemoveFromCompound(ColliderRecord& record) {
+    BodyRecord* owner = record.owner;
+    record.inCompound = false;
+    record.shapeDirty = true;
+    if (!owner) return;
+    std::replace(owner->children.begin(), owner->children.end(), &record, static_cast<ColliderRecord*>(nullptr));
+    // The compound keeps pointing at the shape until its next rebuild, so the body keeps it alive until then.
+    owner->retiredShapes.push_back(std::move(record.shape));
+    record.shape = {};
+    owner->compoundDirty = true;
+    _structureDirty = true;
+}
+
+void Simulation::RemoveStandaloneObject(ColliderRecord& record) {
+    if (!record.object) return;
+    WakeTouching(record.object.get());
+    _world->removeCollisionObject(record.object.get());
+    record.object.reset();
+    record.shape = {};
+    record.shapeDirty = true;
+}
+
+void Simulation::RebuildStandalone(ColliderRecord& record) {
+    RemoveStandaloneObject(record);
+    record.shapeDirty = false;
+    record.shape = {};
+    record.builtScale = record.collider->transform().lossyScale();
+    record.collider->BuildShape(record.shape, record.builtScale);
+    if (!record.shape.shape) return;
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(record.shape.shape.get());
+    object->setUserPointer(&record.objectRecord);
+    object->setFriction(Friction);
+    object->setRestitution(0);
+    int flags = record.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (record.collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    record.object = std::move(object);
+    PushStandalonePose(record);
+    const int group = StandaloneGroup(record);
+    _world->addCollisionObject(record.object.get(), group, FilterMaskFor(group));
+    // Static geometry counts as resting, so Bullet only tests it against moving objects.
+    if (!record.owner) record.object->setActivationState(ISLAND_SLEEPING);
+}
+
+void Simulation::PushStandalonePose(ColliderRecord& record) {
+    const Transform& t = record.collider->transform();
+    record.object->setWorldTransform(ToBt(t.TransformPoint(record.collider->center()), t.rotation()));
+    record.pushedMatrix = t.localToWorldMatrix();
+    if (record.object->getBroadphaseHandle()) _world->updateSingleAabb(record.object.get());
+}
+
+void Simulation::RebuildBody(BodyRecord& record) {
+    record.compoundDirty = false;
+    record.settingsDirty = false;
+    RemoveBodyFromWorld(record);
+    LayOutCompound(record);
+    const bool hasShape = record.compound->getNumChildShapes() > 0;
+    if (!record.placeholder) record.placeholder = std::make_unique<btSphereShape>(0.5f);
+    btCollisionShape* shape = hasShape ? static_cast<btCollisionShape*>(record.compound.get())
+                                       : static_cast<btCollisionShape*>(record.placeholder.get());
+    if (!record.body)
+        CreateBulletBody(record, shape);
+    else
+        record.body->setCollisionShape(shape);
+    ApplyBodySettings(record);
+    const Transform& t = record.rigidbody->transform();
+    btTransform pose = record.BodyTransformFor(t.position(), t.rotation());
+    record.motion->setWorldTransform(pose);
+    record.body->setWorldTransform(pose);
+    record.body->setInterpolationWorldTransform(pose);
+    record.pushedMatrix = t.localToWorldMatrix();
+    record.restingWritten = false;
+    // A body without convex colliders still moves but touches nothing.
+    const int group = record.builtKinematic ? KinematicGroup : DynamicGroup;
+    _world->addRigidBody(record.body.get(), group, hasShape ? FilterMaskFor(group) : 0);
+    record.inWorld = true;
+    if (record.builtKinematic)
+        record.body->forceActivationState(DISABLE_DEACTIVATION);
+    else
+        record.body->activate(true);
+}
+
+void Simulation::LayOutCompound(BodyRecord& record) {
+    if (!record.compound) record.compound = std::make_unique<btCompoundShape>();
+    btCompoundShape& compound = *record.compound;
+    while (int n = compound.getNumChildShapes()) compound.removeChildShapeByIndex(n - 1);
+    record.retiredShapes.clear();
+    std::erase(record.children, nullptr);
+    std::sort(record.children.begin(), record.children.end(), [](const ColliderRecord* a, const ColliderRecord* b) {
+        return a->collider->serial() < b->collider->serial();
+    });
+
+    const Transform& bodyTransform = record.rigidbody->transform();
+    float totalVolume = 0;
+    Vector3 weighted, sum;
+    for (ColliderRecord* child : record.children) {
+        Vector3 scale = child->collider->transform().lossyScale();
+        if (child->shapeDirty || !child->shape.shape || !SameScale(scale, child->builtScale)) {
+            child->shape = {};
+            child->builtScale = scale;
+            child->collider->BuildShape(child->shape, scale);
+            child->shapeDirty = false;
+        }
+        LocalFrame frame = FrameRelativeTo(*child->collider, bodyTransform);
+        child->builtLocalPosition = frame.position;
+        child->builtLocalRotation = frame.rotation;
+        totalVolume += child->shape.volume;
+        weighted += frame.position * child->shape.volume;
+        sum += frame.position;
+    }
+    // The centre of mass: volume-weighted over the convex colliders, their plain average if all are flat.
+    if (record.children.empty())
+        record.centerOfMass = {};
+    else if (totalVolume > 0)
+        record.centerOfMass = weighted / totalVolume;
+    else
+        record.centerOfMass = sum / static_cast<float>(record.children.size());
+    for (ColliderRecord* child : record.children)
+        compound.addChildShape(ToBt(child->builtLocalPosition - record.centerOfMass, child->builtLocalRotation),
+                               child->shape.shape.get());
+}
+
+void Simulation::CreateBulletBody(BodyRecord& record, btCollisionShape* shape) {
+    Rigidbody& rb = *record.rigidbody;
+    record.motion = std::make_unique<btDefaultMotionState>();
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, record.motion.get(), shape, btVector3(1, 1, 1));
+    info.m_friction = Friction;
+    info.m_restitution = 0;
+    info.m_linearDamping = 0;  // drag is applied per step by IntegrateVelocities
+    info.m_angularDamping = 0;
+    info.m_linearSleepingThreshold = SleepLinearThreshold;
+    info.m_angularSleepingThreshold = SleepAngularThreshold;
+    record.body = std::make_unique<btRigidBody>(info);
+    record.body->setUserPointer(&record.objectRecord);
+    // Without torques a spinning body keeps its angular velocity, as game code expects.
+    record.body->setFlags(record.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    record.body->setLinearVelocity(ToBt(rb._velocity));
+    record.body->setAngularVelocity(ToBt(rb._angularVelocity));
+}
+
+void Simulation::ApplyBodySettings(BodyRecord& record) {
+    Rigidbody& rb = *record.rigidbody;
+    btRigidBody& body = *record.body;
+    record.builtKinematic = rb._isKinematic;
+    const int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                   btCollisionObject::CF_STATIC_OBJECT);
+    if (rb._isKinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        body.getCollisionShape()->calculateLocalInertia(rb._mass, inertia);
+        body.setMassProps(rb._mass, inertia);
+        body.setCollisionFlags(flags);
+    }
+    body.setAngularFactor(rb._freezeRotation ? 0.0f : 1.0f);
+    if (rb._freezeRotation) body.setAngularVelocity(btVector3(0, 0, 0));
+    body.updateInertiaTensor();
+}
+
+void Simulation::RemoveBodyFromWorld(BodyRecord& record) {
+    if (!record.inWorld) return;
+    WakeTouching(record.body.get());
+    _world->removeRigidBody(record.body.get());
+    record.inWorld = false;
+}
+
+void Simulation::PushBodyPose(BodyRecord& record) {
+    const Transform& t = record.rigidbody->transform();
+    btTransform pose = record.BodyTransformFor(t.position(), t.rotation());
+    record.motion->setWorldTransform(pose);
+    record.body->setWorldTransform(pose);
+    if (record.IsDynamic()) {
+        record.body->setInterpolationWorldTransform(pose);
+        record.body->activate(true);
+        record.restingWritten = false;
+    }
+    if (record.inWorld) _world->updateSingleAabb(record.body.get());
+    record.pushedMatrix = t.localToWorldMatrix();
+}
+
+bool Simulation::ChildrenMoved(const BodyRecord& record) const {
+    const Transform& bodyTransform = record.rigidbody->transform();
+    for (const ColliderRecord* child : record.children) {
+        if (!child) continue;
+        if (!SameScale(child->collider->transform().lossyScale(), child->builtScale)) return true;
+        LocalFrame frame = FrameRelativeTo(*child->collider, bodyTransform);
+        if ((frame.position - child->builtLocalPosition).SqrMagnitude() > 1e-8f) return true;
+        if (std::fabs(Quaternion::Dot(frame.rotation, child->builtLocalRotation)) < 1.0f - 1e-6f) return true;
+    }
+    return false;
+}
+
+void Simulation::SyncTransforms() {
+    for (auto& r : _colliders) {
+        if (r->collider->transform().parent() != r->parentSeen) {
+            r->needsResolve = true;
+            _structureDirty = true;
+        }
+    }
+    SyncStructure();
+    PushMovedTransforms();
+}
+
+void Simulation::PushMovedTransforms() {
+    for (auto& r : _colliders) {
+        if (!r->object) continue;
+        const Transform& t = r->collider->transform();
+        if (SameMatrix(t.localToWorldMatrix(), r->pushedMatrix)) continue;
+        if (SameScale(t.lossyScale(), r->builtScale))
+            PushStandalonePose(*r);
+        else
+            RebuildStandalone(*r);
+    }
+    for (auto& b : _bodies) {
+        if (!b->body) continue;
+        if (!SameMatrix(b->rigidbody->transform().localToWorldMatrix(), b->pushedMatrix)) PushBodyPose(*b);
+        if (ChildrenMoved(*b)) RebuildBody(*b);
+    }
+}
+
+void Simulation::WakeTouching(const btCollisionObject* object) {
+    const int manifolds = _dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == object ? m->getBody1()
+                                         : m->getBody1() == object ? m->getBody0()
+                                                                    : nullptr;
+        if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
+void Simulation::ForgetOwner(BodyRecord& record) {
+    for (auto& r : _colliders) {
+        if (r->owner != &record) continue;
+        Detach(*r);
+        r->needsResolve = true;
+        _structureDirty = true;
+    }
+}
+
+}  // namespace Engine::PhysicsDetail

@@ -1,0 +1,75 @@
+#pragma once
+// One encrypted text file: the AES ciphertext of the UTF-8 text, nothing else. Every write replaces the file
+// atomically and first keeps the previous readable version as "<file>.bak". A file that cannot be read is
+// never overwritten: reading with recovery moves it aside as "<file>.corrupt-<UTC time>" and falls back to
+// the backup.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace Kiv::Utils {
+
+class LocalFileStorage {
+public:
+    // Throws (any std::exception) for a text the caller cannot use.
+    using TextCheck = std::function<void(const std::string& text)>;
+
+    LocalFileStorage(std::string aesKey, std::filesystem::path filePath);
+
+    const std::filesystem::path& FilePath() const { return _filePath; }
+    std::filesystem::path BackupPath() const;
+
+    // The file's text; empty when there is no file. Throws when the file cannot be read, does not decrypt
+    // (AesError; an empty file gives std::invalid_argument) or is not UTF-8.
+    std::string ReadFile() const;
+
+    // Like ReadFile, but a file that cannot be read or whose text `accepts` rejects is moved aside (one
+    // warning in the log says what happened) and the backup is tried the same way; a readable backup is put
+    // back as the file and its text returned. Empty text when neither gives one. Never throws for bad files.
+    std::string ReadFileOrRecover(const TextCheck& accepts) const;
+
+    // Encrypts `content` and replaces the file with it, creating missing folders. The file it replaces is kept
+    // as the backup when it reads, and moved aside when it does not. Throws std::runtime_error when the file
+    // cannot be written; the old file is then left as it was.
+    void WriteFile(const std::string& content) const;
+
+    // The file's JSON as a T; none when there is no file or on any error (logged).
+    template <typename T>
+    std::optional<T> Load() const {
+        if (!std::filesystem::exists(_filePath)) return std::nullopt;
+        try {
+            return nlohmann::json::parse(ReadFile()).get<T>();
+        } catch (const std::exception& e) {
+            Engine::Log::Error(Engine::Log::Format("cannot load ", _filePath, ": ", e.what()));
+            return std::nullopt;
+        }
+    }
+
+    // Writes `data` as JSON; an error is logged and swallowed.
+    template <typename T>
+    void Store(const T& data) const {
+        try {
+            WriteFile(nlohmann::json(data).dump());
+        } catch (const std::exception& e) {
+            Engine::Log::Error(Engine::Log::Format("cannot store ", _filePath, ": ", e.what()));
+        }
+    }
+
+private:
+    std::string ReadFileAt(const std::filesystem::path& path) const;
+    std::string DecryptText(const std::string& content) const;
+    std::optional<std::string> TryReadAccepted(const std::filesystem::path& path, const TextCheck& accepts,
+                                               std::string& reason) const;
+    std::string RecoverFromBackup(const TextCheck& accepts, std::string& outcome) const;
+    void KeepPreviousVersion() const;
+
+    const std::string _aesKey;
+    const std::filesystem::path _filePath;
+};
+
+}  // namespace Kiv::Utils

@@ -1,0 +1,67 @@
+#pragma once
+// Owns the player's record for the whole process: loads it once through the platform service, repairs it,
+// answers questions about stage progress, applies changes and saves the whole record after every change.
+#include <optional>
+
+#include "game/core/StageCategory.h"
+#include "game/progression/LocalUserData.h"
+
+namespace Quellfort {
+
+class GameManager;
+
+class UserDataService {
+public:
+    explicit UserDataService(GameManager& gameManager);
+    UserDataService(const UserDataService&) = delete;
+    UserDataService& operator=(const UserDataService&) = delete;
+
+    // Loads the record unless it is loaded already, so the file is read once per process. Every other
+    // operation loads it first as well if nobody called Init yet.
+    void Init();
+    LocalUserData& Get();
+
+    void SetPreferredStageCategory(StageCategory category);
+
+    // The operations taking a category throw std::invalid_argument "Unknown stageCategory:<value>" for a
+    // value other than Basic and Advanced.
+    // Raises the category's highest passed number to `stageNum` and keeps the best star count; saves.
+    void PassStage(StageCategory category, int stageNum, int starCount);
+    int GetStarCount(StageCategory category, int stageNum);
+    bool IsStagePassed(StageCategory category, int stageNum);
+    // The stage after the highest passed one is open; advanced stages open once all basic ones are passed.
+    bool IsStageLocked(StageCategory category, int stageNum);
+    int GetStageMaxPassedNum(StageCategory category);
+
+    // Add to the balance or the extra points, save, and return the new value.
+    int IncreaseBonusPoint(int value);
+    int IncreaseExtraAbilityPoint(int value);
+
+    const IntDict& GetAbilityLevelDict();
+    int GetAbilityLevel(int abilityId);
+    void SetAbilityLevel(int abilityId, int level);
+    int SumAbilityLevels();
+
+    // Developer operations of the main menu; each saves.
+    void Clear();
+    void DebugResetStageProgress();
+    void DebugResetAllAbilityPoint();
+    void DebugResetAllAbilityLevel();
+    // Passes the next basic stage, or once all ten are passed the next advanced one; nothing after the last.
+    void DebugStageProgressPlusOne(int starCount);
+
+private:
+    void Load();
+    void Store();
+    LocalUserData& Record();
+    int& MaxPassedNum(StageCategory category);
+    IntDict& StarDict(StageCategory category);
+
+    static void CorrectLocalUserData(LocalUserData& data);
+    static void CorrectStageStarDict(IntDict& starDict, int maxPassedNum);
+
+    GameManager& _gameManager;
+    std::optional<LocalUserData> _localUserData;
+};
+
+}  // namespace Quellfort

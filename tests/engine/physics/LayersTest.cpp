@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Layers.h"
+
+namespace Engine {
+namespace {
+
+TEST(Layers, DefaultsNameTheGameLayersAtTheirIndices) {
+    Layers::SetName(20, "Leftover");
+    Layers::Defaults();
+    const char* names[] = {"Default", "Player", "Bullet", "Enemy", "Ground", "Mounting", "Sea", "Parachute"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(Layers::NameToLayer(names[i]), i) << names[i];
+        EXPECT_EQ(Layers::LayerToName(i), names[i]);
+    }
+    EXPECT_EQ(Layers::LayerToName(20), "");
+    EXPECT_EQ(Layers::NameToLayer("Leftover"), -1);
+    EXPECT_EQ(Layers::NameToLayer(""), -1);
+    EXPECT_EQ(Layers::LayerToName(32), "");
+    EXPECT_EQ(Layers::LayerToName(-1), "");
+}
+
+TEST(Layers, MasksHoldExactlyTheNamedLayers) {
+    Layers::Defaults();
+    EXPECT_EQ(Layers::GetMask({"Enemy", "Ground"}), (1u << 3) | (1u << 4));
+    EXPECT_EQ(Layers::GetMask({"Default", "Ground", "Enemy", "Mounting", "Parachute"}), 0b10111001u);
+    EXPECT_EQ(Layers::GetMask({}), 0u);
+    EXPECT_EQ(Layers::MaskOf(31), 0x80000000u);
+    EXPECT_EQ(Layers::MaskOf(32), 0u);
+    EXPECT_TRUE(Layers::Contains(Layers::GetMask({"Sea"}), 6));
+    EXPECT_FALSE(Layers::Contains(Layers::GetMask({"Sea"}), 5));
+
+    LogCapture log;
+    EXPECT_EQ(Layers::GetMask({"Ground", "Grund"}), 1u << 4);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Grund"), 1);
+}
+
+TEST(Layers, SetNameRenamesAndRejectsIndicesOutsideTheTable) {
+    Layers::Defaults();
+    Layers::SetName(9, "Water");
+    EXPECT_EQ(Layers::NameToLayer("Water"), 9);
+    Layers::SetName(9, "");
+    EXPECT_EQ(Layers::NameToLayer("Water"), -1);
+    EXPECT_THROW(Layers::SetName(32, "X"), std::out_of_range);
+    EXPECT_THROW(Layers::SetName(-1, "X"), std::out_of_range);
+    Layers::Defaults();
+}
+
+}  // namespace
+}  // namespace Engine

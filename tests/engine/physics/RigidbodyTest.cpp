@@ -1,0 +1,156 @@
+#include <cmath>
+
+#include "engine/math/Mathf.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace Engine::Testing {
+namespace {
+
+class RigidbodyTest : public PhysicsTest {
+protected:
+    Rigidbody& FreeBall(Vector3 at) {
+        GameObject& o = Object("ball", at);
+        o.AddComponent<SphereCollider>(0.5f);
+        return o.AddComponent<Rigidbody>();
+    }
+};
+
+TEST_F(RigidbodyTest, OneStepAppliesGravityThenDragBeforeMoving) {
+    struct Row {
+        float drag, angularDrag;
+        bool gravity;
+        Vector3 v0, w0;
+    };
+    const float dt = 0.02f;
+    const Row rows[] = {
+        {0, 0, false, {10, 0, 0}, {0, 5, 0}},
+        {1, 0, false, {10, 0, 0}, {0, 5, 0}},
+        {10, 2, false, {0, 0, -4}, {3, 0, 0}},
+        {1, 0.05f, true, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        Rigidbody& body = FreeBall({0, 100, 0});
+        body.SetDrag(row.drag);
+        body.SetAngularDrag(row.angularDrag);
+        body.SetUseGravity(row.gravity);
+        body.SetVelocity(row.v0);
+        body.SetAngularVelocity(row.w0);
+        world.Frame();
+        Vector3 v = (row.v0 + (row.gravity ? Vector3{0, -9.81f * dt, 0} : Vector3{})) / (1 + row.drag * dt);
+        Vector3 w = row.w0 / (1 + row.angularDrag * dt);
+        EXPECT_NEAR((body.velocity() - v).Magnitude(), 0, 1e-5f) << "drag " << row.drag;
+        EXPECT_NEAR((body.angularVelocity() - w).Magnitude(), 0, 1e-5f) << "angular drag " << row.angularDrag;
+        EXPECT_NEAR((body.position() - (Vector3{0, 100, 0} + v * dt)).Magnitude(), 0, 1e-4f);
+        DestroyImmediate(&body.gameObject());
+    }
+}
+
+TEST_F(RigidbodyTest, AngularVelocityIsInRadiansPerSecond) {
+    Rigidbody& body = FreeBall({0, 50, 0});
+    body.SetUseGravity(false);
+    body.SetAngularDrag(0);
+    body.SetAngularVelocity({0, Mathf::PI, 0});  // half a turn per second
+    world.Seconds(0.5f);
+    EXPECT_NEAR(Quaternion::Angle(body.rotation(), Quaternion::Euler(0, 90, 0)), 0, 0.05f);
+}
+
+TEST_F(RigidbodyTest, ForcesAndImpulsesChangeVelocityAtTheNextStep) {
+    Rigidbody& body = FreeBall({0, 50, 0});
+    body.SetUseGravity(false);
+    body.SetMass(2);
+    body.AddForce({4, 0, 0});                            // 2 m/s² for one step
+    body.AddForce({0, 6, 0}, ForceMode::Impulse);        // 3 m/s
+    body.AddForce({0, 0, 1}, ForceMode::VelocityChange);  // 1 m/s
+    EXPECT_EQ(body.velocity(), Vector3{});
+    world.Frame();
+    EXPECT_NEAR((body.velocity() - Vector3{0.04f, 3, 1}).Magnitude(), 0, 1e-5f);
+    world.Frame();  // forces last one step only
+    EXPECT_NEAR((body.velocity() - Vector3{0.04f, 3, 1}).Magnitude(), 0, 1e-5f);
+}
+
+TEST_F(RigidbodyTest, ABoxDroppedOnATriangleMeshComesToRestOnIt) {
+    // A slope the friction holds a box on, and a flat mesh hit at about 48 m/s (a metre per step: the
+    // box would pass through the thin surface without the sweep that stops fast bodies).
+    struct Row {
+        float slopeDegrees, height, seconds;
+    };
+    for (Row row : {Row{15, 3, 4}, Row{0, 120, 7}}) {
+        const float slope = row.slopeDegrees * Mathf::Deg2Rad;
+        auto surfaceY = [&](float z) { return std::tan(slope) * z; };
+        std::vector<Vector3> v{{-20, surfaceY(-20), -20}, {20, surfaceY(-20), -20}, {20, surfaceY(20), 20},
+                               {-20, surfaceY(20), 20}};
+        GameObject& hill = Object("hill", {0, 0, 0}, "Ground");
+        hill.AddComponent<MeshCollider>(v, std::vector<int>{0, 3, 2, 0, 2, 1});
+        GameObject& box = Object("box", {0, row.height, 2});
+        box.AddComponent<BoxCollider>();
+        Rigidbody& body = box.AddComponent<Rigidbody>();
+        world.Seconds(row.seconds);
+        Vector3 p = box.transform().position();
+        // Resting on a face: the centre lies half the box's size above the surface, along its normal.
+        float clearance = (p.y - surfaceY(p.z)) * std::cos(slope);
+        EXPECT_NEAR(clearance, 0.5f, 0.04f) << "slope " << row.slopeDegrees;
+        EXPECT_LT(body.velocity().Magnitude(), 0.05f) << "slope " << row.slopeDegrees;
+        EXPECT_LT((Vector3{p.x, 0, p.z - 2}).Magnitude(), 2.5f) << "slope " << row.slopeDegrees;  // may tip over once
+        DestroyImmediate(&box);
+        DestroyImmediate(&hill);
+    }
+}
+
+TEST_F(RigidbodyTest, SettingTheTransformOrPositionTeleportsTheBody) {
+    Rigidbody& body = FreeBall({0, 50, 0});
+    body.SetUseGravity(false);
+    body.SetVelocity({1, 0, 0});
+    body.SetPosition({0, 0, 20});  // at once, queries included
+    auto hit = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->rigidbody, &body);
+
+    body.transform().SetPosition({5, 5, 5});  // takes effect at the next step, keeping the velocity
+    world.Frame();
+    EXPECT_NEAR((body.position() - Vector3{5.02f, 5, 5}).Magnitude(), 0, 1e-4f);
+    EXPECT_NEAR((body.velocity() - Vector3{1, 0, 0}).Magnitude(), 0, 1e-5f);
+}
+
+TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
+    Ground();
+    GameObject& pusher = Object("pusher", {-3, 1, 0});
+    Rigidbody& kinematic = pusher.AddComponent<Rigidbody>();
+    kinematic.SetKinematic(true);
+    pusher.AddComponent<BoxCollider>(Vector3{1, 2, 2});
+    GameObject& crate = Object("crate", {0, 0.5f, 0});
+    crate.AddComponent<BoxCollider>();
+    crate.AddComponent<Rigidbody>();
+    world.Seconds(0.5f);
+    for (int i = 0; i < 100; ++i) {  // 2 m/s toward +x for 2 s
+        pusher.transform().Translate({0.04f, 0, 0});
+        world.Frame();
+    }
+    EXPECT_NEAR(pusher.transform().position().x, 1.0f, 1e-4f);
+    EXPECT_GT(crate.transform().position().x, 1.9f);  // pushed ahead of the pusher's front face at x = 1.5
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.1f);
+}
+
+TEST_F(RigidbodyTest, ABodyWithoutCollidersFallsAndTouchesNothing) {
+    Ground();
+    GameObject& o = Object("ghost", {0, 1, 0});
+    Rigidbody& body = o.AddComponent<Rigidbody>();
+    world.Seconds(1.0f);
+    EXPECT_LT(o.transform().position().y, -2.0f);
+    EXPECT_LT(body.velocity().y, -9.0f);
+}
+
+TEST_F(RigidbodyTest, DisabledBodiesKeepTheirVelocity) {
+    Rigidbody& body = FreeBall({0, 50, 0});
+    body.SetUseGravity(false);
+    body.SetVelocity({0, 0, 3});
+    world.Frame();
+    body.gameObject().SetActive(false);
+    EXPECT_EQ(body.velocity(), (Vector3{0, 0, 3}));
+    world.Frame();
+    body.gameObject().SetActive(true);
+    world.Frame();
+    EXPECT_NEAR(body.position().z, 0.12f, 1e-4f);  // two steps moved, one step paused
+}
+
+}  // namespace
+}  // namespace Engine::Testing
