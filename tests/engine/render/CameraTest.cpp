@@ -64,3 +64,31 @@ TEST(Camera, MainIsTheEnabledCameraWithTheLowestDepth) {
 
 }  // namespace
 }  // namespace Engine::Testing
+
+#include "engine/render/ParticleSystem.h"
+
+namespace Engine::Testing {
+namespace {
+
+TEST(ParticleSystem, PlaysForItsDurationInGameTimeUnlessLooping) {
+    TestWorld world(1, 0.1f);
+    auto& once = world.Create("flash").AddComponent<ParticleSystem>();
+    auto& smoke = world.Create("smoke").AddComponent<ParticleSystem>();
+    once.duration = 0.5f;
+    smoke.duration = 0.5f;
+    smoke.loop = true;
+    once.Play();
+    smoke.Play();
+    world.Seconds(0.4f);
+    EXPECT_TRUE(once.isPlaying());
+    world.Seconds(0.2f);
+    EXPECT_FALSE(once.isPlaying());
+    EXPECT_TRUE(smoke.isPlaying());
+    smoke.Stop();
+    EXPECT_FALSE(smoke.isPlaying());
+    once.Play();
+    EXPECT_EQ(once.playCount(), 2);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
