@@ -1,0 +1,58 @@
+#include "game/services/KivRewardAdManager.h"
+
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/Weak.h"
+#include "game/services/KivRewardAdTopOn.h"
+#include "game/ui/TopUIManager.h"
+
+namespace Quipforge {
+
+namespace {
+
+// The scene's prompt; a scene without one only loses the message.
+Kiv::Common::Prompt* ScenePrompt(const char* message) {
+    Kiv::Common::TopUIManager* top = Kiv::Common::TopUIManager::Instance();
+    Kiv::Common::Prompt* prompt = top ? top->prompt.Get() : nullptr;
+    if (!prompt) Engine::Log::Warning(Engine::Log::Format("no prompt in this scene for \"", message, "\""));
+    return prompt;
+}
+
+}  // namespace
+
+KivRewardAdManager::KivRewardAdManager() { _rewardAdMediations.push_back(std::make_unique<KivRewardAdTopOn>()); }
+
+void KivRewardAdManager::Init() {
+    for (auto& mediation : _rewardAdMediations) mediation->Init();
+}
+
+bool KivRewardAdManager::IsReady() {
+    for (auto& mediation : _rewardAdMediations)
+        if (mediation->IsReady()) return true;
+    return false;
+}
+
+void KivRewardAdManager::Play(const std::string& source, std::function<void()> rewardAction) {
+    if (auto* prompt = ScenePrompt(WaitMessage)) prompt->ShowNormal(WaitMessage);
+    for (auto& mediation : _rewardAdMediations) {
+        if (!mediation->IsReady()) continue;
+        Engine::Weak<KivRewardAdManager> self(this);
+        mediation->Play(source, [self, rewardAction = std::move(rewardAction)] {
+            if (KivRewardAdManager* manager = self.Get()) manager->StartRoutine(manager->RewardRoutine(rewardAction));
+        });
+        return;
+    }
+}
+
+void KivRewardAdManager::SetRewardAdMediations(std::vector<std::unique_ptr<IRewardAdMediation>> mediations) {
+    _rewardAdMediations = std::move(mediations);
+}
+
+Engine::Routine KivRewardAdManager::RewardRoutine(std::function<void()> rewardAction) {
+    co_await Engine::WaitRealSeconds{RewardDelaySeconds};
+    if (rewardAction) rewardAction();
+    if (auto* prompt = ScenePrompt(ThanksMessage)) prompt->ShowInfo(ThanksMessage);
+}
+
+}  // namespace Quipforge
