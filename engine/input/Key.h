@@ -27,8 +27,11 @@ enum class Key {
     Digit7,
     Digit8,
     Digit9,
+    F1,  // developer shortcuts
+    F2,
+    F3,
 };
 
-inline constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Digit9) + 1;
+inline constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::F3) + 1;
 
 }  // namespace Engine
