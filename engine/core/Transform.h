@@ -106,3 +106,6 @@ private:
 };
 
 }  // namespace Engine
+
+// Transforms are used through their objects; including one gives both.
+#include "engine/core/GameObject.h"
