@@ -61,7 +61,7 @@ void EventSystem::OnInput() {
 
 // ---- queries ----
 
-std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 screenPosition) {
+std::vector<GraphicRaycastHit> EventSystem::RaycastAll(Vector2 screenPosition) {
     return RaycastGraphics(CanvasesInDrawOrder(), screenPosition);
 }
 

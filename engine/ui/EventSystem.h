@@ -35,7 +35,7 @@ public:
     void OnInput() override;
 
     // "What is under this point": every graphic catching input there, the top-most first.
-    std::vector<RaycastHit> RaycastAll(Vector2 screenPosition);
+    std::vector<GraphicRaycastHit> RaycastAll(Vector2 screenPosition);
     // The object of the top-most graphic catching input at the point; null if none.
     GameObject* ObjectUnder(Vector2 screenPosition);
     // Whether the pointer (down, or the mouse hovering) is over a graphic that catches input.

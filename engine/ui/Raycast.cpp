@@ -15,7 +15,7 @@ namespace {
 struct Search {
     Canvas& canvas;
     Vector2 point;
-    std::vector<RaycastHit>& hits;  // in draw order while collecting
+    std::vector<GraphicRaycastHit>& hits;  // in draw order while collecting
 };
 
 void CollectHits(GameObject& object, CanvasGroup::Effect groups, Search& search) {
@@ -36,8 +36,8 @@ void CollectHits(GameObject& object, CanvasGroup::Effect groups, Search& search)
 
 }  // namespace
 
-std::vector<RaycastHit> RaycastGraphics(const std::vector<Canvas*>& canvases, Vector2 screenPosition) {
-    std::vector<RaycastHit> hits;
+std::vector<GraphicRaycastHit> RaycastGraphics(const std::vector<Canvas*>& canvases, Vector2 screenPosition) {
+    std::vector<GraphicRaycastHit> hits;
     for (Canvas* canvas : canvases) {
         canvas->UpdateLayout();
         Search search{*canvas, screenPosition, hits};

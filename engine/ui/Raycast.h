@@ -14,13 +14,13 @@ class Canvas;
 class GameObject;
 class Graphic;
 
-struct RaycastHit {
+struct GraphicRaycastHit {
     Graphic* graphic = nullptr;
     GameObject* gameObject = nullptr;
     Canvas* canvas = nullptr;
 };
 
 // Every graphic catching input at the point, the top-most first. `canvases` are in draw order (bottom first).
-std::vector<RaycastHit> RaycastGraphics(const std::vector<Canvas*>& canvases, Vector2 screenPosition);
+std::vector<GraphicRaycastHit> RaycastGraphics(const std::vector<Canvas*>& canvases, Vector2 screenPosition);
 
 }  // namespace Engine

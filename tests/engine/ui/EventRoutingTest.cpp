@@ -90,7 +90,7 @@ TEST(EventRouting, SiblingOrderThenCanvasSortingOrderDecideWhatIsOnTop) {
 
     auto hits = ui.events.RaycastAll(Centre);
     std::vector<std::string> names;
-    for (const RaycastHit& h : hits) names.push_back(h.gameObject->name());
+    for (const GraphicRaycastHit& h : hits) names.push_back(h.gameObject->name());
     EXPECT_EQ(names, (std::vector<std::string>{"f", "aChild", "a", "b"}));
     EXPECT_EQ(topAt({5, 5}), "none");
 }
