@@ -14,7 +14,17 @@ struct Options {
     std::string dataDir;
     std::string settingsFile;
     bool verbose = false;
+    // --stage CATEGORY:NUMBER plays one battle of that stage. The category is kept as written; whether the
+    // stage exists is the stage table's answer.
+    bool hasStage = false;
+    std::string stageCategory;
+    int stageNum = 0;
+    // Seconds of game time after which a battle ends as unfinished.
+    float timeLimit = 1800.0f;
 };
+
+// Splits "basic:3" into its category text and number; false when the text is not of that form.
+bool SplitStage(const std::string& text, std::string& category, int& number);
 
 struct ParseResult {
     std::optional<Options> options;  // empty when the program should exit

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/CommandLine.h"
+#include "app/HeadlessBattle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/Settings.h"
+#include "game/core/GameSettings.h"
 
 namespace {
 
@@ -59,6 +63,49 @@ int RunHeadless(const Options& o) {
     return 0;
 }
 
+// The progress line: rewritten in place on a terminal, one line every few game seconds otherwise.
+class ProgressLine {
+public:
+    ProgressLine() : _terminal(isatty(STDERR_FILENO) == 1) {}
+    float Interval() const { return _terminal ? 0.25f : 5.0f; }
+    void Show(const Quellfort::App::BattleProgress& p) {
+        std::fprintf(stderr, "%st=%7.1fs  enemies left %3d (alive %2d)  HP %5.0f/%-5.0f  %-10s%s",
+                     _terminal ? "\r" : "", p.gameSeconds, p.enemiesLeft, p.livingEnemies, p.playerHp,
+                     p.playerTotalHp, p.state, _terminal ? "" : "\n");
+        std::fflush(stderr);
+        _shown = true;
+    }
+    void Finish() {
+        if (_terminal && _shown) std::fputc('\n', stderr);
+    }
+
+private:
+    bool _terminal;
+    bool _shown = false;
+};
+
+int RunBattle(const Options& o, Quellfort::StageCategory category) {
+    ProgressLine line;
+    Quellfort::App::BattleRunOptions run;
+    run.category = category;
+    run.stageNum = o.stageNum;
+    run.seed = o.seed;
+    run.timeLimitSeconds = o.timeLimit;
+    run.maxFrames = o.frames;
+    run.progressInterval = line.Interval();
+    run.progress = [&line](const Quellfort::App::BattleProgress& p) { line.Show(p); };
+    try {
+        Quellfort::App::BattleSummary summary = Quellfort::App::RunHeadlessBattle(run);
+        line.Finish();
+        std::printf("%s\n", summary.ToJson().dump().c_str());
+        return 0;
+    } catch (const std::exception& e) {
+        line.Finish();
+        std::fprintf(stderr, "quellfort: %s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,10 +117,20 @@ int main(int argc, char** argv) {
     }
     const Options& o = *parsed.options;
     Engine::Log::SetVerbose(o.verbose);
+    // An unknown stage is refused before anything is written.
+    Quellfort::StageCategory category{};
+    if (o.hasStage) {
+        if (auto error = Quellfort::App::CheckStageSelection(o.stageCategory, o.stageNum, category)) {
+            std::fprintf(stderr, "quellfort: %s\n", error->c_str());
+            return 2;
+        }
+    }
     if (!PrepareDataFolder(o)) return 2;
+    Quellfort::DefineGameSettings();
     if (!LoadSettings(o)) return 2;
     if (!o.headless) {
         Engine::Log::Warning("window mode is not built yet; running headless");
     }
+    if (o.hasStage) return RunBattle(o, category);
     return RunHeadless(o);
 }

@@ -34,6 +34,8 @@ public:
     // Enemies of the stage not yet killed; the battle is won at 0.
     int SurplusEnemyCount() const { return _surplusEnemyCount; }
     int KillEnemyCount() const { return _killEnemyCount; }
+    // Kills per counted kind in this battle (for the battle summary).
+    const std::map<EnemyType, int>& EnemyKillCountDict() const { return _enmeyKillCountDict; }
     // SurplusEnemyCount / total enemies of the stage, clamped to [0, 1].
     float SurplusEnemyCountRatio() const;
     // Completion earned / completion of the stage, not clamped.

@@ -15,18 +15,33 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(r.options->dataDir, "/tmp/q");
 }
 
+TEST(CommandLine, ReadsTheStageAndTheTimeLimit) {
+    auto r = ParseCommandLine({"--headless", "--stage", "advanced:57", "--time-limit", "90"});
+    ASSERT_TRUE(r.options);
+    EXPECT_TRUE(r.options->hasStage);
+    EXPECT_EQ(r.options->stageCategory, "advanced");
+    EXPECT_EQ(r.options->stageNum, 57);
+    EXPECT_FLOAT_EQ(r.options->timeLimit, 90.0f);
+    // The stage table decides whether a stage exists; the command line only reads the form.
+    r = ParseCommandLine({"--stage", "basic:-1"});
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->stageNum, -1);
+    EXPECT_FALSE(ParseCommandLine({}).options->hasStage);
+}
+
 TEST(CommandLine, HelpListsTheFlagsAndExitsZero) {
     auto r = ParseCommandLine({"--help"});
     EXPECT_FALSE(r.options);
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag : {"--headless", "--seed", "--frames", "--data-dir", "--settings"})
+    for (const char* flag : {"--headless", "--seed", "--frames", "--data-dir", "--settings", "--stage", "--time-limit"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 
 TEST(CommandLine, BadInputGivesOneLineAndExitCodeTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"--seed", "abc"}, {"--frames", "-3"}, {"--frames"}, {"--settings", "/no/such/file.json"},
-        {"stray"}};
+        {"stray"}, {"--stage", "basic"}, {"--stage", "basic:x"}, {"--stage", ":3"}, {"--stage", "basic:3x"},
+        {"--time-limit", "0"}};
     for (const auto& args : cases) {
         auto r = ParseCommandLine(args);
         EXPECT_FALSE(r.options) << args[0];

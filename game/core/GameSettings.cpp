@@ -1,0 +1,23 @@
+#include "game/core/GameSettings.h"
+
+#include "engine/physics/Layers.h"
+#include "engine/platform/Settings.h"
+#include "game/progression/AppPlatformService.h"
+#include "game/services/KivTapDB.h"
+#include "game/services/KivTopOn.h"
+#include "game/services/OfflineRewardVideo.h"
+
+namespace Quellfort {
+
+void DefineGameSettings() {
+    Engine::Layers::Defaults();
+    Platform::AppPlatformService::DefineSettings();
+    Kiv::Utils::KivTapDB::DefineSettings();
+    Quipforge::KivTopOn::DefineSettings();
+    Quipforge::OfflineRewardVideo::DefineSettings();
+    Engine::Settings::Global().DefineString(GameSceneKeySetting, DefaultGameSceneKey);
+}
+
+std::string GameSceneKey() { return Engine::Settings::Global().GetString(GameSceneKeySetting); }
+
+}  // namespace Quellfort

@@ -1,0 +1,94 @@
+#include "game/player/BulletV2Base.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/GameConfig.h"
+#include "game/core/GameManager.h"
+#include "game/core/GamePlayService.h"
+#include "game/core/PrefabPool.h"
+#include "game/enemies/EnemyBase.h"
+#include "game/enemies/IEnemyAireDropUnit.h"
+
+namespace Quellfort {
+
+namespace {
+constexpr float MinSpeed = 0.00001f;
+}
+
+void BulletV2Base::Awake() { _hittableLayers = GetHittbleLayerMask(); }
+
+void BulletV2Base::Fire(Engine::Vector3 position, Engine::Vector3 velocity) {
+    _lastRootPosition = position;
+    transform().SetPosition(position);
+    _velocity = velocity;
+    FaceVelocity();
+    _surplusTime = maxLifeTime;
+}
+
+void BulletV2Base::Update() { Step(Engine::Time::DeltaTime()); }
+
+void BulletV2Base::Step(float dt) {
+    if (_surplusTime > 0) {
+        _surplusTime -= dt;
+        if (_surplusTime <= 0) {
+            Recycle();
+            return;
+        }
+    }
+    transform().SetPosition(transform().position() + _velocity * dt);
+    FaceVelocity();
+    if (gravityDownAcceleration > 0) _velocity += Engine::Vector3::down() * (gravityDownAcceleration * dt);
+    if (transform().position().y < GameManager::Instance().GamePlayService().SeaLevel) {
+        Recycle();  // sunk: no hit, no effect
+        return;
+    }
+    if (SweepForHit()) {
+        Recycle();
+        return;
+    }
+    _lastRootPosition = transform().position();
+}
+
+bool BulletV2Base::SweepForHit() {
+    auto* world = Engine::Runtime::Current().GetService<Engine::PhysicsWorld>();
+    if (!world) return false;
+    Engine::GameObject* tipObject = tip.Get();
+    Engine::Vector3 end = tipObject ? tipObject->transform().position() : transform().position();
+    Engine::Vector3 path = end - _lastRootPosition;
+    float distance = path.Magnitude();
+    if (distance <= 0) return false;
+    auto hit = world->SphereCast(_lastRootPosition, radius, path / distance, distance, _hittableLayers,
+                                 Engine::QueryTriggers::Ignore);
+    if (!hit || !hit->collider) return false;
+    Engine::Collider& collider = *hit->collider;
+    OnHit(hit->point, hit->normal, collider);
+    CutParachuteOf(collider);
+    return true;
+}
+
+void BulletV2Base::CutParachuteOf(Engine::Collider& collider) {
+    if (collider.layer() != GameConfig::LAYER_PARACHUTE()) return;
+    Engine::Rigidbody* body = collider.attachedRigidbody();
+    if (!body) return;
+    auto* unit = dynamic_cast<IEnemyAireDropUnit*>(body->gameObject().GetComponent<EnemyBase>());
+    if (unit) unit->DestroyParachute();
+}
+
+void BulletV2Base::FaceVelocity() {
+    float speed = _velocity.Magnitude();
+    if (speed <= MinSpeed) return;  // no direction to face: keep the last one
+    transform().SetRotation(Engine::Quaternion::LookRotation(_velocity / speed));
+}
+
+void BulletV2Base::Recycle() {
+    if (auto* hook = GetComponent<Kiv::Common::PrefabPoolRecycable>()) {
+        hook->DoRecycle();
+        return;
+    }
+    // Not from a pool: nothing can take it back, so it only stops flying.
+    gameObject().SetActive(false);
+}
+
+}  // namespace Quellfort

@@ -1,0 +1,233 @@
+#include "game/scenes/BattleScene.h"
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/audio/AudioService.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputService.h"
+#include "engine/nav/NavigationService.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "game/core/GameConfig.h"
+#include "game/core/GameSettings.h"
+#include "game/core/QuellfortGame.h"
+#include "game/scenes/BayTerrain.h"
+#include "game/scenes/enemies/EnemyTemplates.h"
+#include "game/scenes/hud/HudTemplates.h"
+#include "game/scenes/player/PlayerTemplates.h"
+#include "game/scenes/sound/SoundTemplates.h"
+#include "game/sound/GameSound.h"
+#include "game/sound/GameSoundControl.h"
+#include "game/ui/DialogTemplates.h"
+
+namespace Quellfort::Scenes {
+
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+constexpr int LandingPointCount = 9;
+
+double g_lastBakeSeconds = 0;
+
+// Navmesh voxels of half a metre in tiles of 64 cells (32 m): the beach (about 3100 triangles) bakes in a few
+// hundredths of a second; one tile over everything takes about three times as long.
+Engine::NavMeshBuildSettings BattleNavMeshSettings() {
+    Engine::NavMeshBuildSettings settings;
+    settings.cellSize = 0.5f;
+    settings.cellHeight = 0.2f;
+    settings.tileSize = 64;
+    return settings;
+}
+
+[[noreturn]] void Fail(const std::string& what) { throw std::logic_error("battle scene: " + what); }
+
+Engine::GameObject& TerrainPiece(const char* name, Engine::Transform& parent, int layer, BayTerrain::Mesh mesh,
+                                 const char* meshName, const char* material) {
+    if (mesh.indices.empty()) Fail(std::string("the terrain piece \"") + name + "\" has no triangles");
+    Engine::GameObject& object = Engine::GameObject::Create(name, &parent);
+    object.SetLayer(layer);
+    object.AddComponent<Engine::MeshCollider>(std::move(mesh.vertices), std::move(mesh.indices));
+    auto& renderer = object.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = meshName;
+    renderer.material = material;
+    return object;
+}
+
+// The beach, the hills and the seabed; returns the walkable ground's collider for the navmesh.
+Engine::MeshCollider& BuildTerrain(Engine::Transform& root) {
+    BayTerrain::Meshes meshes = BayTerrain::BuildMeshes();
+    Engine::GameObject& terrain = Engine::GameObject::Create("Terrain", &root);
+    Engine::GameObject& beach = TerrainPiece("Beach", terrain.transform(), GameConfig::LAYER_GROUND(),
+                                             std::move(meshes.ground), "terrain_beach", "sand");
+    TerrainPiece("Hills", terrain.transform(), GameConfig::LAYER_MOUNTING(), std::move(meshes.hills),
+                 "terrain_hills", "grass_rock");
+    TerrainPiece("Seabed", terrain.transform(), GameConfig::LAYER_DEFAULT(), std::move(meshes.seabed),
+                 "terrain_seabed", "seabed");
+    return *beach.GetComponent<Engine::MeshCollider>();
+}
+
+Engine::Transform& BuildSea(Engine::Transform& root) {
+    Engine::GameObject& sea = Engine::GameObject::Create("Sea", &root);
+    sea.SetLayer(GameConfig::LAYER_SEA());
+    // A flat surface from well behind the mountains to SeaReach metres out, its height the sea level.
+    const float southEdge = -500.0f;
+    sea.transform().SetPosition({0, BayLayout::SeaLevel, (southEdge + BayLayout::SeaReach) / 2});
+    sea.transform().SetLocalScale({1400.0f, 1.0f, BayLayout::SeaReach - southEdge});
+    auto& renderer = sea.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = "sea_plane";
+    renderer.material = "sea";
+    renderer.castShadows = false;
+    return sea.transform();
+}
+
+// A few rocks on the slope in front of the position, inside the ring where ground units stop (so none walks
+// through them), each hiding a narrow part of the beach; the middle stays open.
+void BuildCover(Engine::Transform& root) {
+    struct Rock {
+        float bearing, distance, width, height, depth;
+    };
+    const Rock rocks[] = {{-47, 15.0f, 3.2f, 1.6f, 1.8f}, {-38, 17.0f, 2.2f, 1.2f, 1.4f}, {36, 16.0f, 3.6f, 1.8f, 2.0f}};
+    Engine::GameObject& cover = Engine::GameObject::Create("Cover", &root);
+    int index = 0;
+    for (const Rock& rock : rocks) {
+        const float rad = rock.bearing * Pi / 180.0f;
+        const float x = rock.distance * std::sin(rad);
+        const float z = rock.distance * std::cos(rad);
+        Engine::GameObject& object = Engine::GameObject::Create("Rock_" + std::to_string(index++), &cover.transform());
+        object.SetLayer(GameConfig::LAYER_MOUNTING());
+        // Half sunk into the slope, turned to face the position.
+        object.transform().SetPositionAndRotation({x, BayTerrain::Height(x, z) + rock.height * 0.35f, z},
+                                                  Engine::Quaternion::Euler(0, rock.bearing, 0));
+        object.AddComponent<Engine::BoxCollider>(Engine::Vector3{rock.width, rock.height, rock.depth});
+        auto& renderer = object.AddComponent<Engine::MeshRenderer>();
+        renderer.mesh = "rock";
+        renderer.material = "grass_rock";
+    }
+}
+
+void BakeNavMesh(Engine::Runtime& runtime, const Engine::MeshCollider& ground) {
+    auto* nav = runtime.GetService<Engine::NavigationService>();
+    if (!nav) Fail("the runtime has no NavigationService");
+    // The ground's colliders are not awake until the scene's build ends, so their triangles are read directly.
+    const auto started = std::chrono::steady_clock::now();
+    std::string error;
+    const bool baked = nav->BakeFrom(
+        [&ground](std::vector<Engine::Vector3>& vertices, std::vector<int>& indices) {
+            ground.CollectWorldTriangles(vertices, indices);
+        },
+        BattleNavMeshSettings(), &error);
+    g_lastBakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!baked) Fail("the navmesh bake of the beach failed: " + error);
+    Engine::Log::Info(Engine::Log::Format("battle scene: navmesh baked in ", g_lastBakeSeconds, " s"));
+}
+
+LandingArea& BuildShore(Engine::Transform& root) {
+    Engine::GameObject& object = Engine::GameObject::Create("LandingArea", &root);
+    LandingArea& area = BuildLandingArea(object, BayTerrain::LandingPoints(LandingPointCount));
+    area.Validate();
+    return area;
+}
+
+// The air-drop sector in front of the position, for the transport planes' drop tool: the marker stands at the
+// position and its "DirectionPoint" child gives the sector's middle direction (north).
+void BuildAirDropMarker(Engine::Transform& root) {
+    Engine::GameObject& marker = Engine::GameObject::Create("AirDropArea", &root);
+    Engine::GameObject& direction = Engine::GameObject::Create("DirectionPoint", &marker.transform());
+    direction.transform().SetLocalPosition({0, 0, (BayLayout::AirDropMinRadius + BayLayout::AirDropMaxRadius) / 2});
+}
+
+// The HUD and the dialog layers are canvases of their own at the top of the scene.
+GameView& BuildHud() {
+    Engine::Instantiate(DialogContainerTemplate());
+    Engine::Instantiate(TopUIManagerTemplate());
+    return Engine::Instantiate(GameViewTemplate());
+}
+
+void BuildDriver(Engine::Transform& root, GameView& gameView, Engine::Transform& sea, Engine::Transform& bullets,
+                 Engine::Transform& effects, GameSoundControl& soundControl) {
+    Engine::GameObject& object = Engine::GameObject::Create("QuellfortGame", &root);
+    QuellfortGame& game = object.AddComponent<QuellfortGame>();
+    game.bulletParent = &bullets;
+    game.effectParent = &effects;
+    game.gameView = &gameView;
+    game.gameSoundControl = &soundControl;
+    game.sea = &sea;
+    game.gameOverDialogPrefab = GameOverDialogTemplate();
+    game.gameOverWaitingDialogPrefab = GameOverWaitingDialogTemplate();
+    game.limitEnemyCount = 30;
+    if (!game.gameOverDialogPrefab || !game.gameOverWaitingDialogPrefab) Fail("a game-over dialog template is empty");
+}
+
+}  // namespace
+
+void AddWorldServices(Engine::Runtime& runtime) {
+    if (!runtime.GetService<Engine::PhysicsWorld>()) runtime.AddService<Engine::PhysicsWorld>();
+    if (!runtime.GetService<Engine::NavigationService>()) runtime.AddService<Engine::NavigationService>();
+}
+
+void AddInputServices(Engine::Runtime& runtime) {
+    auto* input = runtime.GetService<Engine::InputService>();
+    if (!input) input = &runtime.AddService<Engine::InputService>();
+    input->BindKey(Engine::Key::Space, "Fire");
+    input->BindKey(Engine::Key::R, "Reload");
+    input->BindKey(Engine::Key::Q, "SwitchWeapon");
+    input->BindKey(Engine::Key::Tab, "SwitchWeapon");
+    input->BindKey(Engine::Key::E, "FireMissile");
+    if (!runtime.GetService<Engine::EventSystem>()) runtime.AddService<Engine::EventSystem>(*input);
+    if (!runtime.GetService<Engine::AudioService>()) runtime.AddService<Engine::AudioService>();
+}
+
+void AddBattleServices(Engine::Runtime& runtime) {
+    DefineGameSettings();
+    AddWorldServices(runtime);
+    AddInputServices(runtime);
+}
+
+void BuildBattleScene(Engine::Runtime& runtime) {
+    AddBattleServices(runtime);
+    Engine::GameObject& root = Engine::GameObject::Create("Battle");
+    Engine::Transform& world = root.transform();
+
+    Engine::MeshCollider& ground = BuildTerrain(world);
+    Engine::Transform& sea = BuildSea(world);
+    BuildCover(world);
+    BakeNavMesh(runtime, ground);
+    LandingArea& landingArea = BuildShore(world);
+    BuildAirDropMarker(world);
+
+    GameView& gameView = BuildHud();
+    Player& player = Engine::Instantiate(PlayerPositionTemplate(), &world);
+    player.transform().SetPositionAndRotation(Engine::Vector3::zero(), Engine::Quaternion::identity());
+
+    BulletFactory& bulletFactory = Engine::Instantiate(BulletFactoryTemplate(), &world);
+    BulletHitEffectFactory& effectFactory = Engine::Instantiate(BulletHitEffectFactoryTemplate(), &world);
+    if (!bulletFactory.bulletParent) Fail("the bullet factory has no bullet parent");
+    if (!effectFactory.effectParent) Fail("the hit effect factory has no effect parent");
+
+    Engine::GameObject& enemies = Engine::GameObject::Create("Enemies", &world);
+    Engine::GameObject& factoryObject = Engine::GameObject::Create("EnemyFactory", &world);
+    BuildEnemyFactory(factoryObject, enemies.transform(), landingArea, &gameView, &sea);
+
+    Engine::Instantiate(GameSoundTemplate(), &world);
+    GameSoundControl& soundControl = Engine::Instantiate(GameSoundControlTemplate(), &world);
+
+    BuildDriver(world, gameView, sea, bulletFactory.bulletParent->transform(), effectFactory.effectParent->transform(),
+                soundControl);
+}
+
+std::string RegisterBattleScene(Engine::Runtime& runtime) {
+    DefineGameSettings();
+    const std::string name = GameSceneKey();
+    runtime.scenes.Register(name, {{}, [&runtime](Engine::Scene&) { BuildBattleScene(runtime); }});
+    return name;
+}
+
+double LastNavMeshBakeSeconds() { return g_lastBakeSeconds; }
+
+}  // namespace Quellfort::Scenes

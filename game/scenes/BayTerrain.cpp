@@ -1,0 +1,135 @@
+#include "game/scenes/BayTerrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "game/scenes/BattleScene.h"
+
+namespace Quellfort::Scenes {
+
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+
+float Bearing(float x, float z) { return std::atan2(x, z) * 180.0f / Pi; }
+
+float Gauss(float value, float centre, float width) {
+    const float d = (value - centre) / width;
+    return std::exp(-d * d);
+}
+
+// Collects the triangles of one layer with their own compact vertex list.
+class MeshCollector {
+public:
+    explicit MeshCollector(BayTerrain::Mesh& mesh) : _mesh(mesh) {}
+    void AddTriangle(int a, int b, int c, const std::vector<Engine::Vector3>& grid) {
+        _mesh.indices.push_back(Remap(a, grid));
+        _mesh.indices.push_back(Remap(b, grid));
+        _mesh.indices.push_back(Remap(c, grid));
+    }
+
+private:
+    int Remap(int gridIndex, const std::vector<Engine::Vector3>& grid) {
+        auto [it, inserted] = _remap.try_emplace(gridIndex, static_cast<int>(_mesh.vertices.size()));
+        if (inserted) _mesh.vertices.push_back(grid[static_cast<std::size_t>(gridIndex)]);
+        return it->second;
+    }
+    BayTerrain::Mesh& _mesh;
+    std::map<int, int> _remap;
+};
+
+}  // namespace
+
+float BayTerrain::ShoreDistance(float bearingDegrees) {
+    const float a = std::fabs(bearingDegrees);
+    // The landing line bows gently out to sea: 64 m straight ahead, 88 m at 60 degrees to either side, then
+    // the coast turns away behind the flanks of the rise.
+    if (a <= BayLayout::ShoreHalfAngle) return 64.0f + 24.0f * (a * a) / (60.0f * 60.0f);
+    return 88.0f + (a - BayLayout::ShoreHalfAngle) * 1.2f;
+}
+
+float BayTerrain::BeachHeight(float x, float z) {
+    const float r = std::hypot(x, z);
+    const float shore = ShoreDistance(Bearing(x, z));
+    const float waterEdge = BayLayout::SeaLevel + 0.6f;
+    if (r <= PlateauRadius) return BayLayout::RiseTop;
+    if (r < shore) {
+        // Steepest right below the position (about 21 degrees, steeper than the guns fire down at the near
+        // beach) and flattening toward the water, so that the whole beach can be seen and shot from the position.
+        const float t = (r - PlateauRadius) / (shore - PlateauRadius);
+        const float u = 1.0f - t;
+        return waterEdge + (BayLayout::RiseTop - waterEdge) * u * u;
+    }
+    return std::max(waterEdge - 0.35f * (r - shore), BayLayout::SeaLevel - 12.0f);
+}
+
+float BayTerrain::HillHeight(float x, float z) {
+    const float r = std::hypot(x, z);
+    const float bearing = std::fabs(Bearing(x, z));
+    // A ring of mountains 150 m out that closes the bay to the east, south and west and runs out into the sea
+    // as headlands on both sides; the north lies open. Narrow enough that the ground 200 m out and beyond,
+    // where aircraft come in, is low again.
+    const float open = std::clamp((bearing - 52.0f) / 25.0f, 0.0f, 1.0f);
+    const float ripple = 1.0f + 0.18f * std::sin(bearing / 9.0f) + 0.08f * std::sin(bearing / 3.7f + 1.0f);
+    float h = 112.0f * open * open * (3.0f - 2.0f * open) * ripple * Gauss(r, RangeRadius, RangeWidth);
+    // Low hills on the flanks of the rise, between the beach and the range.
+    h += 20.0f * Gauss(std::hypot(x - 100.0f, z + 25.0f), 0.0f, 26.0f);
+    h += 17.0f * Gauss(std::hypot(x + 98.0f, z + 30.0f), 0.0f, 24.0f);
+    // The bells' thin tails would lay a skin of hill just above the water all over the bay: cut them off.
+    return BayLayout::SeaLevel + std::max(0.0f, h - 2.0f);
+}
+
+float BayTerrain::Height(float x, float z) { return std::max(BeachHeight(x, z), HillHeight(x, z)); }
+
+bool BayTerrain::IsHill(float x, float z) {
+    if (std::hypot(x, z) > GroundRadius) return true;
+    return HillHeight(x, z) > BeachHeight(x, z) + 1.0f;
+}
+
+std::vector<Engine::Vector3> BayTerrain::LandingPoints(int count) {
+    std::vector<Engine::Vector3> points;
+    for (int i = 0; i < count; ++i) {
+        const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.5f;
+        const float bearing = -BayLayout::ShoreHalfAngle + 2.0f * BayLayout::ShoreHalfAngle * t;
+        // A few metres inland of the water's edge, so that landed units stand on the walkable beach.
+        const float r = ShoreDistance(bearing) - 3.0f;
+        const float rad = bearing * Pi / 180.0f;
+        const float x = r * std::sin(rad);
+        const float z = r * std::cos(rad);
+        points.push_back({x, Height(x, z), z});
+    }
+    return points;
+}
+
+BayTerrain::Meshes BayTerrain::BuildMeshes() {
+    const int columns = static_cast<int>((MaxX - MinX) / CellSize);
+    const int rows = static_cast<int>((MaxZ - MinZ) / CellSize);
+    std::vector<Engine::Vector3> grid;
+    grid.reserve(static_cast<std::size_t>((columns + 1) * (rows + 1)));
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= columns; ++i) {
+            const float x = MinX + static_cast<float>(i) * CellSize;
+            const float z = MinZ + static_cast<float>(j) * CellSize;
+            grid.push_back({x, Height(x, z), z});
+        }
+    const auto at = [columns](int i, int j) { return j * (columns + 1) + i; };
+
+    Meshes meshes;
+    MeshCollector ground(meshes.ground), hills(meshes.hills), seabed(meshes.seabed);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            const float cx = MinX + (static_cast<float>(i) + 0.5f) * CellSize;
+            const float cz = MinZ + (static_cast<float>(j) + 0.5f) * CellSize;
+            const float highest = std::max({grid[a].y, grid[b].y, grid[c].y, grid[d].y});
+            MeshCollector* target = &seabed;
+            if (highest > BayLayout::SeaLevel) target = IsHill(cx, cz) ? &hills : &ground;
+            // Counter-clockwise seen from above in this left-handed world: Cross(b - a, c - a) points up.
+            target->AddTriangle(a, d, c, grid);
+            target->AddTriangle(a, c, b, grid);
+        }
+    return meshes;
+}
+
+}  // namespace Quellfort::Scenes

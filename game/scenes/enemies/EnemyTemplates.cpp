@@ -1,0 +1,315 @@
+#include "game/scenes/enemies/EnemyTemplates.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Runtime.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameConfig.h"
+#include "game/enemies/Explosion.h"
+#include "game/enemies/Health.h"
+#include "game/enemies/WorldspaceHealthBar.h"
+
+namespace Quellfort::Scenes {
+
+namespace {
+
+using Engine::Vector3;
+
+Engine::GameObject& Child(Engine::GameObject& parent, const std::string& name, Vector3 localPosition) {
+    Engine::GameObject& child = Engine::GameObject::Create(name, &parent.transform());
+    child.transform().SetLocalPosition(localPosition);
+    return child;
+}
+
+// A visible part: a named low-poly mesh with a material, placed and scaled under `parent`.
+Engine::GameObject& Part(Engine::GameObject& parent, const std::string& name, const std::string& mesh,
+                         const std::string& material, Vector3 localPosition, Vector3 localScale = Vector3::one()) {
+    Engine::GameObject& part = Child(parent, name, localPosition);
+    part.transform().SetLocalScale(localScale);
+    auto& renderer = part.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = mesh;
+    renderer.material = material;
+    return part;
+}
+
+Engine::ParticleSystem& Effect(Engine::GameObject& parent, const std::string& name, const std::string& effect,
+                               Vector3 localPosition, float size, float duration, bool loop, float rate,
+                               Engine::Color color) {
+    auto& system = Child(parent, name, localPosition).AddComponent<Engine::ParticleSystem>();
+    system.effect = effect;
+    system.startSize = size;
+    system.duration = duration;
+    system.loop = loop;
+    system.emissionRate = rate;
+    system.startColor = color;
+    return system;
+}
+
+// Layer "Enemy" and a kinematic body on the root: the enemy's colliders sit on the root itself, so a hit
+// collider's object is the enemy's object. Driven by its agent or its own code, never by forces.
+void MakeEnemyBody(Engine::GameObject& root, float mass) {
+    root.SetLayer(GameConfig::LAYER_ENAMY());
+    auto& body = root.AddComponent<Engine::Rigidbody>();
+    body.SetKinematic(true);
+    body.SetUseGravity(false);
+    body.SetMass(mass);
+}
+
+Health& AddHealth(Engine::GameObject& root) { return root.AddComponent<Health>(); }
+
+// Explosion point, smoke and flames (inactive until the wreck burns) and the burnt material.
+Explosion& AddExplosion(Engine::GameObject& root, Vector3 explosionPoint, float smokeSize, float flameSize) {
+    auto& explosion = root.AddComponent<Explosion>();
+    explosion.explosionPoint = &Child(root, "ExplosionPoint", explosionPoint).transform();
+    explosion.deadMaterial = "burnt";
+    auto& smoke = Effect(root, "Smoke", "smoke", explosionPoint, smokeSize, 6.0f, true, 12.0f, {0.2f, 0.2f, 0.2f, 0.8f});
+    smoke.gameObject().SetActive(false);
+    explosion.smockEffectParticalSystem = &smoke;
+    auto& flames = Effect(root, "Flames", "flames", explosionPoint, flameSize, 1.5f, true, 25.0f, {1.0f, 0.55f, 0.1f, 1});
+    flames.gameObject().SetActive(false);
+    explosion.flamesEffectParticalSystem = &flames;
+    return explosion;
+}
+
+// A world-space bar `height` metres above the enemy (a metre in world units per 100 of its size), hidden
+// until the enemy is hurt.
+void AddHealthBar(Engine::GameObject& root, float height, float width) {
+    auto& bar = root.AddComponent<WorldspaceHealthBar>();
+    Engine::GameObject& pivot = Child(root, "HealthBar", {0, height, 0});
+    pivot.transform().SetLocalScale(Vector3::one() * 0.01f);
+    auto& back = pivot.AddComponent<Engine::Image>();
+    back.color = {0, 0, 0, 0.6f};
+    back.raycastTarget = false;
+    back.rectTransform().sizeDelta = {width * 100, 18};
+    Engine::GameObject& fill = Child(pivot, "Fill", Vector3::zero());
+    auto& image = fill.AddComponent<Engine::Image>();
+    image.color = {0.9f, 0.15f, 0.1f, 1};
+    image.raycastTarget = false;
+    image.type = Engine::Image::Type::Filled;
+    image.fillMethod = Engine::Image::FillMethod::Horizontal;
+    image.fillOrigin = Engine::Image::OriginLeft;
+    image.rectTransform().sizeDelta = {width * 100 - 4, 14};
+    pivot.SetActive(false);
+    bar.healthBarPivot = &pivot.transform();
+    bar.hpBarImage = &image;
+}
+
+Engine::ParticleSystem& MuzzleFlash(Engine::GameObject& firePoint, float size) {
+    return Effect(firePoint, "MuzzleFlash", "muzzle_flash", Vector3::zero(), size, 0.06f, false, 200.0f,
+                  {1.0f, 0.85f, 0.4f, 1});
+}
+
+struct AgentTuning {
+    float speed, acceleration, angularSpeed, stoppingDistance, radius, height;
+};
+
+Engine::NavAgent& AddAgent(Engine::GameObject& root, const AgentTuning& t) {
+    auto& agent = root.AddComponent<Engine::NavAgent>();
+    agent.speed = t.speed;
+    agent.acceleration = t.acceleration;
+    agent.angularSpeed = t.angularSpeed;
+    agent.stoppingDistance = t.stoppingDistance;  // below the 1 m arrival distance, so units always arrive
+    agent.radius = t.radius;
+    agent.height = t.height;
+    return agent;
+}
+
+void BuildSoldier(Engine::GameObject& root) {
+    MakeEnemyBody(root, 80);
+    root.AddComponent<Engine::CapsuleCollider>(0.4f, 1.8f, Vector3{0, 0.9f, 0});
+    auto& soldier = root.AddComponent<EnemySoldier>();
+    soldier.metal = false;
+    soldier.health = &AddHealth(root);
+    soldier.navMeshAgent = &AddAgent(root, {2.2f, 6.0f, 360.0f, 0.3f, 0.4f, 1.8f});
+    soldier.minStoppingDistance = 20;
+    soldier.maxStoppingDistance = 40;
+    soldier.canAttack = true;
+    soldier.attackInterval = 3;
+    soldier.bulletSpeed = 100;
+
+    Engine::GameObject& model = Child(root, "Model", Vector3::zero());
+    Part(model, "Legs", "soldier_legs", "soldier_khaki", {0, 0.45f, 0}, {0.35f, 0.9f, 0.25f});
+    Part(model, "Body", "soldier_body", "soldier_khaki", {0, 1.15f, 0}, {0.45f, 0.55f, 0.28f});
+    Part(model, "Head", "soldier_head", "soldier_skin", {0, 1.6f, 0}, {0.22f, 0.24f, 0.22f});
+    Part(model, "Helmet", "soldier_helmet", "soldier_helmet", {0, 1.72f, 0}, {0.28f, 0.12f, 0.3f});
+    Part(model, "Rifle", "soldier_rifle", "gun_metal", {0.2f, 1.3f, 0.35f}, {0.06f, 0.08f, 0.8f});
+    soldier.animator = &model.AddComponent<Engine::Animator>(SoldierAnimatorController());
+
+    Engine::GameObject& firePoint = Child(root, "FirePoint", {0.2f, 1.32f, 0.8f});
+    soldier.firePoint = &firePoint.transform();
+    soldier.muzzleFlash = &MuzzleFlash(firePoint, 0.25f);
+}
+
+void BuildTank(Engine::GameObject& root) {
+    MakeEnemyBody(root, 30000);
+    root.AddComponent<Engine::BoxCollider>(Vector3{3.4f, 2.4f, 6.2f}, Vector3{0, 1.2f, 0});
+    auto& tank = root.AddComponent<EnemyTank>();
+    tank.metal = true;
+    tank.health = &AddHealth(root);
+    tank.navMeshAgent = &AddAgent(root, {3.5f, 3.0f, 60.0f, 0.5f, 1.8f, 2.4f});
+    tank.minStoppingDistance = 30;
+    tank.maxStoppingDistance = 50;
+    tank.canAttack = true;
+    tank.attackInterval = 4;
+    tank.bulletSpeed = 80;
+
+    Engine::GameObject& model = Child(root, "Model", Vector3::zero());
+    Part(model, "TracksLeft", "tank_track", "tank_track", {-1.45f, 0.45f, 0}, {0.6f, 0.9f, 6.2f});
+    Part(model, "TracksRight", "tank_track", "tank_track", {1.45f, 0.45f, 0}, {0.6f, 0.9f, 6.2f});
+    Part(model, "Hull", "tank_hull", "tank_green", {0, 1.1f, 0}, {2.9f, 0.9f, 5.8f});
+    Engine::GameObject& turret = Part(model, "Turret", "tank_turret", "tank_green", {0, 1.9f, -0.3f}, {2.1f, 0.8f, 2.6f});
+    Part(turret, "Barrel", "tank_barrel", "gun_metal", {0, 0, 1.2f}, {0.08f, 0.1f, 1.1f});
+
+    Engine::GameObject& firePoint = Child(root, "FirePoint", {0, 1.95f, 3.9f});
+    tank.firePoint = &firePoint.transform();
+    tank.muzzleFlash = &MuzzleFlash(firePoint, 1.2f);
+    AddExplosion(root, {0, 1.6f, 0}, 3.0f, 1.8f);
+    AddHealthBar(root, 3.6f, 3.0f);
+}
+
+void BuildTruck(Engine::GameObject& root) {
+    MakeEnemyBody(root, 8000);
+    root.AddComponent<Engine::BoxCollider>(Vector3{2.6f, 2.8f, 6.8f}, Vector3{0, 1.4f, 0});
+    auto& truck = root.AddComponent<EnemyTruck>();
+    truck.metal = true;
+    truck.health = &AddHealth(root);
+    truck.navMeshAgent = &AddAgent(root, {5.0f, 4.0f, 90.0f, 0.5f, 1.5f, 2.8f});
+    truck.minStoppingDistance = 35;
+    truck.maxStoppingDistance = 55;
+    truck.canAttack = false;  // a truck only carries soldiers
+    truck.attackInterval = 3;
+
+    Engine::GameObject& model = Child(root, "Model", Vector3::zero());
+    Part(model, "Chassis", "truck_chassis", "truck_olive", {0, 0.7f, 0}, {2.4f, 0.5f, 6.6f});
+    Part(model, "Cab", "truck_cab", "truck_olive", {0, 1.6f, 2.3f}, {2.4f, 1.5f, 1.8f});
+    Part(model, "Canvas", "truck_canvas", "truck_canvas", {0, 1.9f, -0.9f}, {2.5f, 1.9f, 4.4f});
+    for (int i = 0; i < 3; ++i) {
+        float z = 2.2f - 2.1f * static_cast<float>(i);
+        Part(model, "WheelL" + std::to_string(i), "truck_wheel", "tyre", {-1.15f, 0.45f, z}, {0.35f, 0.9f, 0.9f});
+        Part(model, "WheelR" + std::to_string(i), "truck_wheel", "tyre", {1.15f, 0.45f, z}, {0.35f, 0.9f, 0.9f});
+    }
+    // Soldiers jump off the tailgate.
+    Engine::GameObject& spawnPoint = Child(root, "InnerEnemySpawnPoint", {0, 0, -4.2f});
+    spawnPoint.transform().SetLocalRotation(Engine::Quaternion::Euler(0, 180, 0));
+    truck.innerEnemySpawnPoint = &spawnPoint.transform();
+    AddExplosion(root, {0, 1.5f, 0.5f}, 2.5f, 1.5f);
+    AddHealthBar(root, 3.8f, 2.6f);
+}
+
+struct TroopshipShape {
+    Vector3 hullSize;       // width, height, length of the hull
+    float moveSpeed;        // metres per second
+    float spawnPointAhead;  // distance of the unloading point ahead of the origin (it ends up on the shore)
+    float smokeSize, flameSize;
+    const char* material;
+};
+
+void BuildTroopship(Engine::GameObject& root, const TroopshipShape& shape) {
+    MakeEnemyBody(root, 200000);
+    float halfLength = shape.hullSize.z / 2;
+    root.AddComponent<Engine::BoxCollider>(shape.hullSize, Vector3{0, shape.hullSize.y / 2 - 0.8f, 0});
+    auto& ship = root.AddComponent<EnemyTroopship>();
+    ship.metal = true;
+    ship.health = &AddHealth(root);
+    ship.moveSpeed = shape.moveSpeed;
+    ship.doorOpenedAngle = 90;
+    ship.doorOpeningAngleSpeed = 45;
+
+    Engine::GameObject& model = Child(root, "Model", Vector3::zero());
+    Part(model, "Hull", "troopship_hull", shape.material, {0, shape.hullSize.y / 2 - 0.8f, -0.5f},
+         {shape.hullSize.x, shape.hullSize.y, shape.hullSize.z - 1});
+    Part(model, "Bridge", "troopship_bridge", shape.material, {0, shape.hullSize.y + 0.2f, -halfLength + 1.5f},
+         {shape.hullSize.x * 0.6f, 2.0f, 2.0f});
+    // The bow door hinges at its bottom edge; turning it about x lays it forward onto the beach as a ramp.
+    Engine::GameObject& door = Child(root, "Door", {0, 0, halfLength - 0.5f});
+    Part(door, "DoorPanel", "troopship_door", shape.material, {0, shape.hullSize.y / 2 - 0.4f, 0},
+         {shape.hullSize.x * 0.9f, shape.hullSize.y - 0.4f, 0.2f});
+    ship.door = &door.transform();
+
+    ship.innerEnemySpawnPoint = &Child(root, "InnerEnemySpawnPoint", {0, 0, shape.spawnPointAhead}).transform();
+    AddExplosion(root, {0, shape.hullSize.y / 2, 0}, shape.smokeSize, shape.flameSize);
+    AddHealthBar(root, shape.hullSize.y + 3.0f, shape.hullSize.x);
+}
+
+}  // namespace
+
+std::shared_ptr<const Engine::AnimatorController> SoldierAnimatorController() {
+    static const std::shared_ptr<const Engine::AnimatorController> controller = [] {
+        auto c = std::make_shared<Engine::AnimatorController>("Soldier");
+        c->AddState("Walk", 0.8f, true).AddState("Aim", 1.0f, true).AddState("Shoot", 0.35f);
+        c->AddState("Death1", 1.0f).AddState("Death2", 1.2f).AddState("Death3", 0.9f).AddState("Death4", 1.4f);
+        c->AddBool("Arrived").AddTrigger("Attack").AddInt("DeathNum").AddBool("Dead");
+        c->AddTransition("Walk", "Aim").WhenBool("Arrived", true).Duration(0.2f);
+        c->AddTransition("Aim", "Shoot").WhenTrigger("Attack").Duration(0.05f);
+        c->AddTransition("Shoot", "Aim").ExitTime(1.0f).Duration(0.1f);
+        for (int n = 1; n <= 4; ++n)
+            c->AddAnyStateTransition("Death" + std::to_string(n))
+                .WhenBool("Dead", true)
+                .WhenInt("DeathNum", Engine::AnimatorCompare::Equals, n)
+                .Duration(0.1f);
+        return std::shared_ptr<const Engine::AnimatorController>(std::move(c));
+    }();
+    return controller;
+}
+
+Engine::TemplateOf<EnemySoldier> EnemySoldierTemplate() { return {Engine::Template{"EnemySoldier", BuildSoldier}}; }
+
+Engine::TemplateOf<EnemyTank> EnemyTankTemplate() { return {Engine::Template{"EnemyTank", BuildTank}}; }
+
+Engine::TemplateOf<EnemyTruck> EnemyTruckTemplate() { return {Engine::Template{"EnemyTruck", BuildTruck}}; }
+
+Engine::TemplateOf<EnemyTroopship> SoldierTroopshipTemplate() {
+    return {Engine::Template{"SoldierTroopship", [](Engine::GameObject& root) {
+                                 BuildTroopship(root, {{5.0f, 3.0f, 12.0f}, 6.0f, 7.0f, 4.0f, 2.5f, "troopship_grey"});
+                             }}};
+}
+
+Engine::TemplateOf<EnemyTroopship> TankTroopshipTemplate() {
+    return {Engine::Template{"TankTroopship", [](Engine::GameObject& root) {
+                                 BuildTroopship(root, {{8.0f, 3.6f, 18.0f}, 4.5f, 10.5f, 6.0f, 3.5f, "troopship_dark"});
+                             }}};
+}
+
+Engine::TemplateOf<EnemyTroopship> TruckTroopshipTemplate() {
+    return {Engine::Template{"TruckTroopship", [](Engine::GameObject& root) {
+                                 BuildTroopship(root, {{8.0f, 3.6f, 18.0f}, 4.5f, 10.5f, 6.0f, 3.5f, "troopship_sand"});
+                             }}};
+}
+
+LandingArea& BuildLandingArea(Engine::GameObject& object, const std::vector<Vector3>& areaPoints) {
+    auto& area = object.AddComponent<LandingArea>();
+    area.drawColor = {0.2f, 0.8f, 1.0f, 1};
+    area.lineThickness = 5;
+    for (std::size_t i = 0; i < areaPoints.size(); ++i)
+        Engine::GameObject::Create("AP_" + std::to_string(i), &object.transform()).transform().SetPosition(areaPoints[i]);
+    return area;
+}
+
+EnemyFactory& BuildEnemyFactory(Engine::GameObject& object, Engine::Transform& enemyParent, LandingArea& landingArea,
+                                GameView* gameView, Engine::Transform* seaPlane) {
+    auto& factory = object.AddComponent<EnemyFactory>();
+    factory.enemyParent = &enemyParent;
+    factory.enemySoldierPrefab = EnemySoldierTemplate();
+    factory.enemyTankPrefab = EnemyTankTemplate();
+    factory.enemyTruckPrefab = EnemyTruckTemplate();
+    factory.enemySoliderTroopshipPrefab = SoldierTroopshipTemplate();
+    factory.enemyTankTroopshipPrefab = TankTroopshipTemplate();
+    factory.enemyTruckTroopshipPrefab = TruckTroopshipTemplate();
+    factory.gameView = gameView;
+    factory.seaPlane = seaPlane;
+    factory.landingArea = &landingArea;
+    factory.airDropAreaTool = nullptr;  // air drops come with the transport planes
+    factory.limitedMinEnemyDistance = LimitedMinEnemyDistance;
+    factory.Validate();
+    return factory;
+}
+
+}  // namespace Quellfort::Scenes

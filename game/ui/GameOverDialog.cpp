@@ -1,0 +1,81 @@
+#include "game/ui/GameOverDialog.h"
+
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
+#include "game/ui/Dialog.h"
+#include "game/ui/GameOverAbilityPointView.h"
+
+namespace Quellfort {
+
+namespace {
+constexpr const char* WIN_TITLE = "胜利";
+constexpr const char* LOSE_TITLE = "失败";
+
+void SetActive(const Engine::Weak<Engine::GameObject>& object, bool active) {
+    if (auto* o = object.Get()) o->SetActive(active);
+}
+}  // namespace
+
+void GameOverDialog::Win(int starCount, int addedAbilityPoint, float growthRatioBefore, float growthRatioAfter,
+                         bool hasNextStageNum, std::function<void()> startNextStageAction,
+                         std::function<void()> restartStageAction) {
+    if (auto* title = titleText.Get()) title->text = WIN_TITLE;
+    TintStars(starCount);
+    SetActive(winTitle, true);
+    SetActive(loseTitle, false);
+    // A won battle offers exactly one of the two: the next stage, or a replay of the last one.
+    SetActive(nextStageButton, hasNextStageNum);
+    SetActive(restartStageButton, !hasNextStageNum);
+    _startNextStageAction = std::move(startNextStageAction);
+    _restartStageAction = std::move(restartStageAction);
+    if (gameOverAbilityPointView) gameOverAbilityPointView->SetInfo(addedAbilityPoint, growthRatioBefore, growthRatioAfter);
+    Open();
+}
+
+void GameOverDialog::Lose(int addedAbilityPoint, float growthRatioBefore, float growthRatioAfter,
+                          std::function<void()> restartStageAction) {
+    if (auto* title = titleText.Get()) title->text = LOSE_TITLE;
+    TintStars(0);
+    SetActive(winTitle, false);
+    SetActive(loseTitle, true);
+    SetActive(nextStageButton, false);
+    SetActive(restartStageButton, true);
+    _restartStageAction = std::move(restartStageAction);
+    if (gameOverAbilityPointView) gameOverAbilityPointView->SetInfo(addedAbilityPoint, growthRatioBefore, growthRatioAfter);
+    Open();
+}
+
+void GameOverDialog::OnNextStageButtonClick() {
+    Close();
+    if (_startNextStageAction) _startNextStageAction();
+}
+
+void GameOverDialog::OnRestartStageButtonClick() {
+    Close();
+    if (_restartStageAction) _restartStageAction();
+}
+
+void GameOverDialog::OnBackButtonClick() {
+    Close();
+    GameManager::Instance().EnterMainMenu();
+}
+
+void GameOverDialog::TintStars(int starCount) {
+    for (int i = 0; i < static_cast<int>(stars.size()); ++i) {
+        if (auto* star = stars[static_cast<size_t>(i)].Get()) star->color = i < starCount ? starOnColor : starOffColor;
+    }
+}
+
+void GameOverDialog::Open() {
+    if (auto* dialog = GetComponent<Kiv::Common::Dialog>()) dialog->OpenDialog();
+}
+
+void GameOverDialog::Close() {
+    if (auto* dialog = GetComponent<Kiv::Common::Dialog>()) dialog->CloseDialog();
+}
+
+}  // namespace Quellfort

@@ -1,0 +1,47 @@
+#include "game/ui/hud/AttentionView.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputService.h"
+
+namespace Quellfort {
+
+bool AttentionView::ShowAttention(AttentionType type) {
+    Engine::Animator* stateMachine = animator.Get();
+    // A trigger set earlier in this frame has not moved the animator yet: that warning is already playing.
+    if (!stateMachine || !stateMachine->IsName(NONE_STATE) || stateMachine->GetTrigger(APPEAR_TRIGGER)) return false;
+    if (auto* obj = warnTroopship.Get()) obj->SetActive(type == AttentionType::Troopship);
+    if (auto* obj = warnAirAttack.Get()) obj->SetActive(type == AttentionType::AirAttack);
+    if (auto* obj = warnAirDrop.Get()) obj->SetActive(type == AttentionType::AirDrop);
+    stateMachine->SetTrigger(APPEAR_TRIGGER);
+    return true;
+}
+
+void AttentionView::Start() {
+    Engine::Animator* stateMachine = animator.Get();
+    if (!stateMachine) return;
+    _stateEnteredHandler = stateMachine->stateEntered.Add([this](const std::string& state) {
+        if (state == NONE_STATE) HideWarnings();
+    });
+}
+
+void AttentionView::Update() {
+    auto* input = Engine::Runtime::Current().GetService<Engine::InputService>();
+    if (!input) return;
+    if (input->GetKeyDown(Engine::Key::F1)) ShowAttention(AttentionType::Troopship);
+    if (input->GetKeyDown(Engine::Key::F2)) ShowAttention(AttentionType::AirAttack);
+    if (input->GetKeyDown(Engine::Key::F3)) ShowAttention(AttentionType::AirDrop);
+}
+
+void AttentionView::OnDestroy() {
+    if (Engine::Animator* stateMachine = animator.Get()) stateMachine->stateEntered.Remove(_stateEnteredHandler);
+}
+
+void AttentionView::HideWarnings() {
+    for (auto* warning : {&warnTroopship, &warnAirAttack, &warnAirDrop}) {
+        if (auto* obj = warning->Get()) obj->SetActive(false);
+    }
+}
+
+}  // namespace Quellfort

@@ -1,0 +1,135 @@
+#include "game/ui/hud/Compass.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/SceneUtils.h"
+#include "game/player/Player.h"
+#include "game/ui/hud/CompassElement.h"
+
+namespace Quellfort {
+
+namespace {
+
+struct DirectionLabel {
+    const char* name;
+    Engine::Vector3 direction;
+};
+
+const std::array<DirectionLabel, 8> DIRECTION_LABELS{{
+    {"北", {0, 0, 1}},
+    {"东北", {1, 0, 1}},
+    {"东", {1, 0, 0}},
+    {"东南", {1, 0, -1}},
+    {"南", {0, 0, -1}},
+    {"西南", {-1, 0, -1}},
+    {"西", {-1, 0, 0}},
+    {"西北", {-1, 0, 1}},
+}};
+
+constexpr float MAX_ELEVATION = 80;
+constexpr float MAX_HEIGHT_SHARE = 0.4f;
+
+}  // namespace
+
+void Compass::Awake() {
+    _compassRectTransform = &Engine::RectTransform::Ensure(gameObject());
+    Engine::Vector2 size = _compassRectTransform->size();
+    _compassWidth = size.x;
+    _compassHeight = size.y;
+    if (!compassElementParent) compassElementParent = &transform();
+    Kiv::Utils::NodeUtils::ClearChildren(*compassElementParent);
+    if (!directionCompassElementPrefab) return;
+    for (const DirectionLabel& label : DIRECTION_LABELS) {
+        auto& element = Kiv::Utils::NodeUtils::CreateUIElement(directionCompassElementPrefab, *compassElementParent);
+        element.Init(label.name, label.direction);
+        _directionCompassElements.push_back(&element);
+    }
+}
+
+void Compass::AddEnemy(Engine::Transform* enemy) {
+    if (!enemy || !enemyCompassElementPrefab) return;
+    if (EnemyCompassElement* existing = EnemyElement(enemy)) {
+        if (existing->HasEnemy()) return;
+        RemoveEnemy(enemy);  // a stale marker of a destroyed enemy at the same address
+    }
+    auto& element = Kiv::Utils::NodeUtils::CreateUIElement(enemyCompassElementPrefab, *compassElementParent);
+    element.Init(enemy);
+    _enemyDict[enemy] = &element;
+}
+
+void Compass::RemoveEnemy(Engine::Transform* enemy) {
+    auto found = _enemyDict.find(enemy);
+    if (found == _enemyDict.end()) return;
+    Engine::Destroy(&found->second->gameObject());
+    _enemyDict.erase(found);
+}
+
+void Compass::ClearEnemies() {
+    for (auto& [enemy, element] : _enemyDict) Engine::Destroy(&element->gameObject());
+    _enemyDict.clear();
+}
+
+EnemyCompassElement* Compass::EnemyElement(Engine::Transform* enemy) const {
+    auto found = _enemyDict.find(enemy);
+    return found == _enemyDict.end() ? nullptr : found->second;
+}
+
+void Compass::LateUpdate() {
+    const Player* player = Player::Instance();
+    if (!player) return;
+    Refresh(player->GetCameraForward(), player->GetCameraPosition());
+}
+
+void Compass::Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosition) {
+    for (DirectionCompassElement* element : _directionCompassElements) Place(*element, cameraForward, false, true);
+    for (auto it = _enemyDict.begin(); it != _enemyDict.end();) {
+        EnemyCompassElement& element = *it->second;
+        if (!element.HasEnemy()) {
+            // An enemy destroyed without its fade-away: drop the marker so its address can be reused.
+            Engine::Destroy(&element.gameObject());
+            it = _enemyDict.erase(it);
+            continue;
+        }
+        element.SetViewPoint(cameraPosition);
+        Place(element, cameraForward, true, false);
+        ++it;
+    }
+}
+
+void Compass::Place(CompassElementBase& element, Engine::Vector3 cameraForward, bool useHeight,
+                    bool useFading) const {
+    using Engine::Vector3;
+    const Vector3 up = Vector3::up();
+    const Vector3 east{1, 0, 0};
+    Vector3 direction = element.GetDirection();
+    float h = Vector3::SignedAngle(Vector3::ProjectOnPlane(cameraForward, up), Vector3::ProjectOnPlane(direction, up),
+                                   up);
+    float halfAngle = visibilityAngle / 2;
+    if (h < -halfAngle || h > halfAngle) {
+        element.Hide();
+        return;
+    }
+    float y = 0;
+    if (useHeight) {
+        float v = Vector3::SignedAngle(Vector3::ProjectOnPlane(cameraForward, east),
+                                       Vector3::ProjectOnPlane(direction, east), east);
+        if (v < -MAX_ELEVATION || v > MAX_ELEVATION) {
+            element.Hide();
+            return;
+        }
+        float limit = MAX_HEIGHT_SHARE * _compassHeight;
+        y = std::clamp(v * _compassHeight / -180.0f, -limit, limit);
+    }
+    float alpha = useFading ? 1 - std::fabs(h / halfAngle) : 1;
+    element.Show(alpha);
+    auto& rect = Engine::RectTransform::Ensure(element.gameObject());
+    rect.SetAnchoredPosition({h * _compassWidth / visibilityAngle, y});
+}
+
+}  // namespace Quellfort

@@ -1,0 +1,56 @@
+#pragma once
+// The compass strip: the eight direction labels and one marker per enemy, placed late in every frame at the
+// horizontal angle between the camera's view and their direction (markers also by the enemy's elevation).
+#include <map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Template.h"
+#include "engine/math/Vector.h"
+
+namespace Engine {
+class Transform;
+class RectTransform;
+}  // namespace Engine
+
+namespace Quellfort {
+
+class CompassElementBase;
+class DirectionCompassElement;
+class EnemyCompassElement;
+
+class Compass : public Engine::Component {
+public:
+    Engine::TemplateOf<DirectionCompassElement> directionCompassElementPrefab;
+    Engine::TemplateOf<EnemyCompassElement> enemyCompassElementPrefab;
+    Engine::Transform* compassElementParent = nullptr;
+    float visibilityAngle = 180;
+
+    void AddEnemy(Engine::Transform* enemy);
+    void RemoveEnemy(Engine::Transform* enemy);
+    void ClearEnemies();
+
+    const std::vector<DirectionCompassElement*>& DirectionElements() const { return _directionCompassElements; }
+    // The enemy's marker; null when the enemy has none.
+    EnemyCompassElement* EnemyElement(Engine::Transform* enemy) const;
+    size_t EnemyCount() const { return _enemyDict.size(); }
+
+    // Builds the labels (the builder sets the fields before the object is activated).
+    void Awake() override;
+    void LateUpdate() override;
+
+    // Places every element for a camera at `cameraPosition` looking along `cameraForward` (LateUpdate passes the
+    // player's camera).
+    void Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosition);
+
+private:
+    void Place(CompassElementBase& element, Engine::Vector3 cameraForward, bool useHeight, bool useFading) const;
+
+    Engine::RectTransform* _compassRectTransform = nullptr;
+    float _compassWidth = 0;
+    float _compassHeight = 0;
+    std::vector<DirectionCompassElement*> _directionCompassElements;
+    std::map<Engine::Transform*, EnemyCompassElement*> _enemyDict;
+};
+
+}  // namespace Quellfort

@@ -1,0 +1,59 @@
+#pragma once
+// The elements of the compass strip: a direction label or an enemy marker, each giving the world direction it
+// stands for.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Weak.h"
+#include "engine/math/Vector.h"
+
+namespace Engine {
+class GameObject;
+class Text;
+class Transform;
+}  // namespace Engine
+
+namespace Quellfort {
+
+class CompassElementBase : public Engine::Component {
+public:
+    virtual Engine::Vector3 GetDirection() const = 0;
+    // Shows the element's object; alpha is the opacity the compass suggests (labels fade towards the edges).
+    virtual void Show(float alpha);
+    void Hide();
+    float alpha() const { return _alpha; }
+
+protected:
+    float _alpha = 1;
+};
+
+class DirectionCompassElement : public CompassElementBase {
+public:
+    Engine::Weak<Engine::Text> text;
+
+    void Init(const std::string& name, Engine::Vector3 direction);
+    Engine::Vector3 GetDirection() const override { return _direction; }
+    void Show(float alpha) override;
+
+private:
+    Engine::Vector3 _direction;
+};
+
+class EnemyCompassElement : public CompassElementBase {
+public:
+    void Init(Engine::Transform* enemy);
+    // From the player's camera to the enemy.
+    Engine::Vector3 GetDirection() const override;
+    // The camera position the direction is measured from (the compass sets it every frame).
+    void SetViewPoint(Engine::Vector3 cameraPosition) { _viewPoint = cameraPosition; }
+    Engine::Transform* enemy() const { return _enemy; }
+    // False once the enemy's object has been destroyed.
+    bool HasEnemy() const { return static_cast<bool>(_enemyObject); }
+
+private:
+    Engine::Transform* _enemy = nullptr;
+    Engine::Weak<Engine::GameObject> _enemyObject;
+    Engine::Vector3 _viewPoint;
+};
+
+}  // namespace Quellfort

@@ -1,0 +1,71 @@
+#include "game/ui/hud/Minimap.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/SceneUtils.h"
+#include "game/player/Player.h"
+
+namespace Quellfort {
+
+void Minimap::Awake() {
+    _minimapRectTransform = &Engine::RectTransform::Ensure(gameObject());
+    _minimapWidth = _minimapRectTransform->size().x;
+    _minimapScale = _minimapWidth / realMapWidth;
+    if (!minimapElementParent) minimapElementParent = &transform();
+    Kiv::Utils::NodeUtils::ClearChildren(*minimapElementParent);
+}
+
+void Minimap::AddEnemy(Engine::Transform* enemy) {
+    if (!enemy || !enemyMinimapElementPrefab) return;
+    if (auto found = _enemyDict.find(enemy); found != _enemyDict.end()) {
+        if (found->second.enemyObject) return;
+        RemoveEnemy(enemy);  // a stale dot of a destroyed enemy at the same address
+    }
+    auto& element = Kiv::Utils::NodeUtils::CreateUIElement(enemyMinimapElementPrefab, *minimapElementParent);
+    element.Init(enemy);
+    _enemyDict[enemy] = Entry{&element, &enemy->gameObject()};
+}
+
+void Minimap::RemoveEnemy(Engine::Transform* enemy) {
+    auto found = _enemyDict.find(enemy);
+    if (found == _enemyDict.end()) return;
+    Engine::Destroy(&found->second.element->gameObject());
+    _enemyDict.erase(found);
+}
+
+void Minimap::ClearEnemies() {
+    for (auto& [enemy, entry] : _enemyDict) Engine::Destroy(&entry.element->gameObject());
+    _enemyDict.clear();
+}
+
+EnemyMinimapElement* Minimap::EnemyElement(Engine::Transform* enemy) const {
+    auto found = _enemyDict.find(enemy);
+    return found == _enemyDict.end() ? nullptr : found->second.element;
+}
+
+void Minimap::LateUpdate() {
+    const Player* player = Player::Instance();
+    if (!player) return;
+    Refresh(player->GetBodyLocalRotation(), player->transform().position());
+}
+
+void Minimap::Refresh(Engine::Quaternion bodyLocalRotation, Engine::Vector3 playerPosition) {
+    float yaw = bodyLocalRotation.EulerAngles().y;  // already 0..360
+    if (myself) myself->SetLocalRotation(Engine::Quaternion::AngleAxis(-yaw, Engine::Vector3::forward()));
+    for (auto it = _enemyDict.begin(); it != _enemyDict.end();) {
+        if (!it->second.enemyObject) {
+            // An enemy destroyed without its fade-away: drop the dot so its address can be reused.
+            Engine::Destroy(&it->second.element->gameObject());
+            it = _enemyDict.erase(it);
+            continue;
+        }
+        Engine::Vector3 enemy = it->first->position();
+        it->second.element->transform().SetLocalPosition(
+            {(enemy.x - playerPosition.x) * _minimapScale, (enemy.z - playerPosition.z) * _minimapScale, 0});
+        ++it;
+    }
+}
+
+}  // namespace Quellfort

@@ -1,0 +1,126 @@
+// The battle scene's bay: where the position, the shore and the sea are, that landed units can walk from the
+// shore to the position, that the mountains hide the land sides while the sea lies open, and the key bindings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/input/InputService.h"
+#include "engine/nav/NavigationService.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
+#include "game/core/GameConfig.h"
+#include "game/enemies/LandingArea.h"
+#include "game/scenes/BayTerrain.h"
+#include "tests/game/driver/BattleWorld.h"
+
+namespace Quellfort::Testing {
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+
+class BattleScene : public BattleWorld {
+protected:
+    void SetUp() override { Load(StageCategory::Basic, 1); }
+    Engine::Vector3 LandingPoint(int i) {
+        LandingArea* area = world->runtime().FindObjectOfType<LandingArea>();
+        return area->transform().GetChild(i).position();
+    }
+    int LandingPointCount() {
+        return world->runtime().FindObjectOfType<LandingArea>()->transform().childCount();
+    }
+};
+
+TEST_F(BattleScene, ThePositionStandsAtTheOriginFacingNorthFifteenMetresAboveTheSea) {
+    EXPECT_EQ(player().transform().position(), Engine::Vector3::zero());
+    EXPECT_NEAR(Engine::Vector3::Angle(player().transform().forward(), Engine::Vector3::forward()), 0.0f, 0.01f);
+    EXPECT_FLOAT_EQ(play().SeaLevel, Scenes::BayLayout::SeaLevel);
+    EXPECT_FLOAT_EQ(game().sea->position().y, -15.0f);
+    // The sea surface reaches at least 450 m out.
+    const Engine::Transform& sea = *game().sea;
+    EXPECT_GE(sea.position().z + sea.lossyScale().z / 2, 450.0f);
+}
+
+TEST_F(BattleScene, TheShoreLiesSixtyToNinetyMetresOutAcrossTheViewAndUnitsCanWalkFromItToThePosition) {
+    const auto& nav = world->runtime().GetService<Engine::NavigationService>()->navMesh();
+    ASSERT_GE(LandingPointCount(), 2);
+    float minBearing = 180, maxBearing = -180;
+    for (int i = 0; i < LandingPointCount(); ++i) {
+        SCOPED_TRACE(i);
+        const Engine::Vector3 p = LandingPoint(i);
+        const float distance = std::hypot(p.x, p.z);
+        EXPECT_GE(distance, 60.0f);
+        EXPECT_LE(distance, 90.0f);
+        const float bearing = std::atan2(p.x, p.z) * 180 / Pi;
+        minBearing = std::min(minBearing, bearing);
+        maxBearing = std::max(maxBearing, bearing);
+        EXPECT_GT(p.y, play().SeaLevel);  // on land, just above the water
+        EXPECT_LT(p.y, play().SeaLevel + 2);
+        ASSERT_TRUE(nav.SamplePosition(p, 2.0f).has_value());
+        // A unit that landed here can walk up the beach to 20 m in front of the position.
+        const Engine::Vector3 target{p.x * 20 / distance, 0, p.z * 20 / distance};
+        EXPECT_EQ(nav.FindPath(p, {target.x, Scenes::BayTerrain::Height(target.x, target.z), target.z}).status,
+                  Engine::NavPathStatus::Complete);
+    }
+    EXPECT_LE(minBearing, -55.0f);
+    EXPECT_GE(maxBearing, 55.0f);
+}
+
+TEST_F(BattleScene, TheWholeShoreCanBeSeenFromThePositionExceptBehindTheCover) {
+    const Engine::Vector3 eye = player().GetCameraPosition();
+    const Engine::LayerMask ground = Engine::Layers::MaskOf(GameConfig::LAYER_GROUND());
+    const Engine::LayerMask cover = Engine::Layers::MaskOf(GameConfig::LAYER_MOUNTING());
+    int hidden = 0;
+    for (int i = 0; i < LandingPointCount(); ++i) {
+        SCOPED_TRACE(i);
+        const Engine::Vector3 d = LandingPoint(i) + Engine::Vector3{0, 0.8f, 0} - eye;
+        EXPECT_FALSE(Engine::Physics::Raycast(eye, d.Normalized(), d.Magnitude() - 0.5f, ground).has_value());
+        if (Engine::Physics::Raycast(eye, d.Normalized(), d.Magnitude() - 0.5f, cover)) ++hidden;
+    }
+    EXPECT_LE(hidden, 1);
+}
+
+TEST_F(BattleScene, MountainsHideTheLandSidesWhileTheSeaLiesOpen) {
+    const Engine::Vector3 eye = player().GetCameraPosition();
+    const auto from = [](float bearing, float distance, float height) {
+        const float rad = bearing * Pi / 180;
+        return Engine::Vector3{distance * std::sin(rad), height, distance * std::cos(rad)};
+    };
+    // Aircraft come in 200 to 300 m out and 10 to 20 m above the position.
+    for (float bearing : {90.0f, 120.0f, 180.0f, 240.0f, 270.0f}) {
+        SCOPED_TRACE(bearing);
+        EXPECT_TRUE(GamePlayService::HasMountingBetween(from(bearing, 250, 15), eye));
+    }
+    for (float bearing : {-30.0f, 0.0f, 30.0f}) {
+        SCOPED_TRACE(bearing);
+        EXPECT_FALSE(GamePlayService::HasMountingBetween(from(bearing, 250, 15), eye));
+    }
+    // No aircraft starts inside a mountain: the ground 200 to 300 m out lies below their lowest start.
+    for (float bearing = -180; bearing < 180; bearing += 10)
+        for (float distance = 200; distance <= 300; distance += 20) {
+            const Engine::Vector3 p = from(bearing, distance, 0);
+            EXPECT_LT(Scenes::BayTerrain::Height(p.x, p.z), 5.0f) << bearing << " " << distance;
+        }
+}
+
+TEST_F(BattleScene, TheKeyboardShortcutsPressTheBattleButtons) {
+    auto& input = *world->runtime().GetService<Engine::InputService>();
+    const struct {
+        Engine::Key key;
+        const char* button;
+    } bindings[] = {{Engine::Key::Space, "Fire"},
+                    {Engine::Key::R, "Reload"},
+                    {Engine::Key::Q, "SwitchWeapon"},
+                    {Engine::Key::Tab, "SwitchWeapon"},
+                    {Engine::Key::E, "FireMissile"}};
+    for (const auto& b : bindings) {
+        SCOPED_TRACE(b.button);
+        input.KeyDown(b.key);
+        world->Frame();
+        EXPECT_TRUE(input.virtualInput().GetButton(b.button));
+        input.KeyUp(b.key);
+        world->Frame();
+    }
+}
+
+}  // namespace
+}  // namespace Quellfort::Testing

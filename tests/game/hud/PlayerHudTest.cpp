@@ -1,0 +1,132 @@
+// The HUD driven by the real player's position: the views it pushes and the ones that read it every frame.
+#include <gtest/gtest.h>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/enemies/Health.h"
+#include "game/player/GameInput.h"
+#include "game/player/Gun.h"
+#include "game/player/Player.h"
+#include "game/scenes/player/PlayerTemplates.h"
+#include "game/ui/hud/AmmoView.h"
+#include "game/ui/hud/Compass.h"
+#include "game/ui/hud/CompassElement.h"
+#include "game/ui/hud/CrosshairView.h"
+#include "game/ui/hud/FeedbackFlashView.h"
+#include "game/ui/hud/PlayerHpBar.h"
+#include "game/ui/hud/ReloadingView.h"
+#include "game/ui/hud/WeaponSwitchView.h"
+#include "tests/game/hud/HudWorld.h"
+
+namespace Quellfort::Testing {
+namespace {
+
+// The scene as the battle builds it: services, dialog layers, the position at its pivot and the HUD, with the
+// first frame run only once everything exists.
+class PlayerHudTest : public ::testing::Test, protected FreshHudState {
+protected:
+    PlayerHudTest() {
+        input.input().SetScreenSize(1920, 1080);
+        float h = 0, v = 0;
+        GameInput::GetMoveInput(h, v);
+        GameInput::AutoFire = false;
+        player.Init(&view);
+        player.ResetPlayer();
+        Engine::Physics::SyncTransforms();
+        GameManager::Instance().GamePlayService().IsPlaying = true;
+        world.Frame();
+    }
+    ~PlayerHudTest() override { GameManager::Instance().GamePlayService().IsPlaying = false; }
+
+    Engine::Vector2 ButtonCentre(const std::string& name) {
+        for (int i = 0; i < view.transform().childCount(); ++i) {
+            Engine::GameObject& child = view.transform().GetChild(i).gameObject();
+            if (child.name() == name) return child.GetComponent<Engine::RectTransform>()->ScreenRect().center();
+        }
+        throw std::runtime_error("no HUD button " + name);
+    }
+    void Tap(const std::string& name) { input.Tap(ButtonCentre(name)); }
+    void Hold(const std::string& name, int frames) {
+        input.input().PointerDown(Engine::MousePointerId, ButtonCentre(name));
+        world.Frames(frames);
+        input.input().PointerUp(Engine::MousePointerId, ButtonCentre(name));
+        world.Frame();
+    }
+
+    Engine::Testing::TestWorld world{7, 1.0f / 60};
+    Engine::Testing::InputDriver input{world};
+    Engine::PhysicsWorld& physics = world.runtime().AddService<Engine::PhysicsWorld>();
+    Kiv::Common::DialogContainer& container = Engine::Instantiate(DialogContainerTemplate());
+    BulletFactory& bullets = Engine::Instantiate(Scenes::BulletFactoryTemplate());
+    BulletHitEffectFactory& effects = Engine::Instantiate(Scenes::BulletHitEffectFactoryTemplate());
+    Player& player = Engine::Instantiate(Scenes::PlayerPositionTemplate(), Engine::Vector3{0, 15, 0},
+                                         Engine::Quaternion::identity());
+    GameView& view = Engine::Instantiate(Scenes::GameViewTemplate());
+};
+
+TEST_F(PlayerHudTest, ReloadHidesTheCrosshairAndShowsItsProgressUntilItEnds) {
+    Gun& gun = *player.gun;
+    EXPECT_EQ(view.ammoView->currentAmmoText->text, std::to_string(gun.CurrentAmmo()));
+    EXPECT_FALSE(view.reloadingView->gameObject().activeSelf());
+    const int full = gun.CurrentAmmo();
+    Hold("Fire", 30);
+    ASSERT_LT(gun.CurrentAmmo(), full);
+    EXPECT_EQ(view.ammoView->currentAmmoText->text, std::to_string(gun.CurrentAmmo()));
+
+    Tap("Reload");
+    ASSERT_TRUE(player.IsReloading());
+    world.Frame();
+    Engine::Image& crosshair = *view.crosshairView->crosshairImage;
+    EXPECT_FALSE(crosshair.enabled());
+    EXPECT_TRUE(view.reloadingView->gameObject().activeSelf());
+    float duration = gun.ActualReloadingDuration();
+    world.Seconds(duration / 2);
+    EXPECT_NEAR(view.reloadingView->progressImage->fillAmount(), 0.5f, 0.05f);
+
+    while (player.IsReloading()) world.Frame();
+    EXPECT_FALSE(view.reloadingView->gameObject().activeSelf());
+    EXPECT_EQ(view.ammoView->currentAmmoText->text, std::to_string(full));
+    world.Frame();
+    EXPECT_TRUE(crosshair.enabled());
+    EXPECT_FLOAT_EQ(crosshair.rectTransform().sizeDelta.x, view.crosshairView->sizeNormal);
+}
+
+TEST_F(PlayerHudTest, SwitchingWeaponsSwapsTheWeaponObjectsAndTheAutoFireToggle) {
+    WeaponSwitchView& weapons = *view.weaponSwitchView;
+    EXPECT_TRUE(weapons.gunViewObjs[0]->activeSelf());
+    EXPECT_FALSE(weapons.cannonViewObjs[0]->activeSelf());
+    Tap("SwitchWeapon");
+    ASSERT_EQ(player.WeaponType(), WeaponType::Cannon);
+    EXPECT_TRUE(weapons.cannonViewObjs[0]->activeSelf());
+    EXPECT_FALSE(weapons.gunViewObjs[0]->activeSelf());
+    EXPECT_EQ(view.autoFireView->activeSelf(), player.CurrentWeapon()->supportAutoFire);
+}
+
+TEST_F(PlayerHudTest, DamageToThePositionFlashesAndLowersTheHpBar) {
+    Health& health = *player.health;
+    player.Damage(health.TotalHp() * 0.8f);
+    EXPECT_TRUE(view.feedbackFlashView->flashCanvasGroup->gameObject().activeSelf());
+    EXPECT_NEAR(view.playerHpBar->hpImage->fillAmount(), 0.2f, 1e-4);
+    world.Frame();
+    EXPECT_TRUE(view.feedbackFlashView->vignetteCanvasGroup->gameObject().activeSelf());
+}
+
+TEST_F(PlayerHudTest, CompassFollowsThePlayersCamera) {
+    Engine::GameObject& enemy = world.Create("Enemy");
+    enemy.transform().SetPosition(player.GetCameraPosition() + Engine::Vector3{100, 0, 0});
+    view.compass->AddEnemy(&enemy.transform());
+    world.Frame();
+    float width = view.compass->GetComponent<Engine::RectTransform>()->size().x;
+    EnemyCompassElement& marker = *view.compass->EnemyElement(&enemy.transform());
+    Engine::Vector3 forward = player.GetCameraForward();
+    float expected = Engine::Vector3::SignedAngle({forward.x, 0, forward.z}, {1, 0, 0}, Engine::Vector3::up()) *
+                     width / view.compass->visibilityAngle;
+    EXPECT_NEAR(marker.GetComponent<Engine::RectTransform>()->anchoredPosition().x, expected, 0.5f);
+    EXPECT_GT(expected, width / 2 - 5);  // the position faces north: east is at the right end
+}
+
+}  // namespace
+}  // namespace Quellfort::Testing
