@@ -16,6 +16,8 @@
 // A routine runs synchronously from StartRoutine to its first wait. A stopped routine never resumes: its frame
 // (and so its locals) is destroyed, deferred until it has suspended if it stops itself. Write routines as member
 // functions or free functions taking parameters by value; a lambda coroutine's captures do not live in its frame.
+// g++ 12 destroys a temporary awaitable twice when its predicate captures more than a pointer, so give such
+// waits a name first:   WaitWhile open{[handle] { return handle && handle->IsOpen(); }};  co_await open;
 #include <coroutine>
 #include <cstdint>
 #include <exception>
