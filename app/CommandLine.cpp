@@ -51,6 +51,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         });
     app.add_option("--time-limit", o.timeLimit, "Seconds of game time after which a battle ends unfinished")
         ->check(CLI::PositiveNumber);
+    std::string autoplay;
+    app.add_option("--autoplay", autoplay, "Let the built-in bot play, with a skill from 0 (helpless) to 1 (default 0.8)")
+        ->expected(0, 1)
+        ->check([](const std::string& text) {
+            if (text.empty()) return std::string();
+            float skill = -1;
+            std::size_t used = 0;
+            try {
+                skill = std::stof(text, &used);
+            } catch (const std::exception&) {
+            }
+            return used == text.size() && skill >= 0 && skill <= 1 ? std::string() : "SKILL must be a number in [0, 1]";
+        });
+    app.add_flag("--campaign", o.campaign, "Let the bot play basic 1-10 then advanced 1-100 in order, one save");
+    app.add_option("--campaign-retries", o.campaignRetries, "Replays of a lost stage before the campaign stops")
+        ->check(CLI::NonNegativeNumber);
+
+    std::string summary = "json";
+    app.add_option("--summary", summary, "How a battle's summary is printed: json (one line) or text")
+        ->check(CLI::IsMember({"json", "text"}));
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     ParseResult result;
@@ -65,6 +85,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.exitCode = 2;
         return result;
     }
+    if (app.count("--autoplay") > 0) {
+        o.autoplay = true;
+        if (!autoplay.empty()) o.autoplaySkill = std::stof(autoplay);
+    }
+    if (o.campaign) o.autoplay = true;
+    o.readableSummary = summary == "text";
     if (!stage.empty()) {
         o.hasStage = true;
         SplitStage(stage, o.stageCategory, o.stageNum);

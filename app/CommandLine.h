@@ -21,6 +21,14 @@ struct Options {
     int stageNum = 0;
     // Seconds of game time after which a battle ends as unfinished.
     float timeLimit = 1800.0f;
+    // --autoplay[=SKILL]: the built-in bot plays the battle with this skill in [0, 1].
+    bool autoplay = false;
+    float autoplaySkill = 0.8f;
+    // --campaign: the bot plays basic 1-10, then advanced 1-100, in order with one save.
+    bool campaign = false;
+    int campaignRetries = 2;  // replays of a lost stage before the campaign stops
+    // --summary text: a battle's summary as a few readable lines instead of one JSON line.
+    bool readableSummary = false;
 };
 
 // Splits "basic:3" into its category text and number; false when the text is not of that form.

@@ -14,6 +14,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/Settings.h"
+#include "game/autoplay/AutoplayBot.h"
 #include "game/core/GameSettings.h"
 
 namespace {
@@ -84,26 +85,96 @@ private:
     bool _shown = false;
 };
 
-int RunBattle(const Options& o, Quellfort::StageCategory category) {
-    ProgressLine line;
+Quellfort::App::BattleRunOptions BattleOptions(const Options& o, Quellfort::StageCategory category, int stageNum,
+                                               ProgressLine& line) {
     Quellfort::App::BattleRunOptions run;
     run.category = category;
-    run.stageNum = o.stageNum;
+    run.stageNum = stageNum;
     run.seed = o.seed;
     run.timeLimitSeconds = o.timeLimit;
     run.maxFrames = o.frames;
     run.progressInterval = line.Interval();
     run.progress = [&line](const Quellfort::App::BattleProgress& p) { line.Show(p); };
+    return run;
+}
+
+Quellfort::App::BattleSummary PlayBattle(Quellfort::App::BattleRunOptions run, const Options& o) {
+    if (!o.autoplay) return Quellfort::App::RunHeadlessBattle(run);
+    Quellfort::Autoplay::AutoplayBot bot(o.autoplaySkill, Quellfort::Autoplay::AutoplayBot::SeedFor(run.seed),
+                                         Quellfort::Autoplay::ContinueAnswerFromSettings());
+    run.beforeFrame = [&bot] { bot.Tick(); };
+    return Quellfort::App::RunHeadlessBattle(run);
+}
+
+// The summary as a person reads it at the end of the demo.
+void PrintReadable(const Quellfort::App::BattleSummary& s) {
+    std::printf("Stage %s %d (enemy strength %.2f): %s", s.category.c_str(), s.stageNum, s.strength,
+                s.result.c_str());
+    if (s.result == "win") std::printf(", %d star%s", s.stars, s.stars == 1 ? "" : "s");
+    std::printf("\n  time %.1f s of game time (%lld frames), continues %d\n", s.gameSeconds,
+                static_cast<long long>(s.frames), s.continues);
+    std::printf("  kills %d of %d:", s.killCount, s.totalEnemies);
+    for (const auto& [kind, count] : s.kills) std::printf(" %s %d", kind.c_str(), count);
+    std::printf("\n  health %.0f / %.0f, bonus points %d, ability points added %d\n", s.playerHp, s.playerTotalHp,
+                s.bonusPoints, s.addedAbilityPoints);
+}
+
+int RunBattle(const Options& o, Quellfort::StageCategory category) {
+    ProgressLine line;
     try {
-        Quellfort::App::BattleSummary summary = Quellfort::App::RunHeadlessBattle(run);
+        Quellfort::App::BattleSummary summary = PlayBattle(BattleOptions(o, category, o.stageNum, line), o);
         line.Finish();
-        std::printf("%s\n", summary.ToJson().dump().c_str());
+        if (o.readableSummary)
+            PrintReadable(summary);
+        else
+            std::printf("%s\n", summary.ToJson().dump().c_str());
         return 0;
     } catch (const std::exception& e) {
         line.Finish();
         std::fprintf(stderr, "quellfort: %s\n", e.what());
         return 1;
     }
+}
+
+// The campaign: every stage in order with the one save of the data folder. A lost (or unfinished) stage is
+// played again up to the retry count, each time with the next seed; after that the campaign stops with a line
+// that names the stage, since the stages after it are not yet open to a player either.
+int RunCampaign(const Options& o) {
+    ProgressLine line;
+    const std::pair<Quellfort::StageCategory, int> parts[] = {{Quellfort::StageCategory::Basic, 10},
+                                                              {Quellfort::StageCategory::Advanced, 100}};
+    std::uint64_t seed = o.seed;
+    int played = 0;
+    try {
+        for (const auto& [category, count] : parts) {
+            for (int stage = 1; stage <= count; ++stage) {
+                for (int attempt = 0;; ++attempt) {
+                    Quellfort::App::BattleRunOptions run = BattleOptions(o, category, stage, line);
+                    run.seed = seed++;
+                    Quellfort::App::BattleSummary summary = PlayBattle(run, o);
+                    line.Finish();
+                    nlohmann::json json = summary.ToJson();
+                    json["attempt"] = attempt + 1;
+                    std::printf("%s\n", json.dump().c_str());
+                    std::fflush(stdout);
+                    ++played;
+                    if (summary.result == "win") break;
+                    if (attempt >= o.campaignRetries) {
+                        std::printf("{\"campaign\":\"stopped\",\"stage\":{\"category\":\"%s\",\"num\":%d},"
+                                    "\"attempts\":%d,\"battles\":%d}\n",
+                                    summary.category.c_str(), stage, attempt + 1, played);
+                        return 1;
+                    }
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        line.Finish();
+        std::fprintf(stderr, "quellfort: %s\n", e.what());
+        return 1;
+    }
+    std::printf("{\"campaign\":\"complete\",\"battles\":%d}\n", played);
+    return 0;
 }
 
 }  // namespace
@@ -127,10 +198,12 @@ int main(int argc, char** argv) {
     }
     if (!PrepareDataFolder(o)) return 2;
     Quellfort::DefineGameSettings();
+    Quellfort::Autoplay::DefineAutoplaySettings();
     if (!LoadSettings(o)) return 2;
     if (!o.headless) {
         Engine::Log::Warning("window mode is not built yet; running headless");
     }
+    if (o.campaign) return RunCampaign(o);
     if (o.hasStage) return RunBattle(o, category);
     return RunHeadless(o);
 }

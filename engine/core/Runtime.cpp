@@ -123,6 +123,10 @@ void Runtime::Invoke(Component& c, void (Component::*callback)(), const char* na
 void Runtime::Register(Component& c) {
     c._registryIndex = _components.size();
     _components.push_back(&c);
+    if (c.gameObject()._destroyed) {  // added from a destruction callback: it goes with its object
+        TearDown(c);
+        return;
+    }
     if (_buildDepth > 0) {
         _buildQueue.push_back(&c);
         return;
@@ -155,10 +159,10 @@ void Runtime::Refresh(Component& c) {
 
 void Runtime::RefreshTree(GameObject& object) {
     if (_buildDepth > 0) return;  // the build's end refreshes every new component
-    // Copy the list: callbacks may add components.
-    std::vector<Component*> comps;
-    for (auto& c : object._components) comps.push_back(c.get());
-    for (Component* c : comps) Refresh(*c);
+    // By index over the components there were: callbacks may add components (which refresh themselves), and
+    // none leaves the list before the frame's flush.
+    const std::size_t count = object._components.size();
+    for (std::size_t i = 0; i < count; ++i) Refresh(*object._components[i]);
     for (std::size_t i = 0; i < object._transform._children.size(); ++i) {
         GameObject& child = *object._transform._children[i];
         child.RefreshActiveInHierarchy();
@@ -265,9 +269,8 @@ void Runtime::TearDown(GameObject& object) {
     for (std::size_t i = object._transform._children.size(); i-- > 0;) {
         if (i < object._transform._children.size()) TearDown(*object._transform._children[i]);
     }
-    std::vector<Component*> comps;
-    for (auto& c : object._components) comps.push_back(c.get());
-    for (Component* c : comps) TearDown(*c);
+    const std::size_t count = object._components.size();
+    for (std::size_t i = 0; i < count; ++i) TearDown(*object._components[i]);
     object._life->alive = false;
     // Out of the tree now; the memory goes at the end of the frame.
     Transform* parent = object._transform.parent();

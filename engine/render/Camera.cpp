@@ -1,7 +1,9 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/math/Mathf.h"
@@ -9,11 +11,41 @@
 
 namespace Engine {
 
+namespace {
+
+// The enabled cameras and the runtime each lives in. Game code asks for the main camera many times a frame
+// (every health bar, the compass), so it is found in this short list instead of a search of every component.
+struct EnabledCamera {
+    Camera* camera;
+    const Runtime* runtime;
+};
+std::vector<EnabledCamera> enabledCameras;
+std::uint64_t nextCameraSerial = 0;
+
+}  // namespace
+
 Camera* Camera::main() {
+    const Runtime* current = &Runtime::Current();
     Camera* best = nullptr;
-    for (Camera* c : Runtime::Current().FindObjectsOfType<Camera>())
-        if (!best || c->depth < best->depth) best = c;
+    for (const EnabledCamera& e : enabledCameras) {
+        if (e.runtime != current) continue;
+        const bool better = !best || e.camera->depth < best->depth ||
+                            (e.camera->depth == best->depth && e.camera->_serial < best->_serial);
+        if (better) best = e.camera;
+    }
     return best;
+}
+
+Camera::Camera() : _serial(nextCameraSerial++) {}
+
+Camera::~Camera() { Unlist(); }
+
+void Camera::OnEnable() { enabledCameras.push_back({this, Runtime::TryCurrent()}); }
+
+void Camera::OnDisable() { Unlist(); }
+
+void Camera::Unlist() {
+    std::erase_if(enabledCameras, [this](const EnabledCamera& e) { return e.camera == this; });
 }
 
 int Camera::pixelWidth() const { return _targetWidth > 0 ? _targetWidth : Screen::width(); }

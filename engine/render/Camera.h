@@ -2,6 +2,8 @@
 // A perspective camera looking along its object's +z with +y up. Viewport points run from (0, 0) at the
 // bottom-left to (1, 1) at the top-right, with z the distance in front of the camera along its forward axis;
 // screen points are the same in pixels of the camera's target (the Screen unless a size is set).
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector.h"
@@ -24,6 +26,11 @@ public:
     // The camera game code means by "the main camera": the enabled camera with the lowest depth.
     static Camera* main();
 
+    Camera();
+    ~Camera() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
     float aspect() const;
     int pixelWidth() const;
     int pixelHeight() const;
@@ -44,6 +51,9 @@ public:
 
 private:
     float TanHalfFov() const;
+    void Unlist();
+
+    std::uint64_t _serial;  // creation order: of two enabled cameras of equal depth the older is the main one
     int _targetWidth = 0;
     int _targetHeight = 0;
 };

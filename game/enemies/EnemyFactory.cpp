@@ -7,10 +7,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameConfig.h"
+#include "game/enemies/AirDropAreaTool.h"
+#include "game/enemies/EnemyAirDropSoldier.h"
 #include "game/enemies/EnemyBase.h"
 #include "game/enemies/EnemyGroundUnitBase.h"
+#include "game/enemies/EnemyHelicopter.h"
+#include "game/enemies/EnemyPlane.h"
 #include "game/enemies/EnemySoldier.h"
 #include "game/enemies/EnemyTank.h"
+#include "game/enemies/EnemyTransportPlane.h"
 #include "game/enemies/EnemyTroopship.h"
 #include "game/enemies/EnemyTruck.h"
 #include "game/enemies/LandingArea.h"
@@ -31,9 +36,12 @@ namespace {
 constexpr float GroundRayLength = 100.0f;
 
 bool IsAirKind(EnemyType enemyType) {
-    return enemyType == EnemyType::Helicopter || enemyType == EnemyType::Plane ||
-           enemyType == EnemyType::TransportPlane || enemyType == EnemyType::AirDropSoldier;
+    return enemyType == EnemyType::Helicopter || enemyType == EnemyType::Plane;
 }
+
+// Height range (metres above the player) at which transport planes fly over their drop position.
+constexpr float TransportPlaneMinHeight = 100.0f;
+constexpr float TransportPlaneMaxHeight = 120.0f;
 
 }  // namespace
 
@@ -93,11 +101,39 @@ EnemyBase& EnemyFactory::CreateEnemy(EnemyType enemyType, Engine::Vector3 positi
             return CreateTroopship(enemyTankTroopshipPrefab, TankTroopshipInfo, TankTroopshipHp * s);
         case EnemyType::TruckTroopship:
             return CreateTroopship(enemyTruckTroopshipPrefab, TruckTroopshipInfo, TruckTroopshipHp * s);
-        case EnemyType::Helicopter:
-        case EnemyType::Plane:
-        case EnemyType::TransportPlane:
-        case EnemyType::AirDropSoldier:
-            ThrowMissingTemplate(enemyType);
+        case EnemyType::Helicopter: {
+            if (!enemyHelicopterPrefab) ThrowMissingTemplate(enemyType);
+            Engine::Vector3 playerPosition = PlayerPosition();
+            EnemyHelicopter& helicopter = Engine::Instantiate(enemyHelicopterPrefab, enemyParent);
+            helicopter.Init(playerPosition, HelicopterHp * s);
+            helicopter.SetBulletDamageValue(HelicopterBulletDamageValue * s);
+            return helicopter;
+        }
+        case EnemyType::Plane: {
+            if (!enemyPlanePrefab) ThrowMissingTemplate(enemyType);
+            Engine::Vector3 playerPosition = PlayerPosition();
+            EnemyPlane& plane = Engine::Instantiate(enemyPlanePrefab, enemyParent);
+            plane.Init(playerPosition, PlaneHp * s);
+            plane.SetBulletDamageValue(PlaneBulletDamageValue * s);
+            return plane;
+        }
+        case EnemyType::TransportPlane: {
+            if (!enemyTransportPlanePrefab) ThrowMissingTemplate(enemyType);
+            if (!airDropAreaTool)
+                throw std::logic_error("EnemyFactory: airDropAreaTool is not set, transport planes cannot drop");
+            Engine::Vector3 drop = airDropAreaTool->GetRandomAreaPosition();
+            drop.y = PlayerPosition().y + Engine::Random::Range(TransportPlaneMinHeight, TransportPlaneMaxHeight);
+            EnemyTransportPlane& plane = Engine::Instantiate(enemyTransportPlanePrefab, enemyParent);
+            plane.Init(drop, TransportPlaneHp * s);
+            return plane;
+        }
+        case EnemyType::AirDropSoldier: {
+            if (!enemyAirDropSoldierPrefab) ThrowMissingTemplate(enemyType);
+            EnemyAirDropSoldier& paratrooper =
+                Engine::Instantiate(enemyAirDropSoldierPrefab, position, rotation, enemyParent);
+            paratrooper.Init(SoldierHp * s);
+            return paratrooper;
+        }
     }
     throw std::invalid_argument("unknown enemyType:" + EnemyTypeName(enemyType));
 }
@@ -129,7 +165,6 @@ const Engine::Template* EnemyFactory::TemplateFor(EnemyType enemyType, const cha
 }
 
 bool EnemyFactory::HasTemplate(EnemyType enemyType) const {
-    if (IsAirKind(enemyType)) return false;  // their classes are not part of the game yet
     const Engine::Template* prefab = TemplateFor(enemyType, nullptr);
     return prefab && static_cast<bool>(*prefab);
 }

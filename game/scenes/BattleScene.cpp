@@ -17,7 +17,9 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GameSettings.h"
 #include "game/core/QuellfortGame.h"
+#include "game/enemies/AirDropAreaTool.h"
 #include "game/scenes/BayTerrain.h"
+#include "game/scenes/enemies/AirDropTemplates.h"
 #include "game/scenes/enemies/EnemyTemplates.h"
 #include "game/scenes/hud/HudTemplates.h"
 #include "game/scenes/player/PlayerTemplates.h"
@@ -136,10 +138,10 @@ LandingArea& BuildShore(Engine::Transform& root) {
 
 // The air-drop sector in front of the position, for the transport planes' drop tool: the marker stands at the
 // position and its "DirectionPoint" child gives the sector's middle direction (north).
-void BuildAirDropMarker(Engine::Transform& root) {
+AirDropAreaTool& BuildAirDropMarker(Engine::Transform& root) {
     Engine::GameObject& marker = Engine::GameObject::Create("AirDropArea", &root);
-    Engine::GameObject& direction = Engine::GameObject::Create("DirectionPoint", &marker.transform());
-    direction.transform().SetLocalPosition({0, 0, (BayLayout::AirDropMinRadius + BayLayout::AirDropMaxRadius) / 2});
+    return BuildAirDropAreaTool(marker, {Engine::Vector3::forward(), BayLayout::AirDropAngleRange,
+                                         BayLayout::AirDropMinRadius, BayLayout::AirDropMaxRadius});
 }
 
 // The HUD and the dialog layers are canvases of their own at the top of the scene.
@@ -199,7 +201,7 @@ void BuildBattleScene(Engine::Runtime& runtime) {
     BuildCover(world);
     BakeNavMesh(runtime, ground);
     LandingArea& landingArea = BuildShore(world);
-    BuildAirDropMarker(world);
+    AirDropAreaTool& airDropArea = BuildAirDropMarker(world);
 
     GameView& gameView = BuildHud();
     Player& player = Engine::Instantiate(PlayerPositionTemplate(), &world);
@@ -212,7 +214,7 @@ void BuildBattleScene(Engine::Runtime& runtime) {
 
     Engine::GameObject& enemies = Engine::GameObject::Create("Enemies", &world);
     Engine::GameObject& factoryObject = Engine::GameObject::Create("EnemyFactory", &world);
-    BuildEnemyFactory(factoryObject, enemies.transform(), landingArea, &gameView, &sea);
+    BuildEnemyFactory(factoryObject, enemies.transform(), landingArea, &gameView, &sea, &airDropArea);
 
     Engine::Instantiate(GameSoundTemplate(), &world);
     GameSoundControl& soundControl = Engine::Instantiate(GameSoundControlTemplate(), &world);

@@ -16,8 +16,10 @@ struct BayLayout {
     static constexpr float RiseTop = -2.8f;           // world height of the ground the position's base stands on
     static constexpr float ShoreHalfAngle = 60.0f;    // the landing line spans this many degrees either side
     static constexpr float SeaReach = 600.0f;         // the sea surface reaches this far north
-    static constexpr float AirDropMinRadius = 40.0f;  // the air-drop sector in front of the position
-    static constexpr float AirDropMaxRadius = 120.0f;
+    // The air-drop sector in front of the position. Paratroopers must come down on the beach (one that lands in
+    // the water never lands), and the shore is 64 m out straight ahead, so the sector ends short of it.
+    static constexpr float AirDropMinRadius = 40.0f;
+    static constexpr float AirDropMaxRadius = 58.0f;
     static constexpr float AirDropAngleRange = 100.0f;  // full opening, degrees, centred on north
 };
 

@@ -29,11 +29,40 @@ TEST(CommandLine, ReadsTheStageAndTheTimeLimit) {
     EXPECT_FALSE(ParseCommandLine({}).options->hasStage);
 }
 
+TEST(CommandLine, AutoplayTakesAnOptionalSkillAndTheCampaignImpliesTheBot) {
+    struct Case {
+        std::vector<std::string> args;
+        bool autoplay;
+        float skill;
+        bool campaign;
+    };
+    const Case cases[] = {{{"--headless"}, false, 0.8f, false},
+                          {{"--autoplay"}, true, 0.8f, false},
+                          {{"--autoplay=0.25", "--stage", "basic:2"}, true, 0.25f, false},
+                          {{"--autoplay", "0"}, true, 0.0f, false},
+                          {{"--campaign"}, true, 0.8f, true},
+                          {{"--campaign", "--autoplay=1"}, true, 1.0f, true}};
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        ASSERT_TRUE(r.options) << c.args[0] << ": " << r.output;
+        EXPECT_EQ(r.options->autoplay, c.autoplay) << c.args[0];
+        EXPECT_FLOAT_EQ(r.options->autoplaySkill, c.skill) << c.args[0];
+        EXPECT_EQ(r.options->campaign, c.campaign) << c.args[0];
+    }
+    auto r = ParseCommandLine({"--autoplay", "--stage", "basic:4", "--summary", "text", "--campaign-retries", "0"});
+    ASSERT_TRUE(r.options) << r.output;
+    EXPECT_TRUE(r.options->hasStage);
+    EXPECT_EQ(r.options->stageNum, 4);
+    EXPECT_TRUE(r.options->readableSummary);
+    EXPECT_EQ(r.options->campaignRetries, 0);
+}
+
 TEST(CommandLine, HelpListsTheFlagsAndExitsZero) {
     auto r = ParseCommandLine({"--help"});
     EXPECT_FALSE(r.options);
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag : {"--headless", "--seed", "--frames", "--data-dir", "--settings", "--stage", "--time-limit"})
+    for (const char* flag : {"--headless", "--seed", "--frames", "--data-dir", "--settings", "--stage", "--time-limit",
+                             "--autoplay", "--campaign", "--summary"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 
@@ -41,7 +70,8 @@ TEST(CommandLine, BadInputGivesOneLineAndExitCodeTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"--seed", "abc"}, {"--frames", "-3"}, {"--frames"}, {"--settings", "/no/such/file.json"},
         {"stray"}, {"--stage", "basic"}, {"--stage", "basic:x"}, {"--stage", ":3"}, {"--stage", "basic:3x"},
-        {"--time-limit", "0"}};
+        {"--time-limit", "0"}, {"--autoplay=1.5"}, {"--autoplay=-0.1"}, {"--autoplay=good"},
+        {"--summary", "xml"}, {"--campaign-retries", "-1"}};
     for (const auto& args : cases) {
         auto r = ParseCommandLine(args);
         EXPECT_FALSE(r.options) << args[0];

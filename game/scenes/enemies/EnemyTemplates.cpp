@@ -16,6 +16,8 @@
 #include "game/enemies/Explosion.h"
 #include "game/enemies/Health.h"
 #include "game/enemies/WorldspaceHealthBar.h"
+#include "game/scenes/enemies/AirDropTemplates.h"
+#include "game/scenes/enemies/AirEnemyTemplates.h"
 
 namespace Quellfort::Scenes {
 
@@ -294,7 +296,7 @@ LandingArea& BuildLandingArea(Engine::GameObject& object, const std::vector<Vect
 }
 
 EnemyFactory& BuildEnemyFactory(Engine::GameObject& object, Engine::Transform& enemyParent, LandingArea& landingArea,
-                                GameView* gameView, Engine::Transform* seaPlane) {
+                                GameView* gameView, Engine::Transform* seaPlane, AirDropAreaTool* airDropAreaTool) {
     auto& factory = object.AddComponent<EnemyFactory>();
     factory.enemyParent = &enemyParent;
     factory.enemySoldierPrefab = EnemySoldierTemplate();
@@ -303,10 +305,15 @@ EnemyFactory& BuildEnemyFactory(Engine::GameObject& object, Engine::Transform& e
     factory.enemySoliderTroopshipPrefab = SoldierTroopshipTemplate();
     factory.enemyTankTroopshipPrefab = TankTroopshipTemplate();
     factory.enemyTruckTroopshipPrefab = TruckTroopshipTemplate();
+    factory.enemyHelicopterPrefab = EnemyHelicopterTemplate();
+    factory.enemyPlanePrefab = EnemyPlaneTemplate();
     factory.gameView = gameView;
     factory.seaPlane = seaPlane;
     factory.landingArea = &landingArea;
-    factory.airDropAreaTool = nullptr;  // air drops come with the transport planes
+    factory.enemyTransportPlanePrefab = EnemyTransportPlaneTemplate();
+    factory.enemyAirDropSoldierPrefab = EnemyAirDropSoldierTemplate();
+    ValidateTransportPlaneTemplate(factory.enemyTransportPlanePrefab);
+    factory.airDropAreaTool = airDropAreaTool;  // null: no transport plane can be created
     factory.limitedMinEnemyDistance = LimitedMinEnemyDistance;
     factory.Validate();
     return factory;

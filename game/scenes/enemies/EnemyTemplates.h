@@ -17,6 +17,10 @@
 #include "game/enemies/EnemyTruck.h"
 #include "game/enemies/LandingArea.h"
 
+namespace Quellfort {
+class AirDropAreaTool;
+}
+
 namespace Quellfort::Scenes {
 
 // States "Walk" (default), "Aim", "Shoot", "Death1".."Death4"; parameters "Arrived", "Attack", "DeathNum",
@@ -36,10 +40,11 @@ inline constexpr float LimitedMinEnemyDistance = 12.0f;
 // A landing area on `object` with one child area point per world position ("AP_0", "AP_1", ...).
 LandingArea& BuildLandingArea(Engine::GameObject& object, const std::vector<Engine::Vector3>& areaPoints);
 
-// The enemy factory on `object` with the six ground-war templates and the scene references; `gameView` may
-// be null (no compass or minimap markers). Validates the result: throws std::logic_error when the landing
-// area has no point.
+// The enemy factory on `object` with the enemy templates and the scene references; `gameView` may be null (no
+// compass or minimap markers), `airDropAreaTool` too (then transport planes cannot be created). Validates the
+// result: throws std::logic_error when the landing area has no point or the transport plane no drop point.
 EnemyFactory& BuildEnemyFactory(Engine::GameObject& object, Engine::Transform& enemyParent, LandingArea& landingArea,
-                                GameView* gameView, Engine::Transform* seaPlane);
+                                GameView* gameView, Engine::Transform* seaPlane,
+                                AirDropAreaTool* airDropAreaTool = nullptr);
 
 }  // namespace Quellfort::Scenes

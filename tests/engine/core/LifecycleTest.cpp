@@ -287,3 +287,26 @@ TEST(Lifecycle, ComponentDestroyedAloneLeavesItsObject) {
 
 }  // namespace
 }  // namespace Engine::Testing
+
+namespace Engine::Testing {
+namespace {
+
+// Adds a component to its own object while that object is being destroyed.
+struct AddsOnDestroy : Component {
+    void OnDestroy() override { gameObject().AddComponent<Recorder>(*journal, "late"); }
+    Journal* journal = nullptr;
+};
+
+TEST(Destruction, AComponentAddedDuringDestructionGoesWithItsObject) {
+    Journal j;
+    TestWorld world;
+    auto& o = world.Create("o");
+    o.AddComponent<AddsOnDestroy>().journal = &j;
+    Destroy(&o);
+    world.Frames(2);  // the late component must never update (its memory is gone)
+    EXPECT_EQ(j.Count("late.Update"), 0);
+    EXPECT_EQ(world.runtime().LiveComponentCount(), 0u);
+}
+
+}  // namespace
+}  // namespace Engine::Testing

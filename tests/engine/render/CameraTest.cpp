@@ -62,6 +62,21 @@ TEST(Camera, MainIsTheEnabledCameraWithTheLowestDepth) {
     EXPECT_EQ(Camera::main(), &a);
 }
 
+TEST(Camera, MainFollowsCamerasComingAndGoingAndPrefersTheOlderOfEqualDepth) {
+    TestWorld world;
+    auto& older = world.Create("older").AddComponent<Camera>();
+    auto& newer = world.Create("newer").AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), &older);
+    older.gameObject().SetActive(false);
+    EXPECT_EQ(Camera::main(), &newer);
+    older.gameObject().SetActive(true);
+    EXPECT_EQ(Camera::main(), &older);
+    DestroyImmediate(&older.gameObject());
+    EXPECT_EQ(Camera::main(), &newer);
+    DestroyImmediate(&newer.gameObject());
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
 }  // namespace
 }  // namespace Engine::Testing
 

@@ -7,8 +7,10 @@
 #include "engine/input/InputService.h"
 #include "engine/nav/NavigationService.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameConfig.h"
+#include "game/enemies/AirDropAreaTool.h"
 #include "game/enemies/LandingArea.h"
 #include "game/scenes/BayTerrain.h"
 #include "tests/game/driver/BattleWorld.h"
@@ -63,6 +65,20 @@ TEST_F(BattleScene, TheShoreLiesSixtyToNinetyMetresOutAcrossTheViewAndUnitsCanWa
     }
     EXPECT_LE(minBearing, -55.0f);
     EXPECT_GE(maxBearing, 55.0f);
+}
+
+TEST_F(BattleScene, ParatroopersOfTheAirDropSectorComeDownOnTheWalkableBeach) {
+    const auto& nav = world->runtime().GetService<Engine::NavigationService>()->navMesh();
+    const AirDropAreaTool& tool = *world->runtime().FindObjectOfType<AirDropAreaTool>();
+    for (int i = 0; i < 60; ++i) {
+        const Engine::Vector3 drop = tool.GetRandomAreaPosition();
+        SCOPED_TRACE(testing::Message() << drop.x << " " << drop.z);
+        auto hit = Engine::Physics::Raycast(drop + Engine::Vector3{0, 150, 0}, Engine::Vector3::down(), 300,
+                                            Engine::Layers::All);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider->layer(), GameConfig::LAYER_GROUND());
+        EXPECT_TRUE(nav.SamplePosition(hit->point, 2.0f).has_value());
+    }
 }
 
 TEST_F(BattleScene, TheWholeShoreCanBeSeenFromThePositionExceptBehindTheCover) {

@@ -120,6 +120,8 @@ TEST_F(EnemyFactoryTest, SpawnWaitsShrinkWithStrengthAndOnlyStageKindsHaveOne) {
 
 TEST_F(EnemyFactoryTest, KindsItCannotCreateRaiseClearErrors) {
     EnemyWorld w;
+    EXPECT_TRUE(w.factory.HasTemplate(EnemyType::Helicopter));
+    w.factory.enemyHelicopterPrefab = {};
     EXPECT_FALSE(w.factory.HasTemplate(EnemyType::Helicopter));
     EXPECT_TRUE(w.factory.HasTemplate(EnemyType::TruckTroopship));
     try {

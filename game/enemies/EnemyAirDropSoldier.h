@@ -1,0 +1,74 @@
+#pragma once
+// A paratrooper: opens its canopy during its first second (drag rising with it), floats down, and on touching
+// "Ground" (or the player's position) turns into a foot soldier that keeps its hit points; the canopy then
+// collapses and the paratrooper disappears. A bullet that hits the parachute collider cuts the canopy: the paratrooper falls freely and its
+// soldier takes damage from the height of the fall.
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "engine/core/Weak.h"
+#include "game/enemies/EnemyBase.h"
+#include "game/enemies/EnemySoldier.h"
+#include "game/enemies/IEnemyAireDropUnit.h"
+
+namespace Engine {
+class GameObject;
+class Rigidbody;
+class Transform;
+}
+
+namespace Quellfort {
+
+class EnemyAirDropSoldier : public EnemyBase, public IEnemyAireDropUnit {
+public:
+    static constexpr float ParachuteScaleSpeed = 1.0f;
+    static constexpr float ParachuteGroundYScaleSpeed = 1.0f;
+    // Drag while the canopy is closed or torn, and the range the open canopy's drag is drawn from.
+    static constexpr float MinDrag = 0.05f;
+    static constexpr float MaxDragLow = 0.965f;
+    static constexpr float MaxDragHigh = 0.99f;
+    // Falls up to SafeFallHeight metres do no harm; from DeadlyFallHeight on they kill.
+    static constexpr float SafeFallHeight = 3.0f;
+    static constexpr float DeadlyFallHeight = 8.0f;
+
+    Engine::Transform* parachute = nullptr;         // the canopy; its scale shows opening, loss and collapse
+    std::vector<Engine::GameObject*> soldierObjs;   // the hanging soldier's visible parts
+    Engine::Rigidbody* rigidbody = nullptr;         // the paratrooper's body (set by the template)
+
+    Quellfort::EnemyType EnemyType() const override { return EnemyType::AirDropSoldier; }
+
+    // Sets the hit points, closes the canopy and starts the descent.
+    void Init(float hp);
+    // Cuts the canopy; the descent routine reacts at its next check.
+    void DestroyParachute() override { _parachuteDestroied = true; }
+
+    bool Grounded() const { return _ground; }
+    bool ParachuteDestroied() const { return _parachuteDestroied; }
+    bool IsGroundSoldierGenerated() const { return _isGroundSoldierGenerated; }
+    // The foot soldier created on landing (null before, or once it is gone).
+    EnemySoldier* GroundSoldier() const { return _groundSoldier.Get(); }
+
+    // Fall damage for a fall of `height` metres: none up to 3 m, the whole totalHp from 8 m, linear between.
+    static bool TryGetFallDamage(float height, float totalHp, float& damageValue);
+
+    void OnCollisionEnter(const Engine::Collision& collision) override;
+
+protected:
+    void OnDead() override;
+
+private:
+    float ParachuteScale() const;
+    void SetParachuteScale(float scale);
+    Engine::Routine DescentRoutine();
+    Engine::Routine OpenParachute(float maxDrag);
+    Engine::Routine CollapseParachute(float width);
+    void Land(bool fellFreely, float fallStartHeight);
+    void SetDrag(float drag);
+
+    bool _ground = false;  // has touched "Ground" or the player's position
+    bool _parachuteDestroied = false;
+    bool _isGroundSoldierGenerated = false;
+    Engine::Weak<EnemySoldier> _groundSoldier;
+};
+
+}  // namespace Quellfort

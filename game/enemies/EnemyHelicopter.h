@@ -1,0 +1,77 @@
+#pragma once
+// The attack helicopter: spawned 200-300 m from the player, it flies in to a point 30-50 m from the player,
+// turns its nose toward the player's camera, fires eight double volleys, moves on to another point near the
+// player and repeats until it is shot down. It flies by setting its body's velocity and rotation every physics
+// step and banks its visible body into its turns; shot down, it spins as it falls.
+#include "engine/core/Routine.h"
+#include "engine/math/Quaternion.h"
+#include "game/enemies/EnemyAirUnitBase.h"
+
+namespace Quellfort {
+
+class EnemyHelicopter : public EnemyAirUnitBase {
+public:
+    Engine::Transform* mainPropeller = nullptr;   // spins about its local up axis
+    Engine::Transform* smallPropeller = nullptr;  // spins about its local right axis
+    Engine::Transform* body = nullptr;            // the visible body, a child that banks
+    float mainPropellerRotateSpeed = 3600;
+    float smallPropellerRotateSpeed = 1800;
+    float moveSpeed = 40;
+    Engine::Transform* leftFirePoint = nullptr;
+    Engine::ParticleSystem* leftMuzzleFlash = nullptr;
+    Engine::Transform* rightFirePoint = nullptr;
+    Engine::ParticleSystem* rightMuzzleFlash = nullptr;
+    float bulletSpeed = 100;
+
+    // Attack rhythm: aim wait, volleys per attack, seconds between volleys, pause after the last volley.
+    static constexpr float AimSeconds = 2.0f;
+    static constexpr int VolleyCount = 8;
+    static constexpr float VolleyInterval = 0.3f;
+    static constexpr float AfterAttackSeconds = 1.0f;
+    static constexpr float FireErrorRange = 0.5f;
+    static constexpr float MaxBankAngle = 60.0f;
+
+    Quellfort::EnemyType EnemyType() const override { return Quellfort::EnemyType::Helicopter; }
+
+    // Called by the factory right after creation: hit points, spawn place facing the player, first move target,
+    // one more living enemy, and the two rotors.
+    void Init(Engine::Vector3 playerPosition, float hp);
+    void MoveTo(Engine::Vector3 targetPosition);
+    void AimTo(Engine::Vector3 targetPosition);
+
+    static void GetInitRandomPosition(Engine::Vector3 center, Engine::Vector3& spawnPosition,
+                                      Engine::Vector3& movingTargetPosition);
+    static Engine::Vector3 GetRandomMovingPosition(Engine::Vector3 center);
+    // The distance within which the helicopter counts as arrived, for a physics step of dt.
+    static float ArrivalRadius(float moveSpeed, float dt);
+
+    bool Moving() const { return _moving; }
+    bool Aiming() const { return _aiming; }
+    Engine::Vector3 MovingTargetPosition() const { return _movingTargetPosition; }
+    Engine::Vector3 AimingTargetPosition() const { return _aimingTargetPosition; }
+    Engine::Vector3 PlayerPosition() const { return _playerPosition; }
+    // Volleys fired since creation (one volley = both guns).
+    int VolleysFired() const { return _volleysFired; }
+
+    void Start() override;
+    void FixedUpdate() override;
+
+protected:
+    void OnDead() override;
+
+private:
+    Engine::Routine AttackRoutine();
+    void FireVolley();
+    Engine::Quaternion BankRotation(Engine::Vector3 dir) const;
+    Engine::Quaternion StepMoving(float dt);
+    Engine::Quaternion StepAiming(float dt);
+
+    bool _moving = false;
+    Engine::Vector3 _movingTargetPosition;
+    bool _aiming = false;
+    Engine::Vector3 _aimingTargetPosition;
+    Engine::Vector3 _playerPosition;
+    int _volleysFired = 0;
+};
+
+}  // namespace Quellfort

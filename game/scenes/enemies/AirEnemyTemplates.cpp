@@ -1,0 +1,189 @@
+#include "game/scenes/enemies/AirEnemyTemplates.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameConfig.h"
+#include "game/enemies/Explosion.h"
+#include "game/enemies/Health.h"
+#include "game/enemies/WorldspaceHealthBar.h"
+
+namespace Quellfort::Scenes {
+
+namespace {
+
+using Engine::Vector3;
+
+Engine::GameObject& Child(Engine::GameObject& parent, const std::string& name, Vector3 localPosition) {
+    Engine::GameObject& child = Engine::GameObject::Create(name, &parent.transform());
+    child.transform().SetLocalPosition(localPosition);
+    return child;
+}
+
+Engine::GameObject& Part(Engine::GameObject& parent, const std::string& name, const std::string& mesh,
+                         const std::string& material, Vector3 localPosition, Vector3 localScale) {
+    Engine::GameObject& part = Child(parent, name, localPosition);
+    part.transform().SetLocalScale(localScale);
+    auto& renderer = part.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = mesh;
+    renderer.material = material;
+    return part;
+}
+
+Engine::ParticleSystem& Effect(Engine::GameObject& parent, const std::string& name, const std::string& effect,
+                               Vector3 localPosition, float size, float duration, bool loop, float rate,
+                               Engine::Color color) {
+    auto& system = Child(parent, name, localPosition).AddComponent<Engine::ParticleSystem>();
+    system.effect = effect;
+    system.startSize = size;
+    system.duration = duration;
+    system.loop = loop;
+    system.emissionRate = rate;
+    system.startColor = color;
+    return system;
+}
+
+// Layer "Enemy" and a dynamic body that the unit's own code steers (gravity off until it is shot down).
+Engine::Rigidbody& MakeAirBody(Engine::GameObject& root, float mass) {
+    root.SetLayer(GameConfig::LAYER_ENAMY());
+    auto& body = root.AddComponent<Engine::Rigidbody>();
+    body.SetKinematic(false);
+    body.SetUseGravity(false);
+    body.SetMass(mass);
+    body.SetDrag(0);
+    body.SetAngularDrag(0.05f);
+    return body;
+}
+
+void AddExplosion(Engine::GameObject& root, Vector3 explosionPoint, float smokeSize, float flameSize) {
+    auto& explosion = root.AddComponent<Explosion>();
+    explosion.explosionPoint = &Child(root, "ExplosionPoint", explosionPoint).transform();
+    explosion.deadMaterial = "burnt";
+    auto& smoke = Effect(root, "Smoke", "smoke", explosionPoint, smokeSize, 6.0f, true, 12.0f, {0.2f, 0.2f, 0.2f, 0.8f});
+    smoke.gameObject().SetActive(false);
+    explosion.smockEffectParticalSystem = &smoke;
+    auto& flames = Effect(root, "Flames", "flames", explosionPoint, flameSize, 1.5f, true, 25.0f, {1.0f, 0.55f, 0.1f, 1});
+    flames.gameObject().SetActive(false);
+    explosion.flamesEffectParticalSystem = &flames;
+}
+
+// A world-space bar `height` metres above the unit, hidden until it is hurt.
+void AddHealthBar(Engine::GameObject& root, float height, float width) {
+    auto& bar = root.AddComponent<WorldspaceHealthBar>();
+    Engine::GameObject& pivot = Child(root, "HealthBar", {0, height, 0});
+    pivot.transform().SetLocalScale(Vector3::one() * 0.01f);
+    auto& back = pivot.AddComponent<Engine::Image>();
+    back.color = {0, 0, 0, 0.6f};
+    back.raycastTarget = false;
+    back.rectTransform().sizeDelta = {width * 100, 18};
+    Engine::GameObject& fill = Child(pivot, "Fill", Vector3::zero());
+    auto& image = fill.AddComponent<Engine::Image>();
+    image.color = {0.9f, 0.15f, 0.1f, 1};
+    image.raycastTarget = false;
+    image.type = Engine::Image::Type::Filled;
+    image.fillMethod = Engine::Image::FillMethod::Horizontal;
+    image.fillOrigin = Engine::Image::OriginLeft;
+    image.rectTransform().sizeDelta = {width * 100 - 4, 14};
+    pivot.SetActive(false);
+    bar.healthBarPivot = &pivot.transform();
+    bar.hpBarImage = &image;
+}
+
+Engine::ParticleSystem& MuzzleFlash(Engine::GameObject& firePoint, float size) {
+    return Effect(firePoint, "MuzzleFlash", "muzzle_flash", Vector3::zero(), size, 0.06f, false, 200.0f,
+                  {1.0f, 0.85f, 0.4f, 1});
+}
+
+void BuildHelicopter(Engine::GameObject& root) {
+    auto& rigidbody = MakeAirBody(root, 5000);
+    root.AddComponent<Engine::BoxCollider>(Vector3{2.4f, 2.6f, 9.0f}, Vector3{0, 0, 0.5f});
+    root.AddComponent<Engine::BoxCollider>(Vector3{0.8f, 1.2f, 5.0f}, Vector3{0, 0.4f, -6.0f});
+    auto& helicopter = root.AddComponent<EnemyHelicopter>();
+    helicopter.metal = true;
+    helicopter.health = &root.AddComponent<Health>();
+    helicopter.rigidbody = &rigidbody;
+    helicopter.mainPropellerRotateSpeed = 3600;
+    helicopter.smallPropellerRotateSpeed = 1800;
+    helicopter.moveSpeed = 40;
+    helicopter.bulletSpeed = 100;
+
+    // Everything visible hangs below the banking body, so the whole airframe leans into turns.
+    Engine::GameObject& body = Child(root, "Body", Vector3::zero());
+    helicopter.body = &body.transform();
+    Part(body, "Cabin", "helicopter_cabin", "helicopter_green", {0, 0, 0.8f}, {2.2f, 2.4f, 5.5f});
+    Part(body, "Canopy", "helicopter_canopy", "glass", {0, 0.5f, 3.4f}, {1.6f, 1.2f, 1.6f});
+    Part(body, "TailBoom", "helicopter_tail", "helicopter_green", {0, 0.4f, -4.8f}, {0.6f, 0.7f, 6.0f});
+    Part(body, "Fin", "helicopter_fin", "helicopter_green", {0, 1.3f, -7.6f}, {0.2f, 1.8f, 1.0f});
+    Part(body, "Skids", "helicopter_skids", "gun_metal", {0, -1.5f, 0.5f}, {2.4f, 0.2f, 4.5f});
+    Engine::GameObject& mainRotor = Child(body, "MainPropeller", {0, 1.55f, 0.5f});
+    Part(mainRotor, "BladeA", "rotor_blade", "rotor_dark", Vector3::zero(), {0.35f, 0.06f, 12.0f});
+    Part(mainRotor, "BladeB", "rotor_blade", "rotor_dark", Vector3::zero(), {12.0f, 0.06f, 0.35f});
+    helicopter.mainPropeller = &mainRotor.transform();
+    Engine::GameObject& tailRotor = Child(body, "SmallPropeller", {0.45f, 1.3f, -7.6f});
+    Part(tailRotor, "Blade", "rotor_blade", "rotor_dark", Vector3::zero(), {0.05f, 2.4f, 0.25f});
+    helicopter.smallPropeller = &tailRotor.transform();
+
+    for (int side = -1; side <= 1; side += 2) {
+        const bool left = side < 0;
+        const float x = 1.5f * static_cast<float>(side);
+        Part(body, left ? "GunPodLeft" : "GunPodRight", "gun_pod", "gun_metal", {x, -0.6f, 1.5f}, {0.35f, 0.35f, 2.0f});
+        Engine::GameObject& firePoint = Child(body, left ? "LeftFirePoint" : "RightFirePoint", {x, -0.6f, 2.7f});
+        auto& flash = MuzzleFlash(firePoint, 0.6f);
+        (left ? helicopter.leftFirePoint : helicopter.rightFirePoint) = &firePoint.transform();
+        (left ? helicopter.leftMuzzleFlash : helicopter.rightMuzzleFlash) = &flash;
+    }
+    AddExplosion(root, {0, 0.2f, 0.5f}, 3.0f, 2.0f);
+    AddHealthBar(root, 3.5f, 3.0f);
+}
+
+void BuildPlane(Engine::GameObject& root) {
+    auto& rigidbody = MakeAirBody(root, 4000);
+    root.AddComponent<Engine::BoxCollider>(Vector3{1.6f, 1.8f, 9.0f}, Vector3::zero());
+    root.AddComponent<Engine::BoxCollider>(Vector3{11.0f, 0.4f, 2.2f}, Vector3{0, -0.2f, 0.6f});
+    auto& plane = root.AddComponent<EnemyPlane>();
+    plane.metal = true;
+    plane.health = &root.AddComponent<Health>();
+    plane.rigidbody = &rigidbody;
+    plane.moveSpeed = 100;
+    plane.frontPropellerRotateSpeed = 3600;
+    plane.bulletSpeed = 100;
+    plane.planeSoundDistance = 200;
+
+    Engine::GameObject& model = Child(root, "Model", Vector3::zero());
+    Part(model, "Fuselage", "plane_fuselage", "plane_grey", Vector3::zero(), {1.4f, 1.6f, 8.6f});
+    Part(model, "Cockpit", "plane_cockpit", "glass", {0, 0.9f, 0.8f}, {0.9f, 0.7f, 1.8f});
+    Part(model, "Wings", "plane_wing", "plane_grey", {0, -0.2f, 0.6f}, {11.0f, 0.25f, 2.2f});
+    Part(model, "Tailplane", "plane_wing", "plane_grey", {0, 0.2f, -3.9f}, {4.0f, 0.2f, 1.2f});
+    Part(model, "Fin", "plane_fin", "plane_grey", {0, 1.1f, -3.9f}, {0.2f, 1.8f, 1.3f});
+    Engine::GameObject& propeller = Child(root, "FrontPropeller", {0, 0, 4.5f});
+    Part(propeller, "BladeA", "rotor_blade", "rotor_dark", Vector3::zero(), {0.2f, 2.6f, 0.08f});
+    Part(propeller, "BladeB", "rotor_blade", "rotor_dark", Vector3::zero(), {2.6f, 0.2f, 0.08f});
+    plane.frontPropeller = &propeller.transform();
+
+    for (int side = -1; side <= 1; side += 2) {
+        const bool left = side < 0;
+        Engine::GameObject& firePoint =
+            Child(root, left ? "LeftFirePoint" : "RightFirePoint", {2.2f * static_cast<float>(side), -0.3f, 2.0f});
+        auto& flash = MuzzleFlash(firePoint, 0.5f);
+        (left ? plane.leftFirePoint : plane.rightFirePoint) = &firePoint.transform();
+        (left ? plane.leftMuzzleFlash : plane.rightMuzzleFlash) = &flash;
+    }
+    AddExplosion(root, {0, 0, 0.5f}, 2.5f, 1.6f);
+    AddHealthBar(root, 2.8f, 3.0f);
+}
+
+}  // namespace
+
+Engine::TemplateOf<EnemyHelicopter> EnemyHelicopterTemplate() {
+    return {Engine::Template{"EnemyHelicopter", BuildHelicopter}};
+}
+
+Engine::TemplateOf<EnemyPlane> EnemyPlaneTemplate() { return {Engine::Template{"EnemyPlane", BuildPlane}}; }
+
+}  // namespace Quellfort::Scenes

@@ -1,0 +1,53 @@
+// Transport planes over the real bay: every one of their paratroopers comes down and becomes a foot soldier on
+// the walkable ground, none is left hanging (on the player's position, say) or lost in the sea.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/core/Weak.h"
+#include "engine/nav/NavigationService.h"
+#include "game/enemies/EnemyAirDropSoldier.h"
+#include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemySoldier.h"
+#include "game/enemies/EnemyTransportPlane.h"
+#include "tests/game/driver/BattleWorld.h"
+
+namespace Quellfort::Testing {
+namespace {
+
+class AirDropBattle : public BattleWorld {
+protected:
+    void SetUp() override { Load(StageCategory::Basic, 1); }
+};
+
+TEST_F(AirDropBattle, EveryParatrooperOfATransportPlaneLandsOnTheBeachAsASoldier) {
+    const auto& nav = world->runtime().GetService<Engine::NavigationService>()->navMesh();
+    for (int plane = 0; plane < 3; ++plane) {
+        SCOPED_TRACE(plane);
+        auto noParatrooper = [] { return EnemyFactory::Instance()->GetEnemies({EnemyType::AirDropSoldier}).empty(); };
+        ASSERT_TRUE(RunUntil(noParatrooper, 5));
+        EnemyFactory::Instance()->SpawnEnemy(EnemyType::TransportPlane, {}, Engine::Quaternion::identity());
+        std::map<EnemyAirDropSoldier*, Engine::Weak<EnemyAirDropSoldier>> paratroopers;
+        std::map<EnemyAirDropSoldier*, Engine::Weak<EnemySoldier>> landed;
+        auto done = [&] {
+            for (EnemyBase* e : EnemyFactory::Instance()->GetEnemies({EnemyType::AirDropSoldier})) {
+                auto* p = static_cast<EnemyAirDropSoldier*>(e);
+                paratroopers.emplace(p, p);
+            }
+            for (auto& [p, handle] : paratroopers)
+                if (handle && p->IsGroundSoldierGenerated() && !landed.count(p)) landed.emplace(p, p->GroundSoldier());
+            return paratroopers.size() == 10 && landed.size() == 10;
+        };
+        const double start = Now();
+        ASSERT_TRUE(RunUntil(done, 40)) << landed.size() << " of " << paratroopers.size() << " landed";
+        EXPECT_GT(Now() - start, 8.0) << "a descent of more than 100 m under the canopy";
+        world->Frames(2);  // the soldiers' agents are placed on the mesh
+        for (auto& [p, soldier] : landed) {
+            ASSERT_TRUE(soldier);
+            EXPECT_TRUE(nav.SamplePosition(soldier->transform().position(), 0.5f).has_value()) << "on walkable ground";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Quellfort::Testing
