@@ -35,10 +35,6 @@ namespace {
 // Length of the ray that puts a ground unit's move target onto the ground.
 constexpr float GroundRayLength = 100.0f;
 
-bool IsAirKind(EnemyType enemyType) {
-    return enemyType == EnemyType::Helicopter || enemyType == EnemyType::Plane;
-}
-
 // Height range (metres above the player) at which transport planes fly over their drop position.
 constexpr float TransportPlaneMinHeight = 100.0f;
 constexpr float TransportPlaneMaxHeight = 120.0f;
@@ -171,10 +167,7 @@ bool EnemyFactory::HasTemplate(EnemyType enemyType) const {
 
 void EnemyFactory::ThrowMissingTemplate(EnemyType enemyType) const {
     const char* field = "?";
-    const Engine::Template* prefab = TemplateFor(enemyType, &field);
-    if (prefab && *prefab && IsAirKind(enemyType))
-        throw std::logic_error("EnemyFactory: enemy kind " + EnemyTypeName(enemyType) +
-                               " cannot be created yet (air units are not part of the game yet)");
+    TemplateFor(enemyType, &field);
     throw std::logic_error("EnemyFactory: no template for enemy kind " + EnemyTypeName(enemyType) + " (" + field +
                            " is not set)");
 }

@@ -4,10 +4,9 @@
 // enemy strength, initialises it and registers it with the compass and the minimap. It also tells the spawn
 // routine how long to wait after each kind and lists the living enemies.
 //
-// The air kinds (helicopter, plane, transport plane, paratrooper) keep their template fields, but their classes
-// are not part of the game yet: HasTemplate is false for them, and CreateEnemy/SpawnEnemy throw
-// std::logic_error "EnemyFactory: no template for enemy kind <Kind> (<field> is not set)", as for any kind whose
-// template is not set. The battle driver skips spawn entries without a template.
+// A kind whose template the scene did not set cannot be created: HasTemplate is false for it, and
+// CreateEnemy/SpawnEnemy throw std::logic_error "EnemyFactory: no template for enemy kind <Kind> (<field> is not
+// set)". The battle scene sets every template and Validate() checks it at build time.
 #include <optional>
 #include <string>
 #include <vector>
