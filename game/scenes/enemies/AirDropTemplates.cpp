@@ -12,12 +12,14 @@
 #include "game/core/GameConfig.h"
 #include "game/enemies/Explosion.h"
 #include "game/enemies/Health.h"
+#include "game/scenes/enemies/EnemyParts.h"
 
 namespace Quellfort::Scenes {
 
 namespace {
 
 using Engine::Vector3;
+using namespace Parts;
 
 // Transport plane tuning.
 constexpr float TransportPlaneMass = 30000;
@@ -27,43 +29,7 @@ constexpr float TransportPropellerSpeed = 1080;      // degrees per second
 constexpr float ParatrooperMass = 90;
 constexpr float CanopyHeight = 4.5f;                 // canopy centre above the soldier's feet
 
-Engine::GameObject& Child(Engine::GameObject& parent, const std::string& name, Vector3 localPosition) {
-    Engine::GameObject& child = Engine::GameObject::Create(name, &parent.transform());
-    child.transform().SetLocalPosition(localPosition);
-    return child;
-}
-
-Engine::GameObject& Part(Engine::GameObject& parent, const std::string& name, const std::string& mesh,
-                         const std::string& material, Vector3 localPosition, Vector3 localScale) {
-    Engine::GameObject& part = Child(parent, name, localPosition);
-    part.transform().SetLocalScale(localScale);
-    auto& renderer = part.AddComponent<Engine::MeshRenderer>();
-    renderer.mesh = mesh;
-    renderer.material = material;
-    return part;
-}
-
-Engine::ParticleSystem& WreckEffect(Engine::GameObject& root, const std::string& name, const std::string& effect,
-                                    Vector3 at, float size, float rate, Engine::Color color) {
-    auto& system = Child(root, name, at).AddComponent<Engine::ParticleSystem>();
-    system.effect = effect;
-    system.startSize = size;
-    system.duration = 6.0f;
-    system.loop = true;
-    system.emissionRate = rate;
-    system.startColor = color;
-    system.gameObject().SetActive(false);
-    return system;
-}
-
-void AddPlaneExplosion(Engine::GameObject& root) {
-    auto& explosion = root.AddComponent<Explosion>();
-    const Vector3 at{0, 0, 2};
-    explosion.explosionPoint = &Child(root, "ExplosionPoint", at).transform();
-    explosion.deadMaterial = "burnt";
-    explosion.smockEffectParticalSystem = &WreckEffect(root, "Smoke", "smoke", at, 4.0f, 12, {0.2f, 0.2f, 0.2f, 0.8f});
-    explosion.flamesEffectParticalSystem = &WreckEffect(root, "Flames", "flames", at, 3.0f, 25, {1, 0.55f, 0.1f, 1});
-}
+void AddPlaneExplosion(Engine::GameObject& root) { AddExplosion(root, {0, 0, 2}, 4.0f, 3.0f); }
 
 void BuildTransportPlaneModel(Engine::GameObject& root, EnemyTransportPlane& plane) {
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());

@@ -18,42 +18,14 @@
 #include "game/enemies/WorldspaceHealthBar.h"
 #include "game/scenes/enemies/AirDropTemplates.h"
 #include "game/scenes/enemies/AirEnemyTemplates.h"
+#include "game/scenes/enemies/EnemyParts.h"
 
 namespace Quellfort::Scenes {
 
 namespace {
 
 using Engine::Vector3;
-
-Engine::GameObject& Child(Engine::GameObject& parent, const std::string& name, Vector3 localPosition) {
-    Engine::GameObject& child = Engine::GameObject::Create(name, &parent.transform());
-    child.transform().SetLocalPosition(localPosition);
-    return child;
-}
-
-// A visible part: a named low-poly mesh with a material, placed and scaled under `parent`.
-Engine::GameObject& Part(Engine::GameObject& parent, const std::string& name, const std::string& mesh,
-                         const std::string& material, Vector3 localPosition, Vector3 localScale = Vector3::one()) {
-    Engine::GameObject& part = Child(parent, name, localPosition);
-    part.transform().SetLocalScale(localScale);
-    auto& renderer = part.AddComponent<Engine::MeshRenderer>();
-    renderer.mesh = mesh;
-    renderer.material = material;
-    return part;
-}
-
-Engine::ParticleSystem& Effect(Engine::GameObject& parent, const std::string& name, const std::string& effect,
-                               Vector3 localPosition, float size, float duration, bool loop, float rate,
-                               Engine::Color color) {
-    auto& system = Child(parent, name, localPosition).AddComponent<Engine::ParticleSystem>();
-    system.effect = effect;
-    system.startSize = size;
-    system.duration = duration;
-    system.loop = loop;
-    system.emissionRate = rate;
-    system.startColor = color;
-    return system;
-}
+using namespace Parts;
 
 // Layer "Enemy" and a kinematic body on the root: the enemy's colliders sit on the root itself, so a hit
 // collider's object is the enemy's object. Driven by its agent or its own code, never by forces.
@@ -66,48 +38,6 @@ void MakeEnemyBody(Engine::GameObject& root, float mass) {
 }
 
 Health& AddHealth(Engine::GameObject& root) { return root.AddComponent<Health>(); }
-
-// Explosion point, smoke and flames (inactive until the wreck burns) and the burnt material.
-Explosion& AddExplosion(Engine::GameObject& root, Vector3 explosionPoint, float smokeSize, float flameSize) {
-    auto& explosion = root.AddComponent<Explosion>();
-    explosion.explosionPoint = &Child(root, "ExplosionPoint", explosionPoint).transform();
-    explosion.deadMaterial = "burnt";
-    auto& smoke = Effect(root, "Smoke", "smoke", explosionPoint, smokeSize, 6.0f, true, 12.0f, {0.2f, 0.2f, 0.2f, 0.8f});
-    smoke.gameObject().SetActive(false);
-    explosion.smockEffectParticalSystem = &smoke;
-    auto& flames = Effect(root, "Flames", "flames", explosionPoint, flameSize, 1.5f, true, 25.0f, {1.0f, 0.55f, 0.1f, 1});
-    flames.gameObject().SetActive(false);
-    explosion.flamesEffectParticalSystem = &flames;
-    return explosion;
-}
-
-// A world-space bar `height` metres above the enemy (a metre in world units per 100 of its size), hidden
-// until the enemy is hurt.
-void AddHealthBar(Engine::GameObject& root, float height, float width) {
-    auto& bar = root.AddComponent<WorldspaceHealthBar>();
-    Engine::GameObject& pivot = Child(root, "HealthBar", {0, height, 0});
-    pivot.transform().SetLocalScale(Vector3::one() * 0.01f);
-    auto& back = pivot.AddComponent<Engine::Image>();
-    back.color = {0, 0, 0, 0.6f};
-    back.raycastTarget = false;
-    back.rectTransform().sizeDelta = {width * 100, 18};
-    Engine::GameObject& fill = Child(pivot, "Fill", Vector3::zero());
-    auto& image = fill.AddComponent<Engine::Image>();
-    image.color = {0.9f, 0.15f, 0.1f, 1};
-    image.raycastTarget = false;
-    image.type = Engine::Image::Type::Filled;
-    image.fillMethod = Engine::Image::FillMethod::Horizontal;
-    image.fillOrigin = Engine::Image::OriginLeft;
-    image.rectTransform().sizeDelta = {width * 100 - 4, 14};
-    pivot.SetActive(false);
-    bar.healthBarPivot = &pivot.transform();
-    bar.hpBarImage = &image;
-}
-
-Engine::ParticleSystem& MuzzleFlash(Engine::GameObject& firePoint, float size) {
-    return Effect(firePoint, "MuzzleFlash", "muzzle_flash", Vector3::zero(), size, 0.06f, false, 200.0f,
-                  {1.0f, 0.85f, 0.4f, 1});
-}
 
 struct AgentTuning {
     float speed, acceleration, angularSpeed, stoppingDistance, radius, height;
