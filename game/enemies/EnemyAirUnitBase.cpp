@@ -9,6 +9,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayService.h"
 #include "game/core/QuellfortGame.h"
+#include "game/player/BulletFactory.h"
+#include "game/sound/GameSound.h"
 
 namespace Quellfort {
 
@@ -94,6 +96,20 @@ void EnemyAirUnitBase::Fall() {
         rigidbody->SetKinematic(false);
         rigidbody->SetUseGravity(true);
     }
+}
+
+void EnemyAirUnitBase::FireTwinGuns(Engine::Transform* leftFirePoint, Engine::ParticleSystem* leftMuzzleFlash,
+                                    Engine::Transform* rightFirePoint, Engine::ParticleSystem* rightMuzzleFlash,
+                                    float errorRange, float bulletSpeed) {
+    auto createGunBullet = []() -> BulletV2Base* {
+        BulletFactory* factory = BulletFactory::Instance();
+        return factory ? &factory->CreateEnemyGunBullet() : nullptr;
+    };
+    if (leftFirePoint)
+        Fire(*leftFirePoint, leftMuzzleFlash, createGunBullet, errorRange, bulletSpeed, BulletDamageValue());
+    if (rightFirePoint)
+        Fire(*rightFirePoint, rightMuzzleFlash, createGunBullet, errorRange, bulletSpeed, BulletDamageValue());
+    if (GameSound* sound = GameSound::Instance()) sound->PlayerEnmeyHelicopterGunShot(transform().position());
 }
 
 }  // namespace Quellfort

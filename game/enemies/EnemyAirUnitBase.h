@@ -60,6 +60,10 @@ protected:
     // Turns the unit into a falling wreck: default layer, gravity on, keeping its velocity.
     void Fall();
     void OnDead() override { Fall(); }
+    // One volley of the two wing or side guns (either may be absent) and the aircraft gunshot sound.
+    void FireTwinGuns(Engine::Transform* leftFirePoint, Engine::ParticleSystem* leftMuzzleFlash,
+                      Engine::Transform* rightFirePoint, Engine::ParticleSystem* rightMuzzleFlash, float errorRange,
+                      float bulletSpeed);
 
 private:
     void SpinPropellers(float dt);

@@ -19,11 +19,6 @@ namespace Quellfort {
 
 namespace {
 
-BulletV2Base* CreateGunBullet() {
-    BulletFactory* factory = BulletFactory::Instance();
-    return factory ? &factory->CreateEnemyGunBullet() : nullptr;
-}
-
 Engine::Vector3 DirectionOrZero(Engine::Vector3 v) {
     return v.Magnitude() > 0.00001f ? v.Normalized() : Engine::Vector3::zero();
 }
@@ -95,11 +90,7 @@ Engine::Routine EnemyHelicopter::AttackRoutine() {
 }
 
 void EnemyHelicopter::FireVolley() {
-    if (leftFirePoint)
-        Fire(*leftFirePoint, leftMuzzleFlash, CreateGunBullet, FireErrorRange, bulletSpeed, BulletDamageValue());
-    if (rightFirePoint)
-        Fire(*rightFirePoint, rightMuzzleFlash, CreateGunBullet, FireErrorRange, bulletSpeed, BulletDamageValue());
-    if (GameSound* sound = GameSound::Instance()) sound->PlayerEnmeyHelicopterGunShot(transform().position());
+    FireTwinGuns(leftFirePoint, leftMuzzleFlash, rightFirePoint, rightMuzzleFlash, FireErrorRange, bulletSpeed);
     ++_volleysFired;
 }
 

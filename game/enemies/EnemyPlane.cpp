@@ -20,11 +20,6 @@ namespace Quellfort {
 
 namespace {
 
-BulletV2Base* CreateGunBullet() {
-    BulletFactory* factory = BulletFactory::Instance();
-    return factory ? &factory->CreateEnemyGunBullet() : nullptr;
-}
-
 GameSoundControl* SoundControl() {
     QuellfortGame* game = QuellfortGame::Instance();
     return game ? game->gameSoundControl.Get() : nullptr;
@@ -123,11 +118,7 @@ bool EnemyPlane::CanFireVolley() const {
 }
 
 void EnemyPlane::FireVolley() {
-    if (leftFirePoint)
-        Fire(*leftFirePoint, leftMuzzleFlash, CreateGunBullet, FireErrorRange, bulletSpeed, BulletDamageValue());
-    if (rightFirePoint)
-        Fire(*rightFirePoint, rightMuzzleFlash, CreateGunBullet, FireErrorRange, bulletSpeed, BulletDamageValue());
-    if (GameSound* sound = GameSound::Instance()) sound->PlayerEnmeyHelicopterGunShot(transform().position());
+    FireTwinGuns(leftFirePoint, leftMuzzleFlash, rightFirePoint, rightMuzzleFlash, FireErrorRange, bulletSpeed);
     ++_volleysFired;
 }
 
