@@ -13,6 +13,9 @@
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayService.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/enemies/EnemyGroundUnitBase.h"
+#include "game/enemies/EnemyTroopship.h"
+#include "game/enemies/EnemyTruck.h"
 #include "game/enemies/Health.h"
 #include "game/player/AntiaircraftMissileLauncher.h"
 #include "game/player/Cannon.h"
@@ -32,6 +35,7 @@ constexpr float FireRange = 450;         // metres beyond which a shot is a wast
 constexpr float MissileCone = 12;        // degrees off the view inside which it launches at an aircraft
 constexpr float LowAmmoShare = 0.35f;    // reloads below this share of the magazine when nothing is in sight
 constexpr float SwitchPause = 0.4f;      // seconds between two weapon switches
+constexpr float BlastOutSeconds = 2.0f;  // seconds of misses on a soldier before it takes the cannon
 constexpr float GiveUpSeconds = 6.0f;    // seconds on a target without hurting it before it turns elsewhere
 constexpr float IgnoreSeconds = 8.0f;    // how long it then leaves that target alone
 
@@ -44,21 +48,35 @@ bool NeedsCannon(EnemyType type) {
            type == EnemyType::TruckTroopship;
 }
 
-// How much of a threat each kind is before distance: armour and full landing craft first.
-float KindThreat(EnemyType type) {
-    switch (type) {
-        case EnemyType::Tank: return 3.0f;
+// Hit points per second a unit takes off the position if it is left alone, as a player judges it: the ones
+// standing and shooting most, those on their way a little less, carriers by the troops they still bring, empty
+// ones hardly at all (they still have to be sunk for the stage to end).
+float ExpectedHarm(EnemyBase& enemy) {
+    switch (enemy.EnemyType()) {
+        case EnemyType::Soldier: {
+            auto* unit = dynamic_cast<EnemyGroundUnitBase*>(&enemy);
+            return unit && unit->Arrived() ? 1.0f : 0.6f;
+        }
+        case EnemyType::AirDropSoldier: return 0.5f;
+        case EnemyType::Tank: {
+            auto* unit = dynamic_cast<EnemyGroundUnitBase*>(&enemy);
+            return unit && unit->Arrived() ? 1.3f : 0.9f;
+        }
+        case EnemyType::Truck: {
+            auto* truck = dynamic_cast<EnemyTruck*>(&enemy);
+            return truck && truck->SurplusInnerEnemyCount() > 0 ? 1.0f : 0.15f;
+        }
         case EnemyType::SoldierTroopship:
         case EnemyType::TankTroopship:
-        case EnemyType::TruckTroopship: return 2.6f;
-        case EnemyType::Helicopter: return 2.4f;
-        case EnemyType::Plane: return 2.0f;
-        case EnemyType::TransportPlane: return 1.6f;
-        case EnemyType::Truck: return 1.5f;
-        case EnemyType::Soldier:
-        case EnemyType::AirDropSoldier: return 1.2f;
+        case EnemyType::TruckTroopship: {
+            auto* ship = dynamic_cast<EnemyTroopship*>(&enemy);
+            return ship && ship->SurplusInnerEnemyCount() > 0 ? 1.2f : 0.15f;
+        }
+        case EnemyType::Helicopter: return 2.0f;
+        case EnemyType::Plane: return 1.2f;
+        case EnemyType::TransportPlane: return 0.3f;
     }
-    return 1.0f;
+    return 0.5f;
 }
 
 // Where on the body it aims, above the unit's origin.
@@ -237,7 +255,7 @@ void AutoplayBot::Play(Player& player, Engine::InputService& input, float dt) {
     _missileCoolDown = std::max(0.0f, _missileCoolDown - dt);
     const bool missileReady = MissileReady(player);
     EnemyBase* target = ChooseTarget(player, missileReady);
-    UpdateTrack(target, dt);
+    UpdateTrack(player, target, dt);
     ReloadWhenIdle(player, input, target != nullptr);
     if (!target || _reactionLeft > 0) {
         HoldFire(input, false);
@@ -299,7 +317,7 @@ EnemyBase* AutoplayBot::ChooseTarget(const Player& player, bool missileReady) co
     for (EnemyBase* enemy : factory->GetEnemies(AllKinds())) {
         if (!enemy || enemy->IsDead() || !enemy->gameObject().activeInHierarchy() || IsIgnored(*enemy)) continue;
         float threat = Threat(player, *enemy, missileReady);
-        if (enemy == current) threat *= 1.5f;  // it keeps to its target unless something clearly worse comes
+        if (enemy == current) threat *= 1.3f;  // it keeps to its target unless something clearly worse comes
         if (!best || threat > bestThreat) {
             best = enemy;
             bestThreat = threat;
@@ -308,26 +326,61 @@ EnemyBase* AutoplayBot::ChooseTarget(const Player& player, bool missileReady) co
     return best;
 }
 
+// Threat: the harm a unit does per second of the time it takes to stop it, counting the turn and the reaction
+// before the first shot, a weapon switch, and how well the chosen weapon hits at that range. Taking the most
+// harm per second of work first is what keeps the most hit points at the position.
 float AutoplayBot::Threat(const Player& player, EnemyBase& enemy, bool missileReady) const {
     const EnemyType type = enemy.EnemyType();
     const Engine::Vector3 eye = player.GetCameraPosition();
     const Engine::Vector3 toEnemy = enemy.transform().position() - eye;
     const float distance = std::max(1.0f, toEnemy.Magnitude());
-    float threat = KindThreat(type);
-    if (IsAircraft(type) && missileReady) threat *= 4;  // a ready missile goes to the sky first
-    // Closer is more dangerous; what is already in view costs no turning.
     const float offView = Engine::Vector3::Angle(player.GetCameraForward(), toEnemy);
-    return threat * (200.0f / (distance + 50.0f)) * (1.0f + 0.5f * (1.0f - std::min(offView, 90.0f) / 90.0f));
+    const float aimSeconds = offView / _profile.turnRate + ReactionFor(offView);
+    const float hp = enemy.health ? std::max(1.0f, enemy.health->Hp()) : 1.0f;
+    float killSeconds;
+    if (IsAircraft(type) && missileReady) {
+        auto* launcher = player.antiaircraftMissileLauncher.Get();
+        const float missileDamage = launcher ? static_cast<float>(launcher->damageValue) : 0.0f;
+        killSeconds = hp <= missileDamage ? 1.0f : 1.0f + (hp - missileDamage) / WeaponDamageRate(player, type, distance);
+    } else {
+        killSeconds = hp / WeaponDamageRate(player, type, distance);
+    }
+    const WeaponType wanted = NeedsCannon(type) ? WeaponType::Cannon : WeaponType::Gun;
+    if (player.WeaponType() != wanted) killSeconds += SwitchPause;
+    return ExpectedHarm(enemy) / (aimSeconds + killSeconds);
+}
+
+// Damage per second the weapon it would use puts on such a target at that range: its rate of fire times the
+// share of rounds that strike (fast aircraft and far targets are missed more).
+float AutoplayBot::WeaponDamageRate(const Player& player, EnemyType type, float distance) const {
+    float rate = 1;
+    if (NeedsCannon(type)) {
+        if (const Cannon* cannon = player.cannon.Get())
+            rate = static_cast<float>(cannon->BulletDamageValue) / std::max(0.05f, cannon->ActualCoolDownDuration());
+    } else if (const Gun* gun = player.gun.Get()) {
+        rate = static_cast<float>(gun->BulletDamageValue) / std::max(0.02f, gun->ActualCoolDownDuration());
+    }
+    float hitShare = std::clamp(1.2f - distance / 150.0f, 0.2f, 0.9f);
+    if (type == EnemyType::Plane || type == EnemyType::TransportPlane) hitShare *= 0.4f;
+    if (type == EnemyType::Helicopter) hitShare *= 0.7f;
+    return std::max(0.1f, rate * hitShare);
+}
+
+// A target next to the one just hit needs only a glance; one across the field a full reaction.
+float AutoplayBot::ReactionFor(float offViewDegrees) const {
+    return _profile.reactionDelay * std::clamp(offViewDegrees / 40.0f, 0.25f, 1.0f);
 }
 
 // Its eyes follow the target: the velocity comes from how far it moved since the last frame.
-void AutoplayBot::UpdateTrack(EnemyBase* target, float dt) {
+void AutoplayBot::UpdateTrack(const Player& player, EnemyBase* target, float dt) {
     if (!target) {
         _track = Track{};
         return;
     }
     const Engine::Vector3 position = target->transform().position();
     if (_track.enemy.Get() != target) {
+        const float offViewDegrees =
+            Engine::Vector3::Angle(player.GetCameraForward(), position - player.GetCameraPosition());
         _track.enemy = target;
         _track.lastPosition = position;
         _track.velocity = {};
@@ -335,7 +388,7 @@ void AutoplayBot::UpdateTrack(EnemyBase* target, float dt) {
         _track.lastHp = target->health ? target->health->Hp() : 0;
         _track.fruitlessSeconds = 0;
         std::uniform_real_distribution<float> jitter(0.7f, 1.3f);
-        _reactionLeft = _profile.reactionDelay * jitter(_random);
+        _reactionLeft = ReactionFor(offViewDegrees) * jitter(_random);
         DrawAimError();
         return;
     }
@@ -382,7 +435,9 @@ void AutoplayBot::TurnToward(Player& player, Engine::Vector3 aimPoint, float dt)
 }
 
 void AutoplayBot::ChooseWeapon(Player& player, Engine::InputService& input, EnemyBase& target) {
-    const WeaponType wanted = NeedsCannon(target.EnemyType()) ? WeaponType::Cannon : WeaponType::Gun;
+    // Rounds that keep missing a soldier (behind a rock, say) give way to a shell that bursts next to him.
+    const bool blastOut = !IsAircraft(target.EnemyType()) && _track.fruitlessSeconds >= BlastOutSeconds;
+    const WeaponType wanted = NeedsCannon(target.EnemyType()) || blastOut ? WeaponType::Cannon : WeaponType::Gun;
     if (player.WeaponType() == wanted || _switchCoolDown > 0) return;
     Press(input, "SwitchWeapon");
     _switchCoolDown = SwitchPause;

@@ -98,7 +98,9 @@ private:
     void Play(Player& player, Engine::InputService& input, float dt);
     EnemyBase* ChooseTarget(const Player& player, bool missileReady) const;
     float Threat(const Player& player, EnemyBase& enemy, bool missileReady) const;
-    void UpdateTrack(EnemyBase* target, float dt);
+    float WeaponDamageRate(const Player& player, EnemyType type, float distance) const;
+    float ReactionFor(float offViewDegrees) const;
+    void UpdateTrack(const Player& player, EnemyBase* target, float dt);
     Engine::Vector3 AimPoint(const Player& player, EnemyBase& target) const;
     // The direction it means to look along: the true one with its aim error added.
     Engine::Vector3 Intended(Engine::Vector3 direction) const;

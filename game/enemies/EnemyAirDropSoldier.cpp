@@ -10,9 +10,12 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameConfig.h"
+#include "game/core/GameManager.h"
+#include "game/core/GamePlayService.h"
 #include "game/core/QuellfortGame.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/Health.h"
+#include "game/player/Player.h"
 
 namespace Quellfort {
 
@@ -54,13 +57,17 @@ bool EnemyAirDropSoldier::TryGetFallDamage(float height, float totalHp, float& d
 
 Engine::Routine EnemyAirDropSoldier::DescentRoutine() {
     co_await OpenParachute(Engine::Random::Range(MaxDragLow, MaxDragHigh));
-    co_await Engine::WaitUntil{[this] { return _ground || _parachuteDestroied; }};
+    co_await Engine::WaitUntil{[this] { return _ground || _parachuteDestroied || Lost(); }};
     const bool fellFreely = _parachuteDestroied;
     float fallStartHeight = transform().position().y;
-    if (fellFreely) {
+    if (fellFreely && !_ground && !Lost()) {
         parachute->SetLocalScale(TornParachuteScale);
         SetDrag(MinDrag);
-        co_await Engine::WaitUntil{[this] { return _ground; }};
+        co_await Engine::WaitUntil{[this] { return _ground || Lost(); }};
+    }
+    if (!_ground && Lost()) {
+        Damage(health->Hp());
+        co_return;
     }
     Land(fellFreely, fallStartHeight);
     co_await CollapseParachute(ParachuteScale());
@@ -77,6 +84,22 @@ Engine::Routine EnemyAirDropSoldier::OpenParachute(float maxDrag) {
     }
     SetParachuteScale(1);
     SetDrag(maxDrag);
+}
+
+bool EnemyAirDropSoldier::AtSeaLevel() const {
+    return transform().position().y <= GameManager::Instance().GamePlayService().SeaLevel + WaterDepthMargin;
+}
+
+bool EnemyAirDropSoldier::Lost() const {
+    if (!_touchedOther || _ground) return false;
+    if (rigidbody && rigidbody->velocity().Magnitude() > RestingSpeed) return false;
+    return AtSeaLevel() || HiddenFromThePlayer();
+}
+
+bool EnemyAirDropSoldier::HiddenFromThePlayer() const {
+    const Player* player = Player::Instance();
+    return player && GamePlayService::HasMountingBetween(transform().position() + Engine::Vector3{0, 1, 0},
+                                                         player->GetCameraPosition());
 }
 
 void EnemyAirDropSoldier::Land(bool fellFreely, float fallStartHeight) {
@@ -120,7 +143,10 @@ void EnemyAirDropSoldier::OnCollisionEnter(const Engine::Collision& collision) {
     // The player's position counts as ground too: a paratrooper that comes down on the turret would otherwise
     // hang there for the rest of the battle, below the guns, and the stage could never be won. Its soldier's
     // agent steps onto the walkable ground next to the position.
-    if (layer == GameConfig::LAYER_GROUND() || layer == GameConfig::LAYER_PLAYER()) _ground = true;
+    if (layer == GameConfig::LAYER_GROUND() || layer == GameConfig::LAYER_PLAYER())
+        _ground = true;
+    else
+        _touchedOther = true;
 }
 
 void EnemyAirDropSoldier::OnDead() {

@@ -63,9 +63,18 @@ private:
     Engine::Routine OpenParachute(float maxDrag);
     Engine::Routine CollapseParachute(float width);
     void Land(bool fellFreely, float fallStartHeight);
+    bool AtSeaLevel() const;
+    bool HiddenFromThePlayer() const;
+    // Came to rest off the beach where no one can reach it: under the waves (weighed down by its kit; floating
+    // at the surface rounds could not hit it, they sink at the waterline) or in the hills out of the position's
+    // sight. It is lost to the enemy and counts as a soldier killed; otherwise the stage could never end.
+    bool Lost() const;
     void SetDrag(float drag);
 
-    bool _ground = false;  // has touched "Ground" or the player's position
+    static constexpr float WaterDepthMargin = 0.05f;  // metres above the sea level that count as in the water
+    bool _ground = false;
+    static constexpr float RestingSpeed = 0.5f;  // metres per second below which it has come to rest
+    bool _touchedOther = false;                   // has touched something that is not ground  // has touched "Ground" or the player's position
     bool _parachuteDestroied = false;
     bool _isGroundSoldierGenerated = false;
     Engine::Weak<EnemySoldier> _groundSoldier;

@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/GameConfig.h"
 #include "game/core/SceneUtils.h"
 #include "game/enemies/Explosion.h"
 #include "game/enemies/Health.h"
@@ -120,12 +122,22 @@ Engine::Quaternion EnemyHelicopter::StepMoving(float dt) {
     } else {
         float speed = dist <= moveSpeed ? std::max(dist, moveSpeed / 10) : moveSpeed;
         Engine::Vector3 velocity = rigidbody->velocity();
-        rigidbody->SetVelocity(velocity + (dir * speed - velocity) * std::min(3 * dt, 1.0f));
+        rigidbody->SetVelocity(velocity + (FlightDirection(dir, dist) * speed - velocity) * std::min(3 * dt, 1.0f));
     }
     if (dir != Engine::Vector3::zero())
         rigidbody->SetRotation(
             Engine::Quaternion::Lerp(rigidbody->rotation(), Engine::Quaternion::LookRotation(dir), 6 * dt));
     return BankRotation(dir);
+}
+
+// The way to the target is straight unless a hillside lies ahead: then it climbs steeply until the ridge is
+// clear, instead of pressing against the slope for ever out of the player's sight.
+Engine::Vector3 EnemyHelicopter::FlightDirection(Engine::Vector3 dir, float dist) const {
+    const float lookAhead = std::min(dist, ObstacleLookAhead);
+    if (!Engine::Physics::SphereCast(rigidbody->position(), ObstacleClearance, dir, lookAhead,
+                                     GameConfig::MASK_MOUNTING()))
+        return dir;
+    return (dir + Engine::Vector3::up() * ClimbSteepness).Normalized();
 }
 
 Engine::Quaternion EnemyHelicopter::StepAiming(float dt) {

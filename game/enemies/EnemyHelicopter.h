@@ -65,6 +65,10 @@ private:
     Engine::Quaternion BankRotation(Engine::Vector3 dir) const;
     Engine::Quaternion StepMoving(float dt);
     Engine::Quaternion StepAiming(float dt);
+    Engine::Vector3 FlightDirection(Engine::Vector3 dir, float dist) const;
+    static constexpr float ObstacleLookAhead = 40.0f;  // metres ahead it watches for hillsides
+    static constexpr float ObstacleClearance = 4.0f;   // metres it keeps off them (about its rotor's radius)
+    static constexpr float ClimbSteepness = 1.5f;      // climb per metre forward while a hillside lies ahead
 
     bool _moving = false;
     Engine::Vector3 _movingTargetPosition;

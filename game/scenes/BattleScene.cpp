@@ -89,7 +89,9 @@ Engine::Transform& BuildSea(Engine::Transform& root) {
 }
 
 // A few rocks on the slope in front of the position, inside the ring where ground units stop (so none walks
-// through them), each hiding a narrow part of the beach; the middle stays open.
+// through them), each hiding a narrow part of the beach; the middle stays open. They stop rounds from both
+// sides, so a soldier behind one is safe from the machine gun but cannot hit the position either, and a
+// cannon shell bursting on the rock still reaches it.
 void BuildCover(Engine::Transform& root) {
     struct Rock {
         float bearing, distance, width, height, depth;
@@ -102,7 +104,7 @@ void BuildCover(Engine::Transform& root) {
         const float x = rock.distance * std::sin(rad);
         const float z = rock.distance * std::cos(rad);
         Engine::GameObject& object = Engine::GameObject::Create("Rock_" + std::to_string(index++), &cover.transform());
-        object.SetLayer(GameConfig::LAYER_MOUNTING());
+        object.SetLayer(GameConfig::LAYER_DEFAULT());
         // Half sunk into the slope, turned to face the position.
         object.transform().SetPositionAndRotation({x, BayTerrain::Height(x, z) + rock.height * 0.35f, z},
                                                   Engine::Quaternion::Euler(0, rock.bearing, 0));

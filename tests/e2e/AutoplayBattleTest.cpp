@@ -28,7 +28,9 @@
 #include "game/enemies/EnemyBase.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/player/BulletV2Base.h"
+#include "game/progression/AbilityService.h"
 #include "game/progression/AppPlatformService.h"
+#include "game/progression/IAbility.h"
 #include "game/progression/UserDataService.h"
 #include "game/ui/hud/Compass.h"
 #include "game/ui/hud/DamageNumber.h"
@@ -99,8 +101,10 @@ void ExpectScoredFromKills(const App::BattleSummary& s) {
 // The sanitizer build plays fewer of the long battles; the optimised build plays them all.
 #ifdef QUELLFORT_E2E_SANITIZED
 constexpr int LastEarlyStage = 5;
+constexpr bool PlaysTheLongBattles = false;
 #else
-constexpr int LastEarlyStage = 7;
+constexpr int LastEarlyStage = 9;
+constexpr bool PlaysTheLongBattles = true;
 #endif
 
 class AutoplayBattle : public ::testing::Test {
@@ -187,6 +191,32 @@ TEST_F(AutoplayBattle, ASkilledBotTakesTheEarlyBasicStagesInOrderOnOneSaveAndEac
     EXPECT_EQ(firstStart.damageNumbers, 0u);
     EXPECT_EQ(firstStart.compassMarks, 0u);
     EXPECT_EQ(firstStart.killCount, 0);
+}
+
+TEST_F(AutoplayBattle, ASkilledBotWinsTheLastBasicStageFromAFreshSave) {
+    if (!PlaysTheLongBattles) GTEST_SKIP() << "the longest battles are played by the optimised build";
+    AutoplayBot bot(AutoplayBot::DefaultSkill, AutoplayBot::SeedFor(2));
+    const App::BattleSummary s = Play(StageCategory::Basic, 10, bot, 2);
+    ASSERT_EQ(s.result, "win") << s.ToJson().dump();
+    const nlohmann::json saved = DecryptSaveWithOpenssl();
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(saved.value("basicStageMaxPassedNum", -1), 10);
+    EXPECT_EQ(saved.value("bonusPointBalance", -1), s.bonusPoints);
+}
+
+TEST_F(AutoplayBattle, ASkilledBotWithEveryAbilityAtTwentyFiveWinsAdvancedStageFifty) {
+    if (!PlaysTheLongBattles) GTEST_SKIP() << "the longest battles are played by the optimised build";
+    UserDataService& user = GameManager::Instance().UserDataService();
+    for (const Ability::IAbility* ability : GameManager::Instance().AbilityService().GetAllAbilities())
+        user.SetAbilityLevel(ability->ID(), 25);
+    AutoplayBot bot(AutoplayBot::DefaultSkill, AutoplayBot::SeedFor(2));
+    const App::BattleSummary s = Play(StageCategory::Advanced, 50, bot, 2);
+    ASSERT_EQ(s.result, "win") << s.ToJson().dump();
+    EXPECT_GT(s.strength, 1.0f);
+    const nlohmann::json saved = DecryptSaveWithOpenssl();
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(saved.value("bonusPointBalance", -1), s.bonusPoints);
+    EXPECT_EQ(user.GetStarCount(StageCategory::Advanced, 50), s.stars);
 }
 
 TEST_F(AutoplayBattle, AHelplessBotLosesAfterExactlyOneContinueAndTheLossIsSaved) {

@@ -84,7 +84,7 @@ TEST_F(BattleScene, ParatroopersOfTheAirDropSectorComeDownOnTheWalkableBeach) {
 TEST_F(BattleScene, TheWholeShoreCanBeSeenFromThePositionExceptBehindTheCover) {
     const Engine::Vector3 eye = player().GetCameraPosition();
     const Engine::LayerMask ground = Engine::Layers::MaskOf(GameConfig::LAYER_GROUND());
-    const Engine::LayerMask cover = Engine::Layers::MaskOf(GameConfig::LAYER_MOUNTING());
+    const Engine::LayerMask cover = Engine::Layers::MaskOf(GameConfig::LAYER_DEFAULT());
     int hidden = 0;
     for (int i = 0; i < LandingPointCount(); ++i) {
         SCOPED_TRACE(i);

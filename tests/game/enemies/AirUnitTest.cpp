@@ -1,5 +1,6 @@
-// Flying enemies from the real templates: the spawn-height raise and its bound, the helicopter's arrival,
-// attack volleys and death (spin, propellers, crash on the ground or sinking in the sea).
+// Flying enemies from the real templates: the spawn-height raise and its bound, the helicopter's arrival, its
+// climb over hillsides in its way, attack volleys and death (spin, propellers, crash on the ground or sinking in
+// the sea).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +89,20 @@ TEST_F(AirUnitTest, HelicopterSpawnsFarAndArrivesWithinItsArrivalRadiusNearThePl
     EXPECT_LE(Vector3::Distance(heli.rigidbody->position(), target), EnemyHelicopter::ArrivalRadius(40, 0.02f));
     EXPECT_EQ(heli.rigidbody->velocity(), Vector3::zero());
     EXPECT_FALSE(heli.IsDead());
+}
+
+TEST_F(AirUnitTest, HelicopterClimbsOverAHillsideInItsWayInsteadOfPressingAgainstIt) {
+    EnemyWorld w;
+    auto& heli = w.Spawn<EnemyHelicopter>(EnemyType::Helicopter, {});
+    const Vector3 start = heli.rigidbody->position();
+    const Vector3 target = heli.MovingTargetPosition();
+    Engine::GameObject& ridge = Mountain(w, (start + target) * 0.5f, {300, 120, 6});
+    ridge.transform().SetPositionAndRotation({(start.x + target.x) / 2, 0, (start.z + target.z) / 2},
+                                             Engine::Quaternion::LookRotation(target - start));
+    Engine::Physics::SyncTransforms();
+    ASSERT_TRUE(GamePlayService::HasMountingBetween(start, target));
+    ASSERT_TRUE(w.RunUntil([&] { return !heli.Moving(); }, 60)) << "stuck at " << heli.rigidbody->position();
+    EXPECT_LE(Vector3::Distance(heli.rigidbody->position(), target), EnemyHelicopter::ArrivalRadius(40, 0.02f));
 }
 
 struct VolleyCase {

@@ -1,6 +1,7 @@
 // Paratroopers from the real template: the canopy's opening with its drag, landing on "Ground" (or on the
 // player's position) as a foot soldier with the hit points left, the canopy's collapse, a cut canopy and the fall
-// damage by height, and the kills of a paratrooper killed in the air, after landing, and of its soldier.
+// damage by height, the ones lost at sea or in the hills, and the kills of a paratrooper killed in the air,
+// after landing, and of its soldier.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +96,34 @@ TEST_F(ParatrooperTest, TouchingThePlayersPositionLandsButOtherObjectsDoNot) {
         w.RunUntil([&] { return p.IsGroundSoldierGenerated(); }, 5);
         EXPECT_EQ(p.IsGroundSoldierGenerated(), c.lands) << c.layer;
         EXPECT_GT(p.transform().position().y, 4.0f) << c.layer << ": rests on the roof";
+    }
+}
+
+TEST_F(ParatrooperTest, ComingDownInTheSeaOrInTheHillsOutOfSightLosesItAsOneSoldierKilled) {
+    struct Case {
+        const char* where;
+        const char* layer;
+        bool ridge;  // a ridge between it and the position
+    };
+    for (const Case& c : {Case{"the sea floor", "Default", false}, Case{"the hills", "Mounting", true}}) {
+        AirDropWorld w;
+        w.play().SeaLevel = c.ridge ? -50.0f : 2.0f;
+        Engine::GameObject& floor = w.world.Create("Floor");
+        floor.SetLayer(Engine::Layers::NameToLayer(c.layer));
+        floor.AddComponent<Engine::BoxCollider>(Vector3{20, 1, 20});
+        floor.transform().SetPosition({0, 1.5f, 60});  // top 2 m up: at the sea's surface in the first case
+        if (c.ridge) {
+            Engine::GameObject& ridge = w.world.Create("Ridge");
+            ridge.SetLayer(GameConfig::LAYER_MOUNTING());
+            ridge.AddComponent<Engine::BoxCollider>(Vector3{40, 30, 4});
+            ridge.transform().SetPosition({0, 15, 40});
+        }
+        const int kills0 = w.play().KillEnemyCount();
+        auto& p = w.Paratrooper({0, 14, 60});
+        Engine::Weak<Engine::GameObject> handle(&p.gameObject());
+        EXPECT_TRUE(w.RunUntil([&] { return !handle; }, 10)) << c.where;
+        EXPECT_EQ(w.play().KillEnemyCount() - kills0, 1) << c.where;
+        EXPECT_EQ(w.EnemyCount(EnemyType::Soldier), 0) << c.where << ": no soldier walks out of it";
     }
 }
 
