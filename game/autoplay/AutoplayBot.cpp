@@ -35,6 +35,7 @@ constexpr float FireRange = 450;         // metres beyond which a shot is a wast
 constexpr float MissileCone = 12;        // degrees off the view inside which it launches at an aircraft
 constexpr float LowAmmoShare = 0.35f;    // reloads below this share of the magazine when nothing is in sight
 constexpr float SwitchPause = 0.4f;      // seconds between two weapon switches
+constexpr float LookOverSeconds = 0.1f;  // seconds between two looks over the field for the worst threat
 constexpr float BlastOutSeconds = 2.0f;  // seconds of misses on a soldier before it takes the cannon
 constexpr float GiveUpSeconds = 6.0f;    // seconds on a target without hurting it before it turns elsewhere
 constexpr float IgnoreSeconds = 8.0f;    // how long it then leaves that target alone
@@ -254,7 +255,7 @@ void AutoplayBot::Play(Player& player, Engine::InputService& input, float dt) {
     _switchCoolDown = std::max(0.0f, _switchCoolDown - dt);
     _missileCoolDown = std::max(0.0f, _missileCoolDown - dt);
     const bool missileReady = MissileReady(player);
-    EnemyBase* target = ChooseTarget(player, missileReady);
+    EnemyBase* target = CurrentOrNextTarget(player, missileReady, dt);
     UpdateTrack(player, target, dt);
     ReloadWhenIdle(player, input, target != nullptr);
     if (!target || _reactionLeft > 0) {
@@ -305,6 +306,18 @@ bool AutoplayBot::IsIgnored(const EnemyBase& enemy) const {
 bool AutoplayBot::MissileReady(const Player& player) const {
     auto* launcher = player.antiaircraftMissileLauncher.Get();
     return launcher && launcher->IsCoolDown();
+}
+
+// A person looks the field over a few times a second, not on every frame: between two looks it stays on its
+// target while that lives, and a missile coming ready counts as a reason to look again.
+EnemyBase* AutoplayBot::CurrentOrNextTarget(const Player& player, bool missileReady, float dt) {
+    _lookAgainIn -= dt;
+    EnemyBase* current = _track.enemy.Get();
+    const bool currentAlive = current && !current->IsDead() && current->gameObject().activeInHierarchy();
+    if (currentAlive && _lookAgainIn > 0 && missileReady == _missileReadyAtLook) return current;
+    _lookAgainIn = LookOverSeconds;
+    _missileReadyAtLook = missileReady;
+    return ChooseTarget(player, missileReady);
 }
 
 EnemyBase* AutoplayBot::ChooseTarget(const Player& player, bool missileReady) const {

@@ -96,6 +96,7 @@ private:
     void FinishTap(Engine::InputService& input);
 
     void Play(Player& player, Engine::InputService& input, float dt);
+    EnemyBase* CurrentOrNextTarget(const Player& player, bool missileReady, float dt);
     EnemyBase* ChooseTarget(const Player& player, bool missileReady) const;
     float Threat(const Player& player, EnemyBase& enemy, bool missileReady) const;
     float WeaponDamageRate(const Player& player, EnemyType type, float distance) const;
@@ -121,6 +122,8 @@ private:
     Track _track;
     std::vector<Ignored> _ignored;
     float _reactionLeft = 0;   // seconds before it acts on the current target
+    float _lookAgainIn = 0;    // seconds before it looks the field over again
+    bool _missileReadyAtLook = false;
     float _errorLeft = 0;      // seconds before the aim error is drawn again
     Engine::Vector2 _aimError; // yaw and pitch error in degrees
     float _switchCoolDown = 0; // seconds before another weapon switch is pressed

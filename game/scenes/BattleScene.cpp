@@ -88,15 +88,14 @@ Engine::Transform& BuildSea(Engine::Transform& root) {
     return sea.transform();
 }
 
-// A few rocks on the slope in front of the position, inside the ring where ground units stop (so none walks
-// through them), each hiding a narrow part of the beach; the middle stays open. They stop rounds from both
-// sides, so a soldier behind one is safe from the machine gun but cannot hit the position either, and a
-// cannon shell bursting on the rock still reaches it.
+// A few knee-high rocks on the slope in front of the position, inside the ring where ground units stop (so none
+// walks through them). They stop rounds from both sides and hide the legs of a unit standing behind one, never
+// its body: a unit that could not be hit could never be killed, and the stage never won.
 void BuildCover(Engine::Transform& root) {
     struct Rock {
         float bearing, distance, width, height, depth;
     };
-    const Rock rocks[] = {{-47, 15.0f, 3.2f, 1.6f, 1.8f}, {-38, 17.0f, 2.2f, 1.2f, 1.4f}, {36, 16.0f, 3.6f, 1.8f, 2.0f}};
+    const Rock rocks[] = {{-47, 15.0f, 3.2f, 1.2f, 1.8f}, {-38, 17.0f, 2.2f, 1.1f, 1.4f}, {36, 16.0f, 3.6f, 1.1f, 2.0f}};
     Engine::GameObject& cover = Engine::GameObject::Create("Cover", &root);
     int index = 0;
     for (const Rock& rock : rocks) {

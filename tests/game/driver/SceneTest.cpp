@@ -95,6 +95,28 @@ TEST_F(BattleScene, TheWholeShoreCanBeSeenFromThePositionExceptBehindTheCover) {
     EXPECT_LE(hidden, 1);
 }
 
+TEST_F(BattleScene, EveryPlaceWhereGroundUnitsStopCanBeHitAboveTheKnees) {
+    const Engine::Vector3 eye = player().GetCameraPosition();
+    const Engine::LayerMask scenery = GameConfig::MASK_AIM() & ~Engine::Layers::MaskOf(GameConfig::LAYER_ENAMY());
+    int blocked = 0, sampled = 0;
+    // The stopping rings of soldiers, tanks and trucks lie 20 to 55 m out.
+    for (float bearing = -90; bearing <= 90; bearing += 2)
+        for (float r = 20; r <= 55; r += 1) {
+            const float rad = bearing * Pi / 180;
+            const float x = r * std::sin(rad), z = r * std::cos(rad);
+            if (Scenes::BayTerrain::IsHill(x, z)) continue;
+            ++sampled;
+            const Engine::Vector3 chest{x, Scenes::BayTerrain::Height(x, z) + 1.3f, z};
+            const Engine::Vector3 d = chest - eye;
+            if (Engine::Physics::Raycast(eye, d.Normalized(), d.Magnitude() - 0.3f, scenery)) {
+                ++blocked;
+                ADD_FAILURE() << "hidden at bearing " << bearing << ", " << r << " m";
+            }
+        }
+    EXPECT_GT(sampled, 1000);
+    EXPECT_EQ(blocked, 0);
+}
+
 TEST_F(BattleScene, MountainsHideTheLandSidesWhileTheSeaLiesOpen) {
     const Engine::Vector3 eye = player().GetCameraPosition();
     const auto from = [](float bearing, float distance, float height) {
