@@ -45,13 +45,22 @@ void ReadPlayer(float& hp, float& totalHp) {
     }
 }
 
+// The living enemy units in the scene (the play state's own living count runs below zero once carriers have
+// unloaded, so it says little to someone watching).
+int EnemiesOnTheField() {
+    const EnemyFactory* factory = EnemyFactory::Instance();
+    if (!factory) return 0;
+    const auto enemies = factory->GetAllEnemies();
+    return enemies ? static_cast<int>(enemies->size()) : 0;
+}
+
 BattleProgress Progress(const Engine::Runtime& runtime, const QuellfortGame* game) {
     const GamePlayService& play = GameManager::Instance().GamePlayService();
     BattleProgress p;
     p.gameSeconds = runtime.clock.time;
     p.frames = runtime.clock.frameCount;
     p.enemiesLeft = play.SurplusEnemyCount();
-    p.livingEnemies = play.LivingEnemyCount();
+    p.livingEnemies = EnemiesOnTheField();
     ReadPlayer(p.playerHp, p.playerTotalHp);
     p.state = game ? StateName(game->State()) : "no driver";
     return p;

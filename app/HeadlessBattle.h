@@ -23,7 +23,7 @@ struct BattleProgress {
     double gameSeconds = 0;
     std::int64_t frames = 0;
     int enemiesLeft = 0;
-    int livingEnemies = 0;
+    int livingEnemies = 0;  // living enemy units in the scene
     float playerHp = 0;
     float playerTotalHp = 0;
     const char* state = "";

@@ -70,7 +70,7 @@ public:
     ProgressLine() : _terminal(isatty(STDERR_FILENO) == 1) {}
     float Interval() const { return _terminal ? 0.25f : 5.0f; }
     void Show(const Quellfort::App::BattleProgress& p) {
-        std::fprintf(stderr, "%st=%7.1fs  enemies left %3d (alive %2d)  HP %5.0f/%-5.0f  %-10s%s",
+        std::fprintf(stderr, "%st=%7.1fs  enemies left %3d (on the field %2d)  HP %5.0f/%-5.0f  %-10s%s",
                      _terminal ? "\r" : "", p.gameSeconds, p.enemiesLeft, p.livingEnemies, p.playerHp,
                      p.playerTotalHp, p.state, _terminal ? "" : "\n");
         std::fflush(stderr);
