@@ -1,5 +1,6 @@
 // Cost of the physics service at battle scale: one fixed step with 60 bodies falling onto and resting on a
-// triangle-mesh terrain, 100 thin sphere sweeps (a frame's projectiles), and both together.
+// triangle-mesh terrain, 100 thin sphere sweeps (a frame's projectiles), both together, the crosshair's sweep,
+// and a scene's first query over three large terrain meshes (whose collision trees build side by side).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -143,5 +144,53 @@ void BM_CrosshairSweepAll(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_CrosshairSweepAll)->Unit(benchmark::kMicrosecond);
+
+// The same sweep into a buffer kept from frame to frame, as the player's crosshair check does.
+void BM_CrosshairSweepAllIntoBuffer(benchmark::State& state) {
+    Scene scene;
+    for (int i = 0; i < 50; ++i) scene.world.OnPhysicsStep(0.02f);
+    const LayerMask mask = Layers::GetMask({"Enemy", "Mounting", "Parachute"});
+    std::vector<RaycastHit> hits;
+    std::size_t total = 0;
+    for (auto _ : state) {
+        scene.world.SphereCastAll({0, 10, -120}, 3.0f, {0.05f, -0.05f, 1}, 10000, mask, QueryTriggers::Ignore, hits);
+        total += hits.size();
+    }
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_CrosshairSweepAllIntoBuffer)->Unit(benchmark::kMicrosecond);
+
+// A grid of `cells` × `cells` quads (2 triangles each) `offset` metres east.
+struct GridMesh {
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    GridMesh(int cells, float offset) {
+        for (int j = 0; j <= cells; ++j)
+            for (int i = 0; i <= cells; ++i) {
+                float x = offset + i * 2.0f, z = j * 2.0f;
+                vertices.push_back({x, TerrainHeight(x, z), z});
+            }
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) {
+                int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 1, d = c + 1;
+                indices.insert(indices.end(), {a, c, d, a, d, b});
+            }
+    }
+};
+
+// Three terrain pieces of 20000 triangles added to a fresh world, then its first ray cast.
+void BM_FirstQueryOverThreeLargeMeshes(benchmark::State& state) {
+    Layers::Defaults();
+    const std::vector<GridMesh> pieces{GridMesh(100, 0), GridMesh(100, 200), GridMesh(100, 400)};
+    for (auto _ : state) {
+        Runtime runtime;
+        runtime.AddService<PhysicsWorld>();
+        for (const GridMesh& piece : pieces)
+            GameObject::Create("piece").AddComponent<MeshCollider>(piece.vertices, piece.indices);
+        benchmark::DoNotOptimize(Physics::Raycast({300, 50, 100}, {0, -1, 0}, 100, Layers::GetMask({"Default"}),
+                                                  QueryTriggers::Ignore));
+    }
+}
+BENCHMARK(BM_FirstQueryOverThreeLargeMeshes)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

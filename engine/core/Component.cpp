@@ -12,8 +12,6 @@ namespace Engine {
 
 Component::~Component() { _life->alive = false; }
 
-Transform& Component::transform() const { return _gameObject->transform(); }
-
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;

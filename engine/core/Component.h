@@ -25,7 +25,7 @@ public:
     virtual ~Component();
 
     GameObject& gameObject() const { return *_gameObject; }
-    Transform& transform() const;
+    Transform& transform() const { return *_transform; }
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
@@ -49,9 +49,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The empty frame callbacks note that they ran, so the runtime stops calling a component that does not
+    // override them.
+    virtual void FixedUpdate() { _emptyCallbacks |= FixedUpdateCallback; }
+    virtual void Update() { _emptyCallbacks |= UpdateCallback; }
+    virtual void LateUpdate() { _emptyCallbacks |= LateUpdateCallback; }
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnDisable() {}
@@ -60,8 +62,12 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class RoutineScheduler;
+
+    enum FrameCallback : unsigned char { FixedUpdateCallback = 1, UpdateCallback = 2, LateUpdateCallback = 4 };
 
     GameObject* _gameObject = nullptr;
+    Transform* _transform = nullptr;  // the object's, kept here because components reach for it constantly
     std::shared_ptr<LifeToken> _life = std::make_shared<LifeToken>();
     std::size_t _registryIndex = 0;
     bool _enabled = true;
@@ -71,6 +77,8 @@ private:
     bool _live = false;  // OnEnable has been called and OnDisable has not
     bool _destroyed = false;
     bool _destroyQueued = false;
+    unsigned char _emptyCallbacks = 0;  // FrameCallback bits of the base class's callbacks that have run
+    bool _ownsRoutines = false;         // it has started a routine, so stopping its routines has work to do
 };
 
 }  // namespace Engine

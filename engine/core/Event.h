@@ -2,6 +2,8 @@
 // Multicast events. Handlers are called in the order they were added. A handler added while the event is being
 // raised is first called at the next raise; a handler removed while it is being raised is not called afterwards,
 // even later in the same raise. Raising an event without handlers does nothing.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,11 +45,19 @@ public:
 
     void Raise(Args... args) const {
         if (_entries.empty()) return;
-        // Raise over a snapshot so handlers may add or remove handlers (or destroy their owners' entries).
-        auto snapshot = _entries;
-        for (auto& entry : snapshot) {
-            if (!entry->removed) entry->handler(args...);
+        // Raise over a snapshot so handlers may add or remove handlers (or destroy their owners' entries). The
+        // usual few handlers are copied to the stack, so raising allocates nothing.
+        const std::size_t count = _entries.size();
+        if (count > InlineSnapshot) {
+            auto snapshot = _entries;
+            for (auto& entry : snapshot)
+                if (!entry->removed) entry->handler(args...);
+            return;
         }
+        std::array<std::shared_ptr<Entry>, InlineSnapshot> snapshot;
+        std::copy(_entries.begin(), _entries.end(), snapshot.begin());
+        for (std::size_t i = 0; i < count; ++i)
+            if (!snapshot[i]->removed) snapshot[i]->handler(args...);
     }
 
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
@@ -56,6 +66,8 @@ public:
     bool Empty() const { return _entries.empty(); }
 
 private:
+    static constexpr std::size_t InlineSnapshot = 8;
+
     struct Entry {
         EventHandlerId id;
         Handler handler;

@@ -44,8 +44,10 @@ void GameObject::RefreshActiveInHierarchy() {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->_gameObject = this;
+    component->_transform = &_transform;
     Component& c = *component;
     _components.push_back(std::move(component));
+    ForgetLookups();
     Runtime::Current().Register(c);
 }
 

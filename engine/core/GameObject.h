@@ -1,9 +1,11 @@
 #pragma once
 // A scene object: a name, a layer, an active flag, a transform, its components and (through the transform) its
 // children. The scene owns root objects; an object owns its components and children.
+#include <array>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -56,11 +58,16 @@ public:
         return ref;
     }
 
+    // The first live component of type T (or derived from it); null if none. Recent answers are remembered
+    // until a component is added or destroyed, so repeated lookups skip the search.
     template <typename T>
     T* GetComponent() const {
-        for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
-        return nullptr;
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& lookup : _lookups)
+            if (lookup.type == type) return static_cast<T*>(lookup.found);
+        T* found = FindComponent<T>();
+        Remember(type, found);
+        return found;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
@@ -85,6 +92,23 @@ private:
     friend class Transform;
     friend class Scene;
 
+    // A remembered GetComponent answer (null included) for one type.
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;
+    };
+
+    template <typename T>
+    T* FindComponent() const {
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+        return nullptr;
+    }
+    void Remember(const std::type_info* type, void* found) const {
+        _lookups[_nextLookup] = {type, found};
+        _nextLookup = static_cast<unsigned char>((_nextLookup + 1) % _lookups.size());
+    }
+    void ForgetLookups() { _lookups = {}; }
     void Attach(std::unique_ptr<Component> component);
     void RefreshActiveInHierarchy();
     template <typename T>
@@ -100,6 +124,8 @@ private:
     bool _activeInHierarchy = true;
     bool _destroyed = false;
     bool _destroyQueued = false;
+    mutable std::array<Lookup, 4> _lookups{};
+    mutable unsigned char _nextLookup = 0;
 };
 
 template <typename T>

@@ -111,6 +111,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::StartState(Routine::Handle h, Co
     auto state = std::make_shared<RoutineState>();
     state->handle = h;
     state->owner = owner;
+    if (owner) owner->_ownsRoutines = true;
     h.promise().state = state.get();
     _routines.push_back(state);
     Resume(state);
@@ -201,9 +202,10 @@ void RoutineScheduler::ResumePass(bool (*belongs)(WaitKind)) {
     const std::uint64_t serial = ++_passSerial;
     std::size_t count = _routines.size();  // routines started during the pass wait for the next one
     for (std::size_t i = 0; i < count; ++i) {
-        auto s = _routines[i];
-        if (s->done || s->running || !belongs(s->wait)) continue;
-        if (s->waitPass >= serial) continue;  // suspended during this pass: at most one resume per pass
+        const RoutineState& waiting = *_routines[i];
+        if (waiting.done || waiting.running || !belongs(waiting.wait)) continue;
+        if (waiting.waitPass >= serial) continue;  // suspended during this pass: at most one resume per pass
+        auto s = _routines[i];  // held while its condition and its body run
         if (Ready(*s, clock)) Resume(s);
     }
     --_passDepth;

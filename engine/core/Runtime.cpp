@@ -46,10 +46,10 @@ void Runtime::Frame(float realDeltaSeconds) {
     RunPendingStarts();
     RunPhysicsSteps();
     RunPendingStarts();
-    ForEachLiveComponent([this](Component& c) { Invoke(c, &Component::Update, "Update"); });
+    RunPass(_updatePass);
     routines.ResumeFrame();
     for (auto& s : _services) s->OnUpdate(clock.deltaTime);
-    ForEachLiveComponent([this](Component& c) { Invoke(c, &Component::LateUpdate, "LateUpdate"); });
+    RunPass(_lateUpdatePass);
     for (auto& s : _services) s->OnRender();
     routines.ResumeEndOfFrame();
     FlushDestruction();
@@ -75,7 +75,7 @@ void Runtime::RunPhysicsSteps() {
         ++clock.fixedStepCount;
         clock.fixedTime += step;
         clock.inFixedStep = true;
-        ForEachLiveComponent([this](Component& c) { Invoke(c, &Component::FixedUpdate, "FixedUpdate"); });
+        RunPass(_fixedUpdatePass);
         for (auto& s : _services) s->OnPhysicsStep(clock.fixedDeltaTime);
         routines.ResumeFixedStep();
         clock.inFixedStep = false;
@@ -84,20 +84,46 @@ void Runtime::RunPhysicsSteps() {
     if (_fixedAccumulator < 0) _fixedAccumulator = 0;
 }
 
-template <typename F>
-void Runtime::ForEachLiveComponent(F&& f) {
+void Runtime::RunPass(FramePass& pass) {
     // Components created during the pass wait for the next frame (after their Start).
-    const std::size_t count = _components.size();
+    const std::size_t count = pass.members.size();
+    ++_passDepth;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (c && c->_live && c->_startCalled) f(*c);
+        Component* c = pass.members[i];
+        if (!c || !c->_live || !c->_startCalled) continue;
+        Invoke(*c, pass.method, pass.name);
+        if (c->_emptyCallbacks & pass.callback) {
+            pass.members[i] = nullptr;
+            _passesNeedCleaning = true;
+        }
     }
+    --_passDepth;
+}
+
+// Before destroyed components are freed: no pass may keep pointing at them.
+void Runtime::DropDestroyedFromPasses() {
+    if (!_passesNeedCleaning) return;
+    _passesNeedCleaning = false;
+    auto gone = [](const Component* c) { return !c || c->_destroyed; };
+    for (FramePass* pass : {&_fixedUpdatePass, &_updatePass, &_lateUpdatePass}) std::erase_if(pass->members, gone);
+    for (auto& [type, list] : _typeLists) std::erase_if(list.members, gone);
+}
+
+const std::vector<Component*>& Runtime::ComponentsOfType(const std::type_info& type,
+                                                         bool (*matches)(Component*)) const {
+    auto [it, added] = _typeLists.try_emplace(std::type_index(type), TypeList{matches, {}});
+    if (added)
+        for (Component* c : _components)
+            if (c && matches(c)) it->second.members.push_back(c);
+    return it->second.members;
 }
 
 void Runtime::RunPendingStarts() {
+    // The two lists trade buffers, so starting components allocates nothing once they have grown.
+    std::vector<Weak<Component>> batch;
+    batch.swap(_startBatchBuffer);
     while (!_pendingStart.empty()) {
-        auto batch = std::move(_pendingStart);
-        _pendingStart.clear();
+        batch.swap(_pendingStart);
         for (auto& weak : batch) {
             Component* c = weak.Get();
             if (!c) continue;
@@ -107,7 +133,9 @@ void Runtime::RunPendingStarts() {
                 Invoke(*c, &Component::Start, "Start");
             }
         }
+        batch.clear();
     }
+    batch.swap(_startBatchBuffer);
 }
 
 void Runtime::Invoke(Component& c, void (Component::*callback)(), const char* name) {
@@ -123,6 +151,9 @@ void Runtime::Invoke(Component& c, void (Component::*callback)(), const char* na
 void Runtime::Register(Component& c) {
     c._registryIndex = _components.size();
     _components.push_back(&c);
+    for (FramePass* pass : {&_fixedUpdatePass, &_updatePass, &_lateUpdatePass}) pass->members.push_back(&c);
+    for (auto& [type, list] : _typeLists)
+        if (list.matches(&c)) list.members.push_back(&c);
     if (c.gameObject()._destroyed) {  // added from a destruction callback: it goes with its object
         TearDown(c);
         return;
@@ -154,7 +185,7 @@ void Runtime::Refresh(Component& c) {
         c._live = false;
         Invoke(c, &Component::OnDisable, "OnDisable");
     }
-    if (!o.activeInHierarchy()) routines.StopAllOwnedBy(&c);
+    if (!o.activeInHierarchy() && c._ownsRoutines) routines.StopAllOwnedBy(&c);
 }
 
 void Runtime::RefreshTree(GameObject& object) {
@@ -254,12 +285,16 @@ void Runtime::TearDown(Component& c) {
     bool wasLive = c._live;
     c._destroyed = true;
     c._live = false;
+    c.gameObject().ForgetLookups();
+    _passesNeedCleaning = true;
     if (wasLive) Invoke(c, &Component::OnDisable, "OnDisable");
     if (c._awakeCalled) Invoke(c, &Component::OnDestroy, "OnDestroy");
-    routines.StopAllOwnedBy(&c);
+    if (c._ownsRoutines) routines.StopAllOwnedBy(&c);
     c._life->alive = false;
-    if (c._registryIndex < _components.size() && _components[c._registryIndex] == &c)
+    if (c._registryIndex < _components.size() && _components[c._registryIndex] == &c) {
         _components[c._registryIndex] = nullptr;
+        ++_emptySlots;
+    }
 }
 
 void Runtime::TearDown(GameObject& object) {
@@ -319,22 +354,28 @@ void Runtime::FlushDestruction() {
         }
         if (!any) break;
     }
+    DropDestroyedFromPasses();
     while (!_graveyard.empty() || !_componentGraveyard.empty()) {
         auto objects = std::move(_graveyard);
         auto comps = std::move(_componentGraveyard);
         _graveyard.clear();
         _componentGraveyard.clear();
     }
-    if (_components.size() > 64 && std::count(_components.begin(), _components.end(), nullptr) * 2 >
-                                       static_cast<std::ptrdiff_t>(_components.size())) {
+    if (_components.size() > 64 && _emptySlots * 2 > _components.size()) {
         std::erase(_components, nullptr);
+        _emptySlots = 0;
         for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_registryIndex = i;
     }
 }
 
 void Runtime::ReplaceActiveScene(const std::string& name) {
     while (!_activeScene->_roots.empty()) TearDown(*_activeScene->_roots.back());
-    _graveyard.clear();
+    // Switched from inside a frame pass, the old scene's memory goes at the frame's flush: the pass still walks
+    // its list of components.
+    if (_passDepth == 0) {
+        DropDestroyedFromPasses();
+        _graveyard.clear();
+    }
     _activeScene->_name = name;
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -74,10 +75,12 @@ public:
 
     // Lookups over every loaded scene.
     GameObject* Find(std::string_view name) const;
+    // The first component of type T in creation order. The components of each type asked for are listed once and
+    // the list kept up to date, so repeated lookups (every frame, say) skip the search of the whole registry.
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : _components)
-            if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->IsActiveAndEnabled())) return t;
+        for (Component* c : ComponentsOfType(typeid(T), &IsA<T>))
+            if (!c->IsDestroyed() && (includeInactive || c->IsActiveAndEnabled())) return dynamic_cast<T*>(c);
         return nullptr;
     }
     template <typename T>
@@ -122,9 +125,30 @@ private:
 
     void AdvanceClock(float realDeltaSeconds);
     void RunPhysicsSteps();
+    // The components one frame callback goes to, in registration order; a component leaves once it shows that
+    // it does not override the callback.
+    struct FramePass {
+        std::vector<Component*> members;
+        unsigned char callback;  // Component::FrameCallback
+        void (Component::*method)();
+        const char* name;
+    };
+
+    // The components of one type (and types derived from it), in creation order; destroyed ones leave at the
+    // frame's flush.
+    struct TypeList {
+        bool (*matches)(Component*);
+        std::vector<Component*> members;
+    };
+    template <typename T>
+    static bool IsA(Component* c) {
+        return dynamic_cast<T*>(c) != nullptr;
+    }
+    const std::vector<Component*>& ComponentsOfType(const std::type_info& type, bool (*matches)(Component*)) const;
+
     void RunPendingStarts();
-    template <typename F>
-    void ForEachLiveComponent(F&& f);
+    void RunPass(FramePass& pass);
+    void DropDestroyedFromPasses();
     void Invoke(Component& c, void (Component::*callback)(), const char* name);
 
     void Register(Component& c);
@@ -139,7 +163,15 @@ private:
     std::unique_ptr<Scene> _activeScene;
     std::unique_ptr<Scene> _persistent;
     std::vector<Component*> _components;  // registry in creation order; null where destroyed
+    std::size_t _emptySlots = 0;          // null entries in _components
+    FramePass _fixedUpdatePass{{}, Component::FixedUpdateCallback, &Component::FixedUpdate, "FixedUpdate"};
+    FramePass _updatePass{{}, Component::UpdateCallback, &Component::Update, "Update"};
+    FramePass _lateUpdatePass{{}, Component::LateUpdateCallback, &Component::LateUpdate, "LateUpdate"};
+    bool _passesNeedCleaning = false;  // a pass or a type list may hold destroyed or dropped components
+    int _passDepth = 0;                // frame passes running now
+    mutable std::unordered_map<std::type_index, TypeList> _typeLists;
     std::vector<Weak<Component>> _pendingStart;
+    std::vector<Weak<Component>> _startBatchBuffer;  // spare capacity for RunPendingStarts
     std::vector<Component*> _buildQueue;
     int _buildDepth = 0;
     double _fixedAccumulator = 0;

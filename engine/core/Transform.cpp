@@ -28,11 +28,22 @@ void Transform::UpdateWorld() const {
         _worldRotation = _localRotation;
     }
     _dirty = false;
+    _inverseValid = false;
+    ++_worldVersion;
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return _world;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    UpdateWorld();
+    if (!_inverseValid) {
+        _worldInverse = _world.Inverse();
+        _inverseValid = true;
+    }
+    return _worldInverse;
 }
 
 Vector3 Transform::position() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to its parent, the world placement
 // derived from them (cached until something above changes), and the parent/children tree with sibling order.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -66,7 +67,14 @@ public:
     void SetForward(Vector3 direction) { SetRotation(Quaternion::LookRotation(direction)); }
 
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    // The inverse of localToWorldMatrix, kept until the placement changes.
+    const Matrix4x4& worldToLocalMatrix() const;
+    // Counts the recomputations of the world placement: while it stays the same, so do position, rotation,
+    // lossy scale and the matrices (engine use, to skip work for objects that did not move).
+    std::uint64_t worldVersion() const {
+        UpdateWorld();
+        return _worldVersion;
+    }
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
     // Directions are rotated only; vectors are rotated and scaled.
@@ -101,7 +109,10 @@ private:
     Vector3 _localScale = Vector3::one();
 
     mutable bool _dirty = true;
+    mutable bool _inverseValid = false;
+    mutable std::uint64_t _worldVersion = 0;
     mutable Matrix4x4 _world;
+    mutable Matrix4x4 _worldInverse;
     mutable Quaternion _worldRotation;
 };
 

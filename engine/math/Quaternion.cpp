@@ -108,12 +108,6 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
     return Slerp(from, to, std::min(1.0f, maxDegreesDelta / angle));
 }
 
-Quaternion Quaternion::Normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return identity();
-    return {x / m, y / m, z / m, w / m};
-}
-
 Vector3 Quaternion::EulerAngles() const {
     Quaternion q = Normalized();
     // Rotation matrix elements of q = Ry * Rx * Rz.
@@ -145,18 +139,6 @@ Vector3 Quaternion::EulerAngles() const {
     }
     return {Mathf::NormalizeAngle360(ex * Mathf::Rad2Deg), Mathf::NormalizeAngle360(ey * Mathf::Rad2Deg),
             Mathf::NormalizeAngle360(ez * Mathf::Rad2Deg)};
-}
-
-Quaternion Quaternion::operator*(Quaternion o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + 2w (q × v) + 2 q × (q × v)
-    Vector3 qv{x, y, z};
-    Vector3 t = Vector3::Cross(qv, v) * 2.0f;
-    return v + t * w + Vector3::Cross(qv, t);
 }
 
 std::ostream& operator<<(std::ostream& os, const Quaternion& q) {

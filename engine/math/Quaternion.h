@@ -1,6 +1,7 @@
 #pragma once
 // Rotations. A positive angle about the vertical axis turns +z toward +x; Euler angles (x pitch, y yaw, z roll,
 // degrees) are applied z first, then x, then y, and are read back in [0, 360).
+#include <cmath>
 #include <iosfwd>
 
 #include "engine/math/Vector.h"
@@ -30,12 +31,26 @@ struct Quaternion {
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
 
-    Quaternion Normalized() const;
+    // Normalised, or the identity for a near-zero quaternion. (This and the products are defined inline: transforms
+    // use them on every placement change.)
+    Quaternion Normalized() const {
+        float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f) return identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     // Euler angles in degrees, each in [0, 360).
     Vector3 EulerAngles() const;
 
-    Quaternion operator*(Quaternion o) const;
-    Vector3 operator*(Vector3 v) const;
+    Quaternion operator*(Quaternion o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vector3 operator*(Vector3 v) const {
+        // v' = v + 2w (q × v) + 2 q × (q × v)
+        Vector3 qv{x, y, z};
+        Vector3 t = Vector3::Cross(qv, v) * 2.0f;
+        return v + t * w + Vector3::Cross(qv, t);
+    }
     bool operator==(const Quaternion&) const = default;
 };
 

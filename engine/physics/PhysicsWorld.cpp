@@ -27,7 +27,14 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(Vector3 origin, float radius,
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
                                                     float maxDistance, LayerMask mask,
                                                     QueryTriggers triggers) const {
-    return _simulation->SphereCastAll(origin, radius, direction, maxDistance, mask, triggers);
+    std::vector<RaycastHit> hits;
+    _simulation->SphereCastAll(origin, radius, direction, maxDistance, mask, triggers, hits);
+    return hits;
+}
+
+void PhysicsWorld::SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
+                                 QueryTriggers triggers, std::vector<RaycastHit>& hits) const {
+    _simulation->SphereCastAll(origin, radius, direction, maxDistance, mask, triggers, hits);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask mask,

@@ -58,6 +58,9 @@ public:
     // keep the colliders' registration order.
     std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                           LayerMask mask, QueryTriggers triggers) const;
+    // The same into `hits` (emptied first), so a caller that sweeps every frame reuses its buffer.
+    void SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
+                       QueryTriggers triggers, std::vector<RaycastHit>& hits) const;
     // Every collider touching or inside the sphere, in registration order.
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers) const;
     // The live colliders on `layer`, in registration order.

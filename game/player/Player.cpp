@@ -217,12 +217,10 @@ bool Player::CheckPointingAtEnemy(EnemyBase*& enemy) const {
     enemy = nullptr;
     auto* world = World();
     if (!world) return false;
-    std::vector<Engine::RaycastHit> hits =
-        world->SphereCastAll(GetCameraPosition(), CheckEnemyRadius, GetCameraForward(), AimDistance,
-                             GameConfig::MASK_CHECKPOINT_ENEMY(), Engine::QueryTriggers::Collide);
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const Engine::RaycastHit& a, const Engine::RaycastHit& b) { return a.distance < b.distance; });
-    for (const Engine::RaycastHit& hit : hits) {
+    // Nearest first; the buffer is kept, since this sweep runs every frame.
+    world->SphereCastAll(GetCameraPosition(), CheckEnemyRadius, GetCameraForward(), AimDistance,
+                         GameConfig::MASK_CHECKPOINT_ENEMY(), Engine::QueryTriggers::Collide, _crosshairHits);
+    for (const Engine::RaycastHit& hit : _crosshairHits) {
         if (!hit.collider) continue;
         int layer = hit.collider->layer();
         if (layer == GameConfig::LAYER_MOUNTING()) return false;  // cover hides what lies behind it

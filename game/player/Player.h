@@ -4,12 +4,14 @@
 // under the crosshair, launches anti-aircraft missiles, reports whether the crosshair is on a living enemy,
 // applies the ability bonuses and takes the damage of enemy bullets. One per battle scene.
 #include <array>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Weak.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "game/player/WeaponType.h"
 
 namespace Engine {
@@ -110,6 +112,7 @@ private:
     bool _isPointingAtEnemy = false;
     Quellfort::WeaponType _weaponType = Quellfort::WeaponType::Gun;
     Quellfort::GameView* _gameView = nullptr;
+    mutable std::vector<Engine::RaycastHit> _crosshairHits;  // the crosshair sweep's hits, reused every frame
 };
 
 }  // namespace Quellfort

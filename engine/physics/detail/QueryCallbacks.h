@@ -54,17 +54,17 @@ private:
     RawHit _best;
 };
 
-// Keeps every collider the sweep touches, each at its nearest hit (a triangle mesh reports each triangle).
+// Keeps every collider the sweep touches in `hits`, each at its nearest hit (a triangle mesh reports each
+// triangle).
 class AllSweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
-    explicit AllSweepCallback(QueryFilter filter) : _filter(filter) {}
+    AllSweepCallback(QueryFilter filter, std::vector<RawHit>& hits) : _filter(filter), _hits(hits) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return _filter.Wants(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
-    const std::vector<RawHit>& hits() const { return _hits; }
 
 private:
     QueryFilter _filter;
-    std::vector<RawHit> _hits;
+    std::vector<RawHit>& _hits;
 };
 
 // Lists the colliders a query object touches or overlaps.

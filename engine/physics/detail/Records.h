@@ -3,6 +3,7 @@
 // object's user pointer refers to. Only the physics library's sources include this header.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,7 @@ struct ColliderRecord {
     bool inCompound = false;
     Vector3 builtLocalPosition;
     Quaternion builtLocalRotation;
+    std::uint64_t checkedVersion = 0;  // its Transform's world version when the frame was last found unchanged
 
     // Standalone: its own collision object (static geometry, triggers, mesh colliders).
     std::unique_ptr<btCollisionObject> object;
@@ -90,6 +92,8 @@ struct BodyRecord {
     std::vector<ColliderRecord*> children;  // compound child index → collider (null once removed)
     Vector3 centerOfMass;                   // in the object's unscaled local frame
     Matrix4x4 pushedMatrix;                 // the Transform's matrix when the pose was last pushed or written
+    // The Transform's world version when the children's frames were last found unchanged (none yet: max).
+    std::uint64_t childrenCheckedVersion = UINT64_MAX;
     Vector3 preStepVelocity;
     btTransform stepStart;  // the body's pose before the current step
     std::vector<ShapeBuild> retiredShapes;  // shapes of removed children, still in the compound until rebuilt

@@ -11,6 +11,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/QueryCallbacks.h"
 #include "engine/physics/detail/Records.h"
 
 namespace Engine {
@@ -54,8 +55,8 @@ public:
                                       QueryTriggers triggers);
     std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                          LayerMask mask, QueryTriggers triggers);
-    std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                          LayerMask mask, QueryTriggers triggers);
+    void SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
+                       QueryTriggers triggers, std::vector<RaycastHit>& hits);
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers);
     std::vector<Collider*> CollidersOnLayer(int layer) const;
 
@@ -74,7 +75,9 @@ private:
     void ApplyBodySettings(BodyRecord& record);
     void RemoveBodyFromWorld(BodyRecord& record);
     void PushBodyPose(BodyRecord& record);
-    bool ChildrenMoved(const BodyRecord& record) const;
+    bool ChildrenMoved(BodyRecord& record) const;
+    bool ChildrenMovedSinceCheck(const BodyRecord& record) const;
+    void MarkChildrenChecked(BodyRecord& record) const;
     void PushMovedTransforms();
     void WakeTouching(const btCollisionObject* object);
     void ForgetOwner(BodyRecord& record);
@@ -103,6 +106,7 @@ private:
 
     ContactTracker _contacts;
     std::vector<ContactEvent> _events;
+    std::vector<RawHit> _sweepHits;  // SphereCastAll's working list, kept for its capacity
 };
 
 }  // namespace Engine::PhysicsDetail

@@ -96,23 +96,22 @@ std::optional<RaycastHit> Simulation::SphereCast(Vector3 origin, float radius, V
     return ToSweepHit(callback.best(), origin, *cast);
 }
 
-std::vector<RaycastHit> Simulation::SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                                  LayerMask mask, QueryTriggers triggers) {
-    std::vector<RaycastHit> hits;
+void Simulation::SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
+                               QueryTriggers triggers, std::vector<RaycastHit>& hits) {
+    hits.clear();
     auto cast = PrepareCast(origin, direction, maxDistance);
-    if (!cast || !(radius >= 0)) return hits;
+    if (!cast || !(radius >= 0)) return;
     SyncStructure();
     btSphereShape sphere(std::max(radius, MinQueryRadius));
     SweepEnds ends = SweepFrom(origin, *cast);
-    AllSweepCallback callback({mask, triggers});
+    _sweepHits.clear();
+    AllSweepCallback callback({mask, triggers}, _sweepHits);
     _world->convexSweepTest(&sphere, ends.from, ends.to, callback);
-    hits.reserve(callback.hits().size());
-    for (const RawHit& raw : callback.hits()) hits.push_back(ToSweepHit(raw, origin, *cast));
+    for (const RawHit& raw : _sweepHits) hits.push_back(ToSweepHit(raw, origin, *cast));
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->serial() < b.collider->serial();
     });
-    return hits;
 }
 
 std::vector<Collider*> Simulation::OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers) {

@@ -262,7 +262,8 @@ void Simulation::PushBodyPose(BodyRecord& record) {
     record.pushedMatrix = t.localToWorldMatrix();
 }
 
-bool Simulation::ChildrenMoved(const BodyRecord& record) const {
+bool Simulation::ChildrenMoved(BodyRecord& record) const {
+    if (!ChildrenMovedSinceCheck(record)) return false;  // same placements as when the frames last matched
     const Transform& bodyTransform = record.rigidbody->transform();
     for (const ColliderRecord* child : record.children) {
         if (!child) continue;
@@ -271,7 +272,21 @@ bool Simulation::ChildrenMoved(const BodyRecord& record) const {
         if ((frame.position - child->builtLocalPosition).SqrMagnitude() > 1e-8f) return true;
         if (std::fabs(Quaternion::Dot(frame.rotation, child->builtLocalRotation)) < 1.0f - 1e-6f) return true;
     }
+    MarkChildrenChecked(record);
     return false;
+}
+
+bool Simulation::ChildrenMovedSinceCheck(const BodyRecord& record) const {
+    if (record.rigidbody->transform().worldVersion() != record.childrenCheckedVersion) return true;
+    for (const ColliderRecord* child : record.children)
+        if (child && child->collider->transform().worldVersion() != child->checkedVersion) return true;
+    return false;
+}
+
+void Simulation::MarkChildrenChecked(BodyRecord& record) const {
+    record.childrenCheckedVersion = record.rigidbody->transform().worldVersion();
+    for (ColliderRecord* child : record.children)
+        if (child) child->checkedVersion = child->collider->transform().worldVersion();
 }
 
 void Simulation::SyncTransforms() {

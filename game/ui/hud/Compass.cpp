@@ -33,6 +33,7 @@ const std::array<DirectionLabel, 8> DIRECTION_LABELS{{
 }};
 
 constexpr float MAX_ELEVATION = 80;
+constexpr Engine::Vector3 EAST{1, 0, 0};
 constexpr float MAX_HEIGHT_SHARE = 0.4f;
 
 }  // namespace
@@ -87,7 +88,10 @@ void Compass::LateUpdate() {
 }
 
 void Compass::Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosition) {
-    for (DirectionCompassElement* element : _directionCompassElements) Place(*element, cameraForward, false, true);
+    // The view's projections are the same for every element.
+    const ViewAxes view{Engine::Vector3::ProjectOnPlane(cameraForward, Engine::Vector3::up()),
+                        Engine::Vector3::ProjectOnPlane(cameraForward, EAST)};
+    for (DirectionCompassElement* element : _directionCompassElements) Place(*element, view, false, true);
     for (auto it = _enemyDict.begin(); it != _enemyDict.end();) {
         EnemyCompassElement& element = *it->second;
         if (!element.HasEnemy()) {
@@ -97,19 +101,16 @@ void Compass::Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosit
             continue;
         }
         element.SetViewPoint(cameraPosition);
-        Place(element, cameraForward, true, false);
+        Place(element, view, true, false);
         ++it;
     }
 }
 
-void Compass::Place(CompassElementBase& element, Engine::Vector3 cameraForward, bool useHeight,
-                    bool useFading) const {
+void Compass::Place(CompassElementBase& element, const ViewAxes& view, bool useHeight, bool useFading) const {
     using Engine::Vector3;
     const Vector3 up = Vector3::up();
-    const Vector3 east{1, 0, 0};
     Vector3 direction = element.GetDirection();
-    float h = Vector3::SignedAngle(Vector3::ProjectOnPlane(cameraForward, up), Vector3::ProjectOnPlane(direction, up),
-                                   up);
+    float h = Vector3::SignedAngle(view.horizontal, Vector3::ProjectOnPlane(direction, up), up);
     float halfAngle = visibilityAngle / 2;
     if (h < -halfAngle || h > halfAngle) {
         element.Hide();
@@ -117,8 +118,7 @@ void Compass::Place(CompassElementBase& element, Engine::Vector3 cameraForward, 
     }
     float y = 0;
     if (useHeight) {
-        float v = Vector3::SignedAngle(Vector3::ProjectOnPlane(cameraForward, east),
-                                       Vector3::ProjectOnPlane(direction, east), east);
+        float v = Vector3::SignedAngle(view.vertical, Vector3::ProjectOnPlane(direction, EAST), EAST);
         if (v < -MAX_ELEVATION || v > MAX_ELEVATION) {
             element.Hide();
             return;

@@ -44,7 +44,13 @@ public:
     void Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosition);
 
 private:
-    void Place(CompassElementBase& element, Engine::Vector3 cameraForward, bool useHeight, bool useFading) const;
+    // The camera's forward axis projected on the horizontal plane and on the east-facing plane.
+    struct ViewAxes {
+        Engine::Vector3 horizontal;
+        Engine::Vector3 vertical;
+    };
+
+    void Place(CompassElementBase& element, const ViewAxes& view, bool useHeight, bool useFading) const;
 
     Engine::RectTransform* _compassRectTransform = nullptr;
     float _compassWidth = 0;

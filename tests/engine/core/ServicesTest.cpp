@@ -107,6 +107,29 @@ TEST(Event, HandlersAddedOrRemovedDuringARaise) {
     EXPECT_EQ(e.Count(), 1u);
 }
 
+// Few handlers are raised from a copy on the stack, many from a copy on the heap: both keep the same rules.
+TEST(Event, EveryHandlerCountKeepsTheRaiseRules) {
+    for (int count : {1, 8, 9, 20}) {
+        Event<> e;
+        std::vector<int> calls;
+        std::vector<EventHandlerId> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(e.Add([&, i] {
+                calls.push_back(i);
+                if (i == 0 && ids.size() > 1) e.Remove(ids.back());  // the last one, before its turn
+                if (i == 0) e.Add([&] { calls.push_back(-1); });     // first called at the next raise
+                e.Remove(ids[static_cast<std::size_t>(i)]);          // and each removes itself
+            }));
+        e.Raise();
+        std::vector<int> expected;
+        for (int i = 0; i < (count > 1 ? count - 1 : 1); ++i) expected.push_back(i);
+        EXPECT_EQ(calls, expected) << count << " handlers";
+        calls.clear();
+        e.Raise();
+        EXPECT_EQ(calls, (std::vector<int>{-1})) << count << " handlers";
+    }
+}
+
 TEST(Event, AHandlerMayRemoveItself) {
     Event<> e;
     int n = 0;

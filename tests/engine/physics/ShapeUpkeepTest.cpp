@@ -1,0 +1,80 @@
+// Shapes kept up to date without rebuilding them every step: large meshes that follow their scale and their
+// latest triangles, and a body's child colliders, which are only looked at again once something moved.
+#include <optional>
+#include <vector>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace Engine::Testing {
+namespace {
+
+class ShapeUpkeepTest : public PhysicsTest {};
+
+// A flat grid of `cells` × `cells` quads of 1 m at height `height`, fronts facing up.
+MeshCollider& Floor(GameObject& object, int cells, float height) {
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) vertices.push_back({i - cells / 2.0f, height, j - cells / 2.0f});
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 1, d = c + 1;
+            indices.insert(indices.end(), {a, c, d, a, d, b});
+        }
+    return object.AddComponent<MeshCollider>(std::move(vertices), std::move(indices));
+}
+
+std::optional<float> HeightBelow(Vector3 from) {
+    auto hit = Physics::Raycast(from, Vector3::down(), 100);
+    return hit ? std::optional<float>(hit->point.y) : std::nullopt;
+}
+
+TEST_F(ShapeUpkeepTest, LargeMeshesCollideWhereTheirScaleAndLatestMeshPutThem) {
+    struct Row {
+        const char* name;
+        Vector3 scale;
+        float expectedHeight;
+    };
+    for (Row row : {Row{"unit", Vector3::one(), 2}, Row{"scaled", {1, 3, 1}, 6}}) {
+        GameObject& object = Object(row.name, {0, 0, 0});
+        object.transform().SetLocalScale(row.scale);
+        Floor(object, 40, 2);
+        EXPECT_NEAR(HeightBelow({0.3f, 50, 0.3f}).value_or(-1), row.expectedHeight, 1e-4f) << row.name;
+        DestroyImmediate(&object);
+        world.Frame();
+    }
+
+    GameObject& object = Object("replaced", {0, 0, 0});
+    MeshCollider& floor = Floor(object, 40, 2);
+    EXPECT_NEAR(HeightBelow({0.3f, 50, 0.3f}).value_or(-1), 2, 1e-4f);
+    std::vector<Vector3> vertices = floor.vertices();
+    for (Vector3& v : vertices) v.y = 7;
+    floor.SetMesh(vertices, floor.indices());
+    EXPECT_NEAR(HeightBelow({0.3f, 50, 0.3f}).value_or(-1), 7, 1e-4f);
+    object.SetActive(false);
+    EXPECT_FALSE(HeightBelow({0.3f, 50, 0.3f}));
+    object.SetActive(true);
+    EXPECT_NEAR(HeightBelow({0.3f, 50, 0.3f}).value_or(-1), 7, 1e-4f);
+}
+
+TEST_F(ShapeUpkeepTest, AChildColliderMovedUnderAStillBodyIsFoundAtItsNewPlace) {
+    GameObject& truck = Object("truck", {0, 0, 10}, "Enemy");
+    truck.AddComponent<Rigidbody>().SetKinematic(true);
+    GameObject& turret = Object("turret", {0, 0, 10}, "Enemy", &truck.transform());
+    turret.AddComponent<BoxCollider>(Vector3{1, 1, 1});
+    world.Frames(3);  // the body rests: its children's frames are no longer looked at every step
+    auto ahead = [] { return Physics::SphereCast({0, 0, 0}, 0.1f, {0, 0, 1}, 30); };
+    ASSERT_TRUE(ahead());
+    EXPECT_NEAR(ahead()->distance, 9.4f, 1e-3f);
+
+    turret.transform().SetLocalPosition({0, 0, 5});  // only the child moves
+    world.Frame();
+    ASSERT_TRUE(ahead());
+    EXPECT_NEAR(ahead()->distance, 14.4f, 1e-3f);
+    turret.transform().SetLocalPosition({4, 0, 5});  // out of the sweep's way
+    world.Frame();
+    EXPECT_FALSE(ahead());
+}
+
+}  // namespace
+}  // namespace Engine::Testing
