@@ -64,7 +64,7 @@ float BayTerrain::BeachHeight(float x, float z) {
     return std::max(waterEdge - 0.35f * (r - shore), BayLayout::SeaLevel - 12.0f);
 }
 
-float BayTerrain::HillHeight(float x, float z) {
+float BayTerrain::HillElevation(float x, float z) {
     const float r = std::hypot(x, z);
     const float bearing = std::fabs(Bearing(x, z));
     // A ring of mountains 150 m out that closes the bay to the east, south and west and runs out into the sea
@@ -76,11 +76,19 @@ float BayTerrain::HillHeight(float x, float z) {
     // Low hills on the flanks of the rise, between the beach and the range.
     h += 20.0f * Gauss(std::hypot(x - 100.0f, z + 25.0f), 0.0f, 26.0f);
     h += 17.0f * Gauss(std::hypot(x + 98.0f, z + 30.0f), 0.0f, 24.0f);
-    // The bells' thin tails would lay a skin of hill just above the water all over the bay: cut them off.
-    return BayLayout::SeaLevel + std::max(0.0f, h - 2.0f);
+    // The bells' thin tails would lay a skin of hill just above the water all over the bay: they start 2 m up.
+    return h - 2.0f;
 }
 
-float BayTerrain::Height(float x, float z) { return std::max(BeachHeight(x, z), HillHeight(x, z)); }
+float BayTerrain::HillHeight(float x, float z) { return BayLayout::SeaLevel + std::max(0.0f, HillElevation(x, z)); }
+
+float BayTerrain::Height(float x, float z) {
+    // Where the hills run out into the sea their slopes go on under the water, steeply, down to the seabed, so
+    // the sea keeps its depth off the headlands: wrecks sink and nothing comes to rest at the surface.
+    const float e = HillElevation(x, z);
+    const float hill = BayLayout::SeaLevel + (e >= 0 ? e : UnderwaterSlope * e);
+    return std::max(BeachHeight(x, z), hill);
+}
 
 bool BayTerrain::IsHill(float x, float z) {
     if (std::hypot(x, z) > GroundRadius) return true;

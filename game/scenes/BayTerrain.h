@@ -25,7 +25,10 @@ public:
     static float BeachHeight(float x, float z);
     // Height of the hills and mountains (the sea level where there are none).
     static float HillHeight(float x, float z);
-    // The terrain's surface: the higher of the two.
+    // Metres the hills rise above the sea (negative where they have run out, under the water).
+    static float HillElevation(float x, float z);
+    static constexpr float UnderwaterSlope = 6;  // how much faster the hills fall away under the water
+    // The terrain's surface: the beach, or the hills where they are higher, above or under the water.
     static float Height(float x, float z);
     // Whether the surface at the point belongs to the hills rather than to the walkable beach.
     static bool IsHill(float x, float z);

@@ -117,6 +117,18 @@ TEST_F(BattleScene, EveryPlaceWhereGroundUnitsStopCanBeHitAboveTheKnees) {
     EXPECT_EQ(blocked, 0);
 }
 
+TEST(BayTerrain, TheSeaIsDeepOffTheBeachAndBeyondTheHeadlands) {
+    // The seabed lies well under the surface off the beach and far out all round (only near a coastline does
+    // it come up to the waterline), so wrecks sink and nothing comes to rest at the surface out at sea.
+    const auto depth = [](float bearing, float r) {
+        const float rad = bearing * Pi / 180;
+        return Scenes::BayLayout::SeaLevel - Scenes::BayTerrain::Height(r * std::sin(rad), r * std::cos(rad));
+    };
+    for (float bearing = -45; bearing <= 45; bearing += 5)
+        for (float r = 120; r <= 340; r += 20) EXPECT_GT(depth(bearing, r), 5.0f) << bearing << " " << r;
+    for (float bearing = -180; bearing < 180; bearing += 10) EXPECT_GT(depth(bearing, 300), 5.0f) << bearing;
+}
+
 TEST_F(BattleScene, MountainsHideTheLandSidesWhileTheSeaLiesOpen) {
     const Engine::Vector3 eye = player().GetCameraPosition();
     const auto from = [](float bearing, float distance, float height) {
