@@ -72,11 +72,11 @@ private:
 
     struct AppliedTuning {
         float speed = -1, acceleration = -1, radius = -1, height = -1;
-        bool finalApproach = false;
+        bool steersAlone = false;  // without avoidance and separation
         bool operator==(const AppliedTuning&) const = default;
     };
 
-    AppliedTuning CurrentTuning(bool finalApproach) const { return {speed, acceleration, radius, height, finalApproach}; }
+    AppliedTuning CurrentTuning(bool steersAlone) const { return {speed, acceleration, radius, height, steersAlone}; }
     void ForgetPath();
 
     NavigationService* _service = nullptr;

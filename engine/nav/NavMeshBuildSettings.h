@@ -17,7 +17,6 @@ struct NavMeshBuildSettings {
 
     // Quality knobs; the defaults suit terrain and low-poly props.
     float minRegionArea = 4.0f;             // m²: walkable pieces smaller than this (and not at a tile edge) go
-    float mergeRegionArea = 36.0f;          // m²: regions smaller than this merge into neighbours
     float maxEdgeLength = 12.0f;            // metres: longest polygon edge along walls
     float maxSimplificationError = 1.3f;    // cells: how far contours may stray from the voxel outline
     float detailSampleDistance = 6.0f;      // cells between height samples of the detail mesh (below 0.9: none)

@@ -72,7 +72,6 @@ rcConfig TileConfig(const NavMeshBuildSettings& s, int tileCells, int borderCell
     cfg.maxSimplificationError = s.maxSimplificationError;
     const float cellArea = s.cellSize * s.cellSize;
     cfg.minRegionArea = static_cast<int>(s.minRegionArea / cellArea);
-    cfg.mergeRegionArea = static_cast<int>(s.mergeRegionArea / cellArea);
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.tileSize = tileCells;
     cfg.borderSize = borderCells;
@@ -281,9 +280,9 @@ bool NavMeshBuilder::BuildTile(int tx, int tz, dtNavMesh& mesh, std::string* err
         return failed("compact heightfield");
     solid.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return failed("erosion");
-    if (!rcBuildDistanceField(&ctx, *chf)) return failed("distance field");
-    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-        return failed("regions");
+    // Layer partitioning sweeps the tile in rows instead of flooding a distance field: a fraction of the
+    // watershed's time, and unlike plain row sweeps it keeps polygons from growing into long slivers.
+    if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) return failed("regions");
 
     RecastPtr<rcContourSet> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))

@@ -31,7 +31,8 @@ constexpr float kSeparationWeight = 2.0f;
 constexpr int kMaxRemainingCorners = 128;
 constexpr int kAvoidanceType = 0;
 
-dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, bool finalApproach) {
+// `steersAlone` leaves out velocity-obstacle avoidance and separation from nearby agents.
+dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, bool steersAlone) {
     dtCrowdAgentParams p{};
     p.radius = std::clamp(agent.radius, 0.0f, maxRadius);
     p.height = std::max(agent.height, 0.01f);
@@ -41,7 +42,7 @@ dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, bool fina
     p.pathOptimizationRange = std::max(p.radius, 0.1f) * 30.0f;
     p.separationWeight = kSeparationWeight;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (!finalApproach) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    if (!steersAlone) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = kAvoidanceType;
     p.queryFilterType = 0;
     p.userData = nullptr;
@@ -155,7 +156,9 @@ bool NavigationService::CreateCrowd() {
     avoidance.velBias = 0.5f;
     avoidance.adaptiveDivs = 5;
     avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 2;
+    // One refinement around the best of the first ring of samples: half the samples of two, and units still
+    // steer round each other.
+    avoidance.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(kAvoidanceType, &avoidance);
     crowd->getEditableFilter(0)->setIncludeFlags(kNavWalkableFlag);
     _crowd = std::move(crowd);
@@ -335,16 +338,19 @@ void NavigationService::OnUpdate(float deltaTime) {
 // Pushes changed tuning to the crowd. Close to the end of its path (inside the crowd's slow-down range of two
 // radii) an agent goes straight for the end: there its steering slows to a crawl, so velocity-obstacle
 // avoidance (which keeps it a radius off the mesh edge an end point may lie on) and separation from nearby
-// agents would hold it short of the end for good. Collisions still keep agents apart there.
+// agents would hold it short of the end for good. Collisions still keep agents apart there. A stopped or
+// arrived agent is put back where it stands after every step, so it skips avoidance and separation as well.
 void NavigationService::ApplyTuning(NavAgent& agent) {
     const dtCrowdAgent* ag = CrowdAgent(agent);
     if (!ag) return;
+    const bool standing = agent._stopped || agent._arrived;
     bool exact = false;
-    const bool finalApproach = agent._hasPath && !agent._stopped && !agent._arrived && ag->ncorners > 0 &&
+    const bool finalApproach = agent._hasPath && !standing && ag->ncorners > 0 &&
                                DistanceThroughCorners(*ag, &exact) < 2 * agent.radius && exact;
-    const NavAgent::AppliedTuning wanted = agent.CurrentTuning(finalApproach);
+    const bool steersAlone = standing || finalApproach;
+    const NavAgent::AppliedTuning wanted = agent.CurrentTuning(steersAlone);
     if (agent._applied == wanted) return;
-    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, finalApproach);
+    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, steersAlone);
     _crowd->updateAgentParameters(agent._crowdIndex, &params);
     agent._applied = wanted;
 }

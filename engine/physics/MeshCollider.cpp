@@ -48,7 +48,9 @@ void MeshCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale
     out.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
         static_cast<int>(out.meshIndices.size() / 3), out.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
         static_cast<int>(_vertices.size()), out.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-    out.shape = std::make_unique<btBvhTriangleMeshShape>(out.meshInterface.get(), true, true);
+    // A tree of plain float boxes: it takes more memory than quantised boxes but builds in about two thirds of
+    // the time, which is most of a large terrain's setup.
+    out.shape = std::make_unique<btBvhTriangleMeshShape>(out.meshInterface.get(), false, true);
     out.volume = 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <vector>
 
 #include "game/scenes/BattleScene.h"
 
@@ -22,7 +22,7 @@ float Gauss(float value, float centre, float width) {
 // Collects the triangles of one layer with their own compact vertex list.
 class MeshCollector {
 public:
-    explicit MeshCollector(BayTerrain::Mesh& mesh) : _mesh(mesh) {}
+    MeshCollector(BayTerrain::Mesh& mesh, std::size_t gridSize) : _mesh(mesh), _remap(gridSize, Unused) {}
     void AddTriangle(int a, int b, int c, const std::vector<Engine::Vector3>& grid) {
         _mesh.indices.push_back(Remap(a, grid));
         _mesh.indices.push_back(Remap(b, grid));
@@ -30,13 +30,17 @@ public:
     }
 
 private:
+    static constexpr int Unused = -1;
     int Remap(int gridIndex, const std::vector<Engine::Vector3>& grid) {
-        auto [it, inserted] = _remap.try_emplace(gridIndex, static_cast<int>(_mesh.vertices.size()));
-        if (inserted) _mesh.vertices.push_back(grid[static_cast<std::size_t>(gridIndex)]);
-        return it->second;
+        int& index = _remap[static_cast<std::size_t>(gridIndex)];
+        if (index == Unused) {
+            index = static_cast<int>(_mesh.vertices.size());
+            _mesh.vertices.push_back(grid[static_cast<std::size_t>(gridIndex)]);
+        }
+        return index;
     }
     BayTerrain::Mesh& _mesh;
-    std::map<int, int> _remap;
+    std::vector<int> _remap;  // grid vertex -> this mesh's vertex, Unused until a triangle takes it
 };
 
 }  // namespace
@@ -124,7 +128,8 @@ BayTerrain::Meshes BayTerrain::BuildMeshes() {
     const auto at = [columns](int i, int j) { return j * (columns + 1) + i; };
 
     Meshes meshes;
-    MeshCollector ground(meshes.ground), hills(meshes.hills), seabed(meshes.seabed);
+    MeshCollector ground(meshes.ground, grid.size()), hills(meshes.hills, grid.size()),
+        seabed(meshes.seabed, grid.size());
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < columns; ++i) {
             const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);

@@ -24,13 +24,31 @@ public:
     }
 };
 
+// How far a moving broadphase box reaches ahead, in half-sizes of the object.
+constexpr btScalar BroadphasePrediction = 1;
+
+// Static and kinematic objects move only when this simulation pushes a pose, and every push refreshes their
+// bounds at once; so the bounds refresh before collision detection (and after the step) only visits moving
+// dynamic bodies instead of every awake object.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        const int count = m_collisionObjects.size();
+        for (int i = 0; i < count; ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (object->isActive() && !object->isStaticOrKinematicObject()) updateSingleAabb(object);
+        }
+    }
+};
+
 Simulation::Simulation()
     : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _filter(std::make_unique<OwnerFilter>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+      _world(std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get())) {
     // Several contact points per convex pair in the first step of a contact, so a box landing flat on a
     // triangle mesh is stopped at once instead of rocking through it.
@@ -38,8 +56,9 @@ Simulation::Simulation()
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
     // Gravity, forces and drag are applied by IntegrateVelocities; Bullet only solves contacts and integrates.
     _world->setGravity(btVector3(0, 0, 0));
-    // Moved objects update their bounds themselves; resting ones keep theirs.
-    _world->setForceUpdateAllAabbs(false);
+    // A moving object's broadphase box reaches ahead along its motion, so units walking a few centimetres a
+    // frame re-enter the tree (and are paired again) every few frames instead of every frame.
+    _broadphase->setVelocityPrediction(BroadphasePrediction);
 }
 
 Simulation::~Simulation() {

@@ -267,7 +267,11 @@ bool Simulation::ChildrenMoved(BodyRecord& record) const {
     const Transform& bodyTransform = record.rigidbody->transform();
     for (const ColliderRecord* child : record.children) {
         if (!child) continue;
-        if (!SameScale(child->collider->transform().lossyScale(), child->builtScale)) return true;
+        const Transform& childTransform = child->collider->transform();
+        if (!SameScale(childTransform.lossyScale(), child->builtScale)) return true;
+        // A collider on the body's own object keeps its frame in the body however the object moves: only its
+        // scale (compared above) or a new centre (which rebuilds the body) changes that frame.
+        if (&childTransform == &bodyTransform) continue;
         LocalFrame frame = FrameRelativeTo(*child->collider, bodyTransform);
         if ((frame.position - child->builtLocalPosition).SqrMagnitude() > 1e-8f) return true;
         if (std::fabs(Quaternion::Dot(frame.rotation, child->builtLocalRotation)) < 1.0f - 1e-6f) return true;

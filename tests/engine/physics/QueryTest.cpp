@@ -271,6 +271,43 @@ TEST_F(QueryTest, MovedTransformsAndChangedLayersAreSeen) {
     EXPECT_TRUE(Physics::CollidersOnLayer(Layer("Enemy")).empty());
 }
 
+// Bodies are found where they are now: one that stood still for a long time and is then moved, and dynamic
+// ones that travel further than their own size in a frame, found only where the step left them.
+TEST_F(QueryTest, BodiesAreFoundWhereTheyAreAfterLongRestsAndLongMoves) {
+    GameObject& post = Object("post", {0, 0, 5});
+    post.AddComponent<Rigidbody>().SetKinematic(true);
+    post.AddComponent<BoxCollider>();
+    world.Seconds(1.0f);
+    post.transform().SetPosition({10, 0, 5});
+    world.Frame();
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50));
+    auto moved = Physics::Raycast({10, 0, 0}, {0, 0, 1}, 50);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->collider->gameObject().name(), "post");
+
+    struct Mover {
+        const char* name;
+        Vector3 start, velocity;
+    };
+    for (const Mover& m : {Mover{"riser", {-10, 0, 5}, {0, 40, 0}}, Mover{"runner", {-20, 0, 5}, {-40, 0, 0}}}) {
+        SCOPED_TRACE(m.name);
+        SphereCollider& ball = Ball(m.name, m.start);
+        Rigidbody& body = ball.gameObject().AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetVelocity(m.velocity);
+        world.Seconds(0.1f);
+        const Vector3 now = ball.transform().position();
+        ASSERT_GT(Vector3::Distance(now, m.start), 2.0f);
+        auto there = Physics::Raycast({now.x, now.y, 0}, {0, 0, 1}, 50);
+        ASSERT_TRUE(there);
+        EXPECT_EQ(there->collider->gameObject().name(), m.name);
+        auto before = Physics::Raycast({m.start.x, m.start.y, 0}, {0, 0, 1}, 50);
+        EXPECT_FALSE(before && before->collider == &ball);
+        Destroy(&ball.gameObject());
+        world.Frame();
+    }
+}
+
 TEST_F(QueryTest, CollidersFollowBodiesThatComeGoAndTakeThemIn) {
     SphereCollider& ball = Ball("ball", {0, 0, 5});
     auto bodyHit = []() -> Rigidbody* {
