@@ -397,7 +397,6 @@ void AutoplayBot::UpdateTrack(const Player& player, EnemyBase* target, float dt)
         _track.enemy = target;
         _track.lastPosition = position;
         _track.velocity = {};
-        _track.seen = true;
         _track.lastHp = target->health ? target->health->Hp() : 0;
         _track.fruitlessSeconds = 0;
         std::uniform_real_distribution<float> jitter(0.7f, 1.3f);

@@ -75,7 +75,6 @@ private:
         Engine::Weak<EnemyBase> enemy;
         Engine::Vector3 lastPosition;
         Engine::Vector3 velocity;
-        bool seen = false;
         float lastHp = 0;
         float fruitlessSeconds = 0;  // time spent on it without taking any of its health
     };
