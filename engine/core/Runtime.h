@@ -83,6 +83,13 @@ public:
             if (!c->IsDestroyed() && (includeInactive || c->IsActiveAndEnabled())) return dynamic_cast<T*>(c);
         return nullptr;
     }
+    // Every live component of type T (and types derived from it) in creation order, active or not, kept up to
+    // date by the runtime: the list a system walks every frame (the renderer's mesh renderers, say) instead of
+    // searching the registry. Destroyed components leave at the frame's flush; check IsActiveAndEnabled().
+    template <typename T>
+    const std::vector<Component*>& ComponentsOf() const {
+        return ComponentsOfType(typeid(T), &IsA<T>);
+    }
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;

@@ -1,0 +1,115 @@
+#pragma once
+// The named resources the renderer draws with: meshes, materials and particle looks. The game registers its own
+// at start-up (game/content); components refer to them by name (MeshRenderer::mesh, ::material,
+// ParticleSystem::effect) and the renderer resolves a name to an id once, when a component first draws.
+// An unknown name draws a magenta stand-in and logs one warning per name.
+//
+// Registering a name again replaces its data (the renderer re-uploads it); ids stay stable for the life of the
+// process. Ids are indices into the registry, so a renderer can keep per-id GPU data in a plain vector.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+
+namespace Engine {
+
+// An indexed triangle mesh in the object's local space (left-handed: x right, y up, z forward). Triangles wind
+// clockwise seen from outside (the front face), as the world is left-handed.
+struct MeshData {
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;  // one per position; empty: the renderer shades flat from the faces
+    std::vector<Color> colors;     // one per position, multiplied with the material colour; empty: white
+    std::vector<std::uint32_t> indices;
+
+    // Axis-aligned bounds of the positions (both zero for an empty mesh).
+    Vector3 BoundsMin() const;
+    Vector3 BoundsMax() const;
+};
+
+struct Material {
+    enum class Shading { Flat, Smooth };
+    // Standard: lit by sun and ambient. Unlit: the colour as it is (tracers, flashes). Terrain: coloured by height
+    // and slope (sand, grass, rock) times the colour. Sea: the animated water surface.
+    enum class Kind { Standard, Unlit, Terrain, Sea };
+    enum class Blend { Opaque, Alpha, Additive };
+
+    Color color = Color::white();
+    Kind kind = Kind::Standard;
+    Shading shading = Shading::Flat;
+    Blend blend = Blend::Opaque;
+    Color emission = Color::clear();  // added after lighting (rgb), e.g. glowing engines
+};
+
+// How a ParticleSystem of a given effect name looks and moves; simulated on the renderer's side.
+struct ParticleLook {
+    enum class Blend { Alpha, Additive };
+    Blend blend = Blend::Alpha;
+    float lifetime = 1.0f;         // seconds a particle lives
+    float speed = 1.0f;            // initial speed, m/s
+    float spreadDegrees = 30.0f;   // cone half-angle around the system's up axis (180: all directions)
+    float gravity = 0.0f;          // m/s², positive pulls down (negative lifts smoke)
+    float drag = 0.0f;             // velocity × 1/(1 + drag·Δ)
+    float sizeGrowth = 1.0f;       // size at death as a multiple of the start size
+    Color endColor = Color::clear();  // colour at death, blended from the system's start colour
+    std::string sprite;            // a sprite of the sprite atlas; empty: a soft round dot
+    int burst = 0;                 // particles emitted at once when a play starts
+};
+
+// A registry of values by name with stable integer ids.
+template <typename T>
+class NamedRegistry {
+public:
+    static constexpr int None = -1;
+
+    // Adds or replaces; returns the id.
+    int Register(std::string name, T value) {
+        if (auto it = _ids.find(name); it != _ids.end()) {
+            _values[it->second] = std::move(value);
+            ++_versions[it->second];
+            return it->second;
+        }
+        const int id = static_cast<int>(_values.size());
+        _ids.emplace(std::move(name), id);
+        _values.push_back(std::move(value));
+        _versions.push_back(1);
+        return id;
+    }
+    int IdOf(std::string_view name) const {
+        auto it = _ids.find(std::string(name));
+        return it == _ids.end() ? None : it->second;
+    }
+    const T* Find(std::string_view name) const {
+        const int id = IdOf(name);
+        return id == None ? nullptr : &_values[id];
+    }
+    const T& Get(int id) const { return _values.at(static_cast<std::size_t>(id)); }
+    // Bumped on every replacement, so a renderer knows to upload the value again.
+    std::uint32_t Version(int id) const { return _versions.at(static_cast<std::size_t>(id)); }
+    int Count() const { return static_cast<int>(_values.size()); }
+    void Clear() {
+        _ids.clear();
+        _values.clear();
+        _versions.clear();
+    }
+
+private:
+    std::unordered_map<std::string, int> _ids;
+    std::vector<T> _values;
+    std::vector<std::uint32_t> _versions;
+};
+
+// The process's resources. Tests that register resources of their own clear them afterwards.
+class RenderResources {
+public:
+    static RenderResources& Global();
+
+    NamedRegistry<MeshData> meshes;
+    NamedRegistry<Material> materials;
+    NamedRegistry<ParticleLook> particleLooks;
+};
+
+}  // namespace Engine
