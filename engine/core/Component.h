@@ -62,6 +62,8 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class ComponentRegistry;
+    friend class DestructionQueue;
     friend class RoutineScheduler;
 
     enum FrameCallback : unsigned char { FixedUpdateCallback = 1, UpdateCallback = 2, LateUpdateCallback = 4 };

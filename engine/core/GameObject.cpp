@@ -4,7 +4,11 @@
 
 namespace Engine {
 
-GameObject::GameObject(std::string name) : _name(std::move(name)) {}
+namespace {
+std::uint64_t g_nextObjectId = 0;
+}  // namespace
+
+GameObject::GameObject(std::string name) : _name(std::move(name)), _id(++g_nextObjectId) {}
 
 GameObject::~GameObject() {
     // Children and components go with the object; their callbacks ran when it was destroyed.

@@ -2,6 +2,7 @@
 // A scene object: a name, a layer, an active flag, a transform, its components and (through the transform) its
 // children. The scene owns root objects; an object owns its components and children.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -31,6 +32,8 @@ public:
     static GameObject* Find(std::string_view name);
 
     const std::string& name() const { return _name; }
+    // A number no other object of this process has had: a key for maps that outlives the object's address.
+    std::uint64_t id() const { return _id; }
     void SetName(std::string name) { _name = std::move(name); }
     int layer() const { return _layer; }
     void SetLayer(int layer) { _layer = layer; }
@@ -89,6 +92,7 @@ public:
 
 private:
     friend class Runtime;
+    friend class DestructionQueue;
     friend class Transform;
     friend class Scene;
 
@@ -115,6 +119,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
     std::string _name;
+    std::uint64_t _id;
     Transform _transform{*this};
     std::vector<std::unique_ptr<Component>> _components;
     std::shared_ptr<LifeToken> _life = std::make_shared<LifeToken>();

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace Engine {
 
@@ -48,6 +49,16 @@ LogCapture::LogCapture() {
     _previous = Log::SetSink([this](LogLevel level, std::string_view text) {
         _lines.push_back({level, std::string(text)});
     });
+}
+
+void Log::CallbackError(std::string_view callee) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Error(Format(callee, " threw: ", e.what()));
+    } catch (...) {
+        Error(Format(callee, " threw: an exception that is not a std::exception"));
+    }
 }
 
 LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }

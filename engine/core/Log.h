@@ -19,6 +19,11 @@ public:
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
     static void Write(LogLevel level, std::string_view message);
 
+    // The one rule for a callback that throws (a component's callback, a UI event handler, a routine or its wait
+    // condition): the runtime catches whatever it throws where it called it, logs one error line
+    // "<callee> threw: <message>", and the frame goes on. Call it from inside a catch (...) block.
+    static void CallbackError(std::string_view callee);
+
     // Informational lines are dropped below this level (warnings and errors always pass).
     static void SetVerbose(bool verbose);
 

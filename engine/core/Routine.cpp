@@ -21,6 +21,12 @@ RoutineState& Suspend(std::coroutine_handle<Routine::promise_type> h, WaitKind k
     return s;
 }
 
+// Names a routine in a log line by what owns it.
+std::string RoutineCallee(const char* what, const Component* owner) {
+    if (!owner || owner->IsDestroyed()) return what;
+    return Log::Format(what, " of ", owner->TypeName(), " on '", owner->gameObject().name(), "'");
+}
+
 }  // namespace
 
 void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
@@ -28,13 +34,7 @@ void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<pr
 }
 
 void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error(Log::Format("routine ended by an exception: ", e.what()));
-    } catch (...) {
-        Log::Error("routine ended by an unknown exception");
-    }
+    Log::CallbackError(RoutineCallee("a routine", state ? state->owner : nullptr));
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -184,8 +184,8 @@ bool RoutineScheduler::Ready(RoutineState& s, const Clock& clock) {
         case WaitKind::Condition:
             try {
                 return !s.keepWaiting();
-            } catch (const std::exception& e) {
-                Log::Error(Log::Format("routine wait condition threw: ", e.what()));
+            } catch (...) {
+                Log::CallbackError(RoutineCallee("a routine's wait condition", s.owner));
                 Finish(s);
                 return false;
             }

@@ -25,8 +25,7 @@ Runtime::~Runtime() {
         while (!scene->_roots.empty()) TearDown(*scene->_roots.back());
     }
     routines.StopAll();
-    _graveyard.clear();
-    _componentGraveyard.clear();
+    _destruction.ReleaseHeld();
     _services.clear();
     g_current = saved == this ? _previous : saved;
 }
@@ -46,10 +45,10 @@ void Runtime::Frame(float realDeltaSeconds) {
     RunPendingStarts();
     RunPhysicsSteps();
     RunPendingStarts();
-    RunPass(_updatePass);
+    _registry.Run(ComponentRegistry::Pass::Update);
     routines.ResumeFrame();
     for (auto& s : _services) s->OnUpdate(clock.deltaTime);
-    RunPass(_lateUpdatePass);
+    _registry.Run(ComponentRegistry::Pass::LateUpdate);
     for (auto& s : _services) s->OnRender();
     routines.ResumeEndOfFrame();
     FlushDestruction();
@@ -75,47 +74,13 @@ void Runtime::RunPhysicsSteps() {
         ++clock.fixedStepCount;
         clock.fixedTime += step;
         clock.inFixedStep = true;
-        RunPass(_fixedUpdatePass);
+        _registry.Run(ComponentRegistry::Pass::FixedUpdate);
         for (auto& s : _services) s->OnPhysicsStep(clock.fixedDeltaTime);
         routines.ResumeFixedStep();
         clock.inFixedStep = false;
         RunPendingStarts();
     }
     if (_fixedAccumulator < 0) _fixedAccumulator = 0;
-}
-
-void Runtime::RunPass(FramePass& pass) {
-    // Components created during the pass wait for the next frame (after their Start).
-    const std::size_t count = pass.members.size();
-    ++_passDepth;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = pass.members[i];
-        if (!c || !c->_live || !c->_startCalled) continue;
-        Invoke(*c, pass.method, pass.name);
-        if (c->_emptyCallbacks & pass.callback) {
-            pass.members[i] = nullptr;
-            _passesNeedCleaning = true;
-        }
-    }
-    --_passDepth;
-}
-
-// Before destroyed components are freed: no pass may keep pointing at them.
-void Runtime::DropDestroyedFromPasses() {
-    if (!_passesNeedCleaning) return;
-    _passesNeedCleaning = false;
-    auto gone = [](const Component* c) { return !c || c->_destroyed; };
-    for (FramePass* pass : {&_fixedUpdatePass, &_updatePass, &_lateUpdatePass}) std::erase_if(pass->members, gone);
-    for (auto& [type, list] : _typeLists) std::erase_if(list.members, gone);
-}
-
-const std::vector<Component*>& Runtime::ComponentsOfType(const std::type_info& type,
-                                                         bool (*matches)(Component*)) const {
-    auto [it, added] = _typeLists.try_emplace(std::type_index(type), TypeList{matches, {}});
-    if (added)
-        for (Component* c : _components)
-            if (c && matches(c)) it->second.members.push_back(c);
-    return it->second.members;
 }
 
 void Runtime::RunPendingStarts() {
@@ -141,19 +106,15 @@ void Runtime::RunPendingStarts() {
 void Runtime::Invoke(Component& c, void (Component::*callback)(), const char* name) {
     try {
         (c.*callback)();
-    } catch (const std::exception& e) {
-        Log::Error(Log::Format(c.TypeName(), "::", name, " on '", c.gameObject().name(), "' threw: ", e.what()));
+    } catch (...) {
+        Log::CallbackError(Log::Format(c.TypeName(), "::", name, " on '", c.gameObject().name(), "'"));
     }
 }
 
 // ---- lifecycle ----
 
 void Runtime::Register(Component& c) {
-    c._registryIndex = _components.size();
-    _components.push_back(&c);
-    for (FramePass* pass : {&_fixedUpdatePass, &_updatePass, &_lateUpdatePass}) pass->members.push_back(&c);
-    for (auto& [type, list] : _typeLists)
-        if (list.matches(&c)) list.members.push_back(&c);
+    _registry.Add(c);
     if (c.gameObject()._destroyed) {  // added from a destruction callback: it goes with its object
         TearDown(c);
         return;
@@ -247,9 +208,7 @@ GameObject& Runtime::Instantiate(const Template& t, Vector3 position, Quaternion
 }
 
 void Runtime::Destroy(GameObject* object) {
-    if (!object || object->_destroyed || object->_destroyQueued) return;
-    object->_destroyQueued = true;
-    _deferred.emplace_back(object);
+    if (object) _destruction.Queue(*object);
 }
 
 void Runtime::Destroy(GameObject* object, float delaySeconds) {
@@ -258,13 +217,11 @@ void Runtime::Destroy(GameObject* object, float delaySeconds) {
         Destroy(object);
         return;
     }
-    _delayed.push_back({Weak<GameObject>(object), clock.time + delaySeconds});
+    _destruction.QueueAt(*object, clock.time + delaySeconds);
 }
 
 void Runtime::Destroy(Component* component) {
-    if (!component || component->_destroyed || component->_destroyQueued) return;
-    component->_destroyQueued = true;
-    _deferredComponents.emplace_back(component);
+    if (component) _destruction.Queue(*component);
 }
 
 void Runtime::DestroyImmediate(GameObject* object) {
@@ -286,15 +243,11 @@ void Runtime::TearDown(Component& c) {
     c._destroyed = true;
     c._live = false;
     c.gameObject().ForgetLookups();
-    _passesNeedCleaning = true;
+    _registry.Remove(c);
     if (wasLive) Invoke(c, &Component::OnDisable, "OnDisable");
     if (c._awakeCalled) Invoke(c, &Component::OnDestroy, "OnDestroy");
     if (c._ownsRoutines) routines.StopAllOwnedBy(&c);
     c._life->alive = false;
-    if (c._registryIndex < _components.size() && _components[c._registryIndex] == &c) {
-        _components[c._registryIndex] = nullptr;
-        ++_emptySlots;
-    }
 }
 
 void Runtime::TearDown(GameObject& object) {
@@ -310,71 +263,25 @@ void Runtime::TearDown(GameObject& object) {
     // Out of the tree now; the memory goes at the end of the frame.
     Transform* parent = object._transform.parent();
     if (!parent || !parent->gameObject()._destroyed) {
-        _graveyard.push_back(object._transform.DetachFromOwner());
+        _destruction.Hold(object._transform.DetachFromOwner());
     }
 }
 
 void Runtime::FlushDestruction() {
-    for (;;) {
-        bool any = false;
-        if (!_deferred.empty()) {
-            auto list = std::move(_deferred);
-            _deferred.clear();
-            for (auto& w : list)
-                if (GameObject* o = w.Get()) TearDown(*o), any = true;
-        }
-        if (!_delayed.empty()) {
-            std::vector<Delayed> due;
-            std::erase_if(_delayed, [&](Delayed& d) {
-                if (!d.object) return true;
-                if (clock.time < d.dueTime) return false;
-                due.push_back(d);
-                return true;
-            });
-            for (auto& d : due)
-                if (GameObject* o = d.object.Get()) TearDown(*o), any = true;
-        }
-        if (!_deferredComponents.empty()) {
-            auto list = std::move(_deferredComponents);
-            _deferredComponents.clear();
-            for (auto& w : list) {
-                Component* c = w.Get();
-                if (!c) continue;
-                TearDown(*c);
-                auto& comps = c->gameObject()._components;
-                for (auto it = comps.begin(); it != comps.end(); ++it) {
-                    if (it->get() == c) {
-                        _componentGraveyard.push_back(std::move(*it));
-                        comps.erase(it);
-                        break;
-                    }
-                }
-                any = true;
-            }
-        }
-        if (!any) break;
-    }
-    DropDestroyedFromPasses();
-    while (!_graveyard.empty() || !_componentGraveyard.empty()) {
-        auto objects = std::move(_graveyard);
-        auto comps = std::move(_componentGraveyard);
-        _graveyard.clear();
-        _componentGraveyard.clear();
-    }
-    if (_components.size() > 64 && _emptySlots * 2 > _components.size()) {
-        std::erase(_components, nullptr);
-        _emptySlots = 0;
-        for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_registryIndex = i;
-    }
+    _destruction.TearDownDue(
+        clock.time, [this](GameObject& o) { TearDown(o); }, [this](Component& c) { TearDown(c); });
+    _registry.DropDestroyed();
+    _destruction.ReleaseHeld();
+    _registry.Compact();
 }
 
 void Runtime::ReplaceActiveScene(const std::string& name) {
     while (!_activeScene->_roots.empty()) TearDown(*_activeScene->_roots.back());
     // Switched from inside a frame pass, the old scene's memory goes at the frame's flush: the pass still walks
     // its list of components.
-    if (_passDepth == 0) {
-        DropDestroyedFromPasses();
-        _graveyard.clear();
+    if (!_registry.InPass()) {
+        _registry.DropDestroyed();
+        _destruction.ReleaseHeldObjects();
     }
     _activeScene->_name = name;
 }
@@ -382,11 +289,6 @@ void Runtime::ReplaceActiveScene(const std::string& name) {
 GameObject* Runtime::Find(std::string_view name) const {
     if (GameObject* o = _activeScene->Find(name)) return o;
     return _persistent->Find(name);
-}
-
-std::size_t Runtime::LiveComponentCount() const {
-    return static_cast<std::size_t>(std::count_if(_components.begin(), _components.end(),
-                                                  [](Component* c) { return c && c->_live; }));
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
-// The component runtime: owns the scenes and their objects, the clock, the random source, the routine scheduler
-// and the engine services, and runs one frame at a time in a fixed order:
+// The component runtime: owns the scenes and their objects, the clock, the random source, the routine scheduler,
+// the component registry (ComponentRegistry.h), the destruction queue (DestructionQueue.h) and the engine
+// services, and runs one frame at a time in a fixed order:
 //
 //   services' input → physics steps (FixedUpdate, services' physics step, routines waiting for the step)
 //   → Update → routines (time, frames, conditions, routines) → services' update → LateUpdate
@@ -12,11 +13,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <typeindex>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/DestructionQueue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -79,7 +80,7 @@ public:
     // the list kept up to date, so repeated lookups (every frame, say) skip the search of the whole registry.
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : ComponentsOfType(typeid(T), &IsA<T>))
+        for (Component* c : _registry.OfType<T>())
             if (!c->IsDestroyed() && (includeInactive || c->IsActiveAndEnabled())) return dynamic_cast<T*>(c);
         return nullptr;
     }
@@ -88,13 +89,14 @@ public:
     // searching the registry. Destroyed components leave at the frame's flush; check IsActiveAndEnabled().
     template <typename T>
     const std::vector<Component*>& ComponentsOf() const {
-        return ComponentsOfType(typeid(T), &IsA<T>);
+        return _registry.OfType<T>();
     }
+    // The components of type T that are active and enabled (or every live one), in creation order.
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : _components)
-            if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->IsActiveAndEnabled())) out.push_back(t);
+        for (Component* c : _registry.OfType<T>())
+            if (!c->IsDestroyed() && (includeInactive || c->IsActiveAndEnabled())) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
 
@@ -122,7 +124,10 @@ public:
     SceneManager scenes{*this};
     TemplateRegistry templates;
 
-    std::size_t LiveComponentCount() const;
+    std::size_t LiveComponentCount() const { return _registry.LiveCount(); }
+
+    // Calls one of a component's callbacks under the rule for callbacks that throw (Log::CallbackError).
+    static void Invoke(Component& c, void (Component::*callback)(), const char* name);
 
 private:
     friend class GameObject;
@@ -132,31 +137,7 @@ private:
 
     void AdvanceClock(float realDeltaSeconds);
     void RunPhysicsSteps();
-    // The components one frame callback goes to, in registration order; a component leaves once it shows that
-    // it does not override the callback.
-    struct FramePass {
-        std::vector<Component*> members;
-        unsigned char callback;  // Component::FrameCallback
-        void (Component::*method)();
-        const char* name;
-    };
-
-    // The components of one type (and types derived from it), in creation order; destroyed ones leave at the
-    // frame's flush.
-    struct TypeList {
-        bool (*matches)(Component*);
-        std::vector<Component*> members;
-    };
-    template <typename T>
-    static bool IsA(Component* c) {
-        return dynamic_cast<T*>(c) != nullptr;
-    }
-    const std::vector<Component*>& ComponentsOfType(const std::type_info& type, bool (*matches)(Component*)) const;
-
     void RunPendingStarts();
-    void RunPass(FramePass& pass);
-    void DropDestroyedFromPasses();
-    void Invoke(Component& c, void (Component::*callback)(), const char* name);
 
     void Register(Component& c);
     void Refresh(Component& c);
@@ -169,29 +150,13 @@ private:
 
     std::unique_ptr<Scene> _activeScene;
     std::unique_ptr<Scene> _persistent;
-    std::vector<Component*> _components;  // registry in creation order; null where destroyed
-    std::size_t _emptySlots = 0;          // null entries in _components
-    FramePass _fixedUpdatePass{{}, Component::FixedUpdateCallback, &Component::FixedUpdate, "FixedUpdate"};
-    FramePass _updatePass{{}, Component::UpdateCallback, &Component::Update, "Update"};
-    FramePass _lateUpdatePass{{}, Component::LateUpdateCallback, &Component::LateUpdate, "LateUpdate"};
-    bool _passesNeedCleaning = false;  // a pass or a type list may hold destroyed or dropped components
-    int _passDepth = 0;                // frame passes running now
-    mutable std::unordered_map<std::type_index, TypeList> _typeLists;
+    ComponentRegistry _registry;
+    DestructionQueue _destruction;
     std::vector<Weak<Component>> _pendingStart;
     std::vector<Weak<Component>> _startBatchBuffer;  // spare capacity for RunPendingStarts
     std::vector<Component*> _buildQueue;
     int _buildDepth = 0;
     double _fixedAccumulator = 0;
-
-    std::vector<Weak<GameObject>> _deferred;
-    struct Delayed {
-        Weak<GameObject> object;
-        double dueTime;
-    };
-    std::vector<Delayed> _delayed;
-    std::vector<Weak<Component>> _deferredComponents;
-    std::vector<std::unique_ptr<GameObject>> _graveyard;
-    std::vector<std::unique_ptr<Component>> _componentGraveyard;
 
     std::vector<std::unique_ptr<RuntimeService>> _services;
     std::unordered_map<std::type_index, RuntimeService*> _serviceIndex;

@@ -38,10 +38,8 @@ void Send(GameObject* target, Call&& call) {
         if (!c || !c->IsActiveAndEnabled()) continue;
         try {
             call(*dynamic_cast<Handler*>(c));
-        } catch (const std::exception& e) {
-            Log::Error(Log::Format("UI event handler of ", c->TypeName(), " on '", target->name(), "' failed: ", e.what()));
         } catch (...) {
-            Log::Error(Log::Format("UI event handler of ", c->TypeName(), " on '", target->name(), "' failed"));
+            Log::CallbackError(Log::Format("the UI event handler of ", c->TypeName(), " on '", target->name(), "'"));
         }
     }
 }

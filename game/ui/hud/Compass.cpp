@@ -55,17 +55,15 @@ void Compass::Awake() {
 
 void Compass::AddEnemy(Engine::Transform* enemy) {
     if (!enemy || !enemyCompassElementPrefab) return;
-    if (EnemyCompassElement* existing = EnemyElement(enemy)) {
-        if (existing->HasEnemy()) return;
-        RemoveEnemy(enemy);  // a stale marker of a destroyed enemy at the same address
-    }
+    if (EnemyElement(enemy)) return;
     auto& element = Kiv::Utils::NodeUtils::CreateUIElement(enemyCompassElementPrefab, *compassElementParent);
     element.Init(enemy);
-    _enemyDict[enemy] = &element;
+    _enemyDict[enemy->gameObject().id()] = &element;
 }
 
 void Compass::RemoveEnemy(Engine::Transform* enemy) {
-    auto found = _enemyDict.find(enemy);
+    if (!enemy) return;
+    auto found = _enemyDict.find(enemy->gameObject().id());
     if (found == _enemyDict.end()) return;
     Engine::Destroy(&found->second->gameObject());
     _enemyDict.erase(found);
@@ -77,7 +75,8 @@ void Compass::ClearEnemies() {
 }
 
 EnemyCompassElement* Compass::EnemyElement(Engine::Transform* enemy) const {
-    auto found = _enemyDict.find(enemy);
+    if (!enemy) return nullptr;
+    auto found = _enemyDict.find(enemy->gameObject().id());
     return found == _enemyDict.end() ? nullptr : found->second;
 }
 
@@ -95,7 +94,7 @@ void Compass::Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosit
     for (auto it = _enemyDict.begin(); it != _enemyDict.end();) {
         EnemyCompassElement& element = *it->second;
         if (!element.HasEnemy()) {
-            // An enemy destroyed without its fade-away: drop the marker so its address can be reused.
+            // An enemy destroyed without its fade-away: drop its marker.
             Engine::Destroy(&element.gameObject());
             it = _enemyDict.erase(it);
             continue;

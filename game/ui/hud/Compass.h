@@ -1,6 +1,7 @@
 #pragma once
 // The compass strip: the eight direction labels and one marker per enemy, placed late in every frame at the
 // horizontal angle between the camera's view and their direction (markers also by the enemy's elevation).
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -56,7 +57,7 @@ private:
     float _compassWidth = 0;
     float _compassHeight = 0;
     std::vector<DirectionCompassElement*> _directionCompassElements;
-    std::map<Engine::Transform*, EnemyCompassElement*> _enemyDict;
+    std::map<std::uint64_t, EnemyCompassElement*> _enemyDict;  // by the enemy object's id
 };
 
 }  // namespace Quellfort

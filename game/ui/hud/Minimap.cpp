@@ -19,17 +19,15 @@ void Minimap::Awake() {
 
 void Minimap::AddEnemy(Engine::Transform* enemy) {
     if (!enemy || !enemyMinimapElementPrefab) return;
-    if (auto found = _enemyDict.find(enemy); found != _enemyDict.end()) {
-        if (found->second.enemyObject) return;
-        RemoveEnemy(enemy);  // a stale dot of a destroyed enemy at the same address
-    }
+    if (EnemyElement(enemy)) return;
     auto& element = Kiv::Utils::NodeUtils::CreateUIElement(enemyMinimapElementPrefab, *minimapElementParent);
     element.Init(enemy);
-    _enemyDict[enemy] = Entry{&element, &enemy->gameObject()};
+    _enemyDict[enemy->gameObject().id()] = Entry{&element, &enemy->gameObject()};
 }
 
 void Minimap::RemoveEnemy(Engine::Transform* enemy) {
-    auto found = _enemyDict.find(enemy);
+    if (!enemy) return;
+    auto found = _enemyDict.find(enemy->gameObject().id());
     if (found == _enemyDict.end()) return;
     Engine::Destroy(&found->second.element->gameObject());
     _enemyDict.erase(found);
@@ -41,7 +39,8 @@ void Minimap::ClearEnemies() {
 }
 
 EnemyMinimapElement* Minimap::EnemyElement(Engine::Transform* enemy) const {
-    auto found = _enemyDict.find(enemy);
+    if (!enemy) return nullptr;
+    auto found = _enemyDict.find(enemy->gameObject().id());
     return found == _enemyDict.end() ? nullptr : found->second.element;
 }
 
@@ -56,12 +55,12 @@ void Minimap::Refresh(Engine::Quaternion bodyLocalRotation, Engine::Vector3 play
     if (myself) myself->SetLocalRotation(Engine::Quaternion::AngleAxis(-yaw, Engine::Vector3::forward()));
     for (auto it = _enemyDict.begin(); it != _enemyDict.end();) {
         if (!it->second.enemyObject) {
-            // An enemy destroyed without its fade-away: drop the dot so its address can be reused.
+            // An enemy destroyed without its fade-away: drop its dot.
             Engine::Destroy(&it->second.element->gameObject());
             it = _enemyDict.erase(it);
             continue;
         }
-        Engine::Vector3 enemy = it->first->position();
+        Engine::Vector3 enemy = it->second.enemyObject->transform().position();
         it->second.element->transform().SetLocalPosition(
             {(enemy.x - playerPosition.x) * _minimapScale, (enemy.z - playerPosition.z) * _minimapScale, 0});
         ++it;

@@ -1,6 +1,7 @@
 #pragma once
 // A north-up map centred on the player: one dot per enemy at its map position, and the player's marker turned
 // to the turret's heading.
+#include <cstdint>
 #include <map>
 
 #include "engine/core/Component.h"
@@ -53,7 +54,7 @@ private:
         EnemyMinimapElement* element = nullptr;
         Engine::Weak<Engine::GameObject> enemyObject;  // empty once the enemy is destroyed
     };
-    std::map<Engine::Transform*, Entry> _enemyDict;
+    std::map<std::uint64_t, Entry> _enemyDict;  // by the enemy object's id
 };
 
 }  // namespace Quellfort

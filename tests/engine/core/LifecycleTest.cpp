@@ -1,5 +1,8 @@
 // Component lifecycle, frame order, activation and destruction.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -256,20 +259,93 @@ TEST(Destruction, ImmediateDestructionTakesTheObjectOutAtOnceAndStaysSafe) {
     world.Frames(2);
 }
 
-class ThrowsInUpdate : public Component {
+// Throws from the callback or routine its test case names.
+class Thrower : public Component {
 public:
-    void Update() override { throw std::runtime_error("boom"); }
+    enum class Where { Update, UpdateNonStandard, Routine, WaitCondition };
+    explicit Thrower(Where where) : _where(where) {}
+    void Start() override {
+        if (_where == Where::Routine) StartRoutine(Throwing());
+        if (_where == Where::WaitCondition) StartRoutine(WaitingOnAThrowingCondition());
+    }
+    void Update() override {
+        if (_where == Where::Update) throw std::runtime_error("boom");
+        if (_where == Where::UpdateNonStandard) throw 42;
+    }
+
+private:
+    Routine Throwing() {
+        co_await NextFrame{};
+        throw std::runtime_error("boom");
+    }
+    // The condition's first check runs inside the routine; the scheduler's checks come after.
+    Routine WaitingOnAThrowingCondition() {
+        int checks = 0;
+        co_await WaitUntil{[&checks]() -> bool {
+            if (++checks > 1) throw std::runtime_error("boom");
+            return false;
+        }};
+    }
+    Where _where;
 };
 
-TEST(Lifecycle, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
-    Journal j;
+// One rule for every callback that throws: one error line naming what threw, and the frame goes on.
+TEST(Lifecycle, ACallbackThatThrowsIsLoggedOnceInOneFormAndTheFrameGoesOn) {
+    struct Case {
+        Thrower::Where where;
+        const char* line;
+    };
+    const Case cases[] = {
+        {Thrower::Where::Update, "Engine::Testing::(anonymous namespace)::Thrower::Update on 'bad' threw: boom"},
+        {Thrower::Where::UpdateNonStandard,
+         "Engine::Testing::(anonymous namespace)::Thrower::Update on 'bad' threw: an exception that is not a "
+         "std::exception"},
+        {Thrower::Where::Routine,
+         "a routine of Engine::Testing::(anonymous namespace)::Thrower on 'bad' threw: boom"},
+        {Thrower::Where::WaitCondition,
+         "a routine's wait condition of Engine::Testing::(anonymous namespace)::Thrower on 'bad' threw: boom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Journal j;
+        TestWorld world;
+        LogCapture log;
+        world.Create("bad").AddComponent<Thrower>(c.where);
+        world.Create("good").AddComponent<Recorder>(j, "g");
+        world.Frames(3);
+        EXPECT_EQ(j.Count("g.Update"), 3);
+        ASSERT_GE(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(log.Lines()[0].text, c.line);
+        const bool everyFrame = c.where == Thrower::Where::Update || c.where == Thrower::Where::UpdateNonStandard;
+        EXPECT_EQ(log.Count(LogLevel::Error), everyFrame ? 3 : 1);
+    }
+}
+
+// The suite's guard: an error that no LogCapture takes in fails the test that logged it.
+TEST(Lifecycle, AnErrorLoggedWithoutACaptureFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(Log::Error("lost"), "unexpected error logged: lost");
+    LogCapture declared;
+    Log::Error("expected");
+    EXPECT_EQ(declared.Count(LogLevel::Error, "expected"), 1);
+}
+
+TEST(Lifecycle, DereferencingAnEmptyHandleThrowsNamingTheType) {
     TestWorld world;
-    LogCapture log;
-    world.Create("bad").AddComponent<ThrowsInUpdate>();
-    world.Create("good").AddComponent<Recorder>(j, "g");
-    world.Frames(2);
-    EXPECT_EQ(j.Count("g.Update"), 2);
-    EXPECT_EQ(log.Count(LogLevel::Error, "boom"), 2);
+    auto& o = world.Create("gone");
+    Weak<GameObject> handle(o);
+    Weak<Recorder> never;
+    EXPECT_EQ(&handle->transform(), &o.transform());
+    Destroy(&o);
+    world.Frame();
+    EXPECT_EQ(handle.Get(), nullptr);
+    try {
+        (void)handle->name();
+        ADD_FAILURE() << "no exception";
+    } catch (const DeadHandleError& e) {
+        EXPECT_STREQ(e.what(), "dereferenced an empty Weak<Engine::GameObject>: its target was destroyed or never set");
+    }
+    EXPECT_THROW((void)*never, DeadHandleError);
 }
 
 TEST(Lifecycle, ComponentDestroyedAloneLeavesItsObject) {

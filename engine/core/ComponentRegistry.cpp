@@ -1,0 +1,80 @@
+#include "engine/core/ComponentRegistry.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+
+void ComponentRegistry::Add(Component& c) {
+    c._registryIndex = _components.size();
+    _components.push_back(&c);
+    for (FramePass* pass : {&_fixedUpdate, &_update, &_lateUpdate}) pass->members.push_back(&c);
+    for (auto& [type, list] : _typeLists)
+        if (list.matches(&c)) list.members.push_back(&c);
+}
+
+void ComponentRegistry::Remove(Component& c) {
+    _needsCleaning = true;
+    if (c._registryIndex < _components.size() && _components[c._registryIndex] == &c) {
+        _components[c._registryIndex] = nullptr;
+        ++_emptySlots;
+    }
+}
+
+ComponentRegistry::FramePass& ComponentRegistry::PassFor(Pass pass) {
+    switch (pass) {
+        case Pass::FixedUpdate: return _fixedUpdate;
+        case Pass::Update: return _update;
+        case Pass::LateUpdate: return _lateUpdate;
+    }
+    return _update;
+}
+
+void ComponentRegistry::Run(Pass which) {
+    FramePass& pass = PassFor(which);
+    // Components created during the pass wait for the next frame (after their Start).
+    const std::size_t count = pass.members.size();
+    ++_passDepth;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = pass.members[i];
+        if (!c || !c->_live || !c->_startCalled) continue;
+        Runtime::Invoke(*c, pass.method, pass.name);
+        if (c->_emptyCallbacks & pass.callback) {
+            pass.members[i] = nullptr;
+            _needsCleaning = true;
+        }
+    }
+    --_passDepth;
+}
+
+void ComponentRegistry::DropDestroyed() {
+    if (!_needsCleaning) return;
+    _needsCleaning = false;
+    auto gone = [](const Component* c) { return !c || c->_destroyed; };
+    for (FramePass* pass : {&_fixedUpdate, &_update, &_lateUpdate}) std::erase_if(pass->members, gone);
+    for (auto& [type, list] : _typeLists) std::erase_if(list.members, gone);
+}
+
+void ComponentRegistry::Compact() {
+    if (_components.size() <= 64 || _emptySlots * 2 <= _components.size()) return;
+    std::erase(_components, nullptr);
+    _emptySlots = 0;
+    for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_registryIndex = i;
+}
+
+const std::vector<Component*>& ComponentRegistry::OfType(const std::type_info& type,
+                                                         bool (*matches)(Component*)) const {
+    auto [it, added] = _typeLists.try_emplace(std::type_index(type), TypeList{matches, {}});
+    if (added)
+        for (Component* c : _components)
+            if (c && matches(c)) it->second.members.push_back(c);
+    return it->second.members;
+}
+
+std::size_t ComponentRegistry::LiveCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_components.begin(), _components.end(), [](Component* c) { return c && c->_live; }));
+}
+
+}  // namespace Engine

@@ -1,0 +1,69 @@
+#pragma once
+// Every live component of a runtime, in creation order, with the lists the frame walks: one per frame callback
+// (FixedUpdate, Update, LateUpdate) and one per component type asked for. Components join every list when they
+// are registered; destroyed ones leave them at the frame's flush (DropDestroyed), never in the middle of a pass.
+#include <cstddef>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace Engine {
+
+class ComponentRegistry {
+public:
+    enum class Pass { FixedUpdate, Update, LateUpdate };
+
+    // Joins the registry, every frame pass and every type list it matches.
+    void Add(Component& c);
+    // Empties the component's registry slot; the passes and type lists drop it at DropDestroyed.
+    void Remove(Component& c);
+
+    // Calls the pass's callback on every started, live member that was there when the pass began. A member
+    // whose callback turns out to be the base class's empty one leaves the pass.
+    void Run(Pass pass);
+    // Frame passes running now (a scene switch from inside one must not free what the pass walks).
+    bool InPass() const { return _passDepth > 0; }
+    // Takes destroyed components out of the passes and type lists. Call before their memory is freed.
+    void DropDestroyed();
+    // Closes up the registry when more than half of it is empty.
+    void Compact();
+
+    // The live components of type T and the types derived from it, in creation order, active or not.
+    template <typename T>
+    const std::vector<Component*>& OfType() const {
+        return OfType(typeid(T), &IsA<T>);
+    }
+    std::size_t LiveCount() const;
+
+private:
+    struct FramePass {
+        std::vector<Component*> members;
+        unsigned char callback;  // Component::FrameCallback
+        void (Component::*method)();
+        const char* name;
+    };
+    struct TypeList {
+        bool (*matches)(Component*);
+        std::vector<Component*> members;
+    };
+    template <typename T>
+    static bool IsA(Component* c) {
+        return dynamic_cast<T*>(c) != nullptr;
+    }
+    const std::vector<Component*>& OfType(const std::type_info& type, bool (*matches)(Component*)) const;
+    FramePass& PassFor(Pass pass);
+
+    std::vector<Component*> _components;  // creation order; null where destroyed
+    std::size_t _emptySlots = 0;          // null entries in _components
+    FramePass _fixedUpdate{{}, Component::FixedUpdateCallback, &Component::FixedUpdate, "FixedUpdate"};
+    FramePass _update{{}, Component::UpdateCallback, &Component::Update, "Update"};
+    FramePass _lateUpdate{{}, Component::LateUpdateCallback, &Component::LateUpdate, "LateUpdate"};
+    mutable std::unordered_map<std::type_index, TypeList> _typeLists;
+    bool _needsCleaning = false;  // a pass or a type list may hold destroyed or dropped components
+    int _passDepth = 0;
+};
+
+}  // namespace Engine
