@@ -9,7 +9,7 @@
 #include "engine/platform/Settings.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayService.h"
-#include "game/core/QuellfortGame.h"
+#include "game/battle/QuellfortGame.h"
 #include "game/core/StageConfig.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/Health.h"

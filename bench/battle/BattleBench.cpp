@@ -25,7 +25,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayService.h"
-#include "game/core/QuellfortGame.h"
+#include "game/battle/QuellfortGame.h"
 #include "game/enemies/Health.h"
 #include "game/player/BulletFactory.h"
 #include "game/player/BulletV2Base.h"

@@ -1,4 +1,4 @@
-#include "game/core/QuellfortGame.h"
+#include "game/battle/QuellfortGame.h"
 
 #include <algorithm>
 
@@ -6,27 +6,18 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/math/Quaternion.h"
+#include "game/core/BattleEvents.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayService.h"
 #include "game/core/SceneUtils.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/Health.h"
-#include "game/player/BulletHitEffectFactory.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBuffControl.h"
-#include "game/player/PlayerCameraControl.h"
 #include "game/progression/UserDataService.h"
-#include "game/sound/GameSound.h"
 #include "game/ui/DialogContainer.h"
 #include "game/ui/GameOverDialog.h"
 #include "game/ui/GameOverWaitingDialog.h"
-#include "game/ui/TopUIManager.h"
-#include "game/ui/hud/AttentionView.h"
-#include "game/ui/hud/Compass.h"
-#include "game/ui/hud/CrosshairView.h"
-#include "game/ui/hud/DamageNumberContainerView.h"
-#include "game/ui/hud/GameView.h"
-#include "game/ui/hud/Minimap.h"
 
 namespace Quellfort {
 
@@ -71,57 +62,10 @@ void QuellfortGame::OnDestroy() {
     if (_instance.Get() == this) _instance.Reset();
 }
 
-// ---- Relays -------------------------------------------------------------------------------------------------
-
-void QuellfortGame::SpawnSmallExplosion(Engine::Vector3 position, float scale) {
-    if (GameSound* sound = GameSound::Instance()) sound->PlayExplosion(position);
-    if (BulletHitEffectFactory* effects = BulletHitEffectFactory::Instance())
-        effects->SpawnSmallExplosionEffect(position, scale);
-    if (Player* player = Player::Instance(); player && player->playerCameraControl)
-        player->playerCameraControl->ShakeCamera(position);
-}
-
-void QuellfortGame::SpawnBigExplosion(Engine::Vector3 position, float scale) {
-    if (GameSound* sound = GameSound::Instance()) sound->PlayExplosion(position);
-    if (BulletHitEffectFactory* effects = BulletHitEffectFactory::Instance())
-        effects->SpawnBigExplosionEffect(position, scale);
-    if (Player* player = Player::Instance(); player && player->playerCameraControl)
-        player->playerCameraControl->ShakeCamera(position);
-}
-
-void QuellfortGame::HitEnemy() {
-    if (gameView && gameView->crosshairView) gameView->crosshairView->ShowHitMark();
-    if (GameSound* sound = GameSound::Instance()) sound->PlayHit();
-}
-
-void QuellfortGame::CreateDamageNumber(Engine::Vector3 damagePosition, int damageValue) {
-    if (damageValue <= 0) return;
-    if (gameView && gameView->damageNumberContainerView)
-        gameView->damageNumberContainerView->CreateDamageNumber(damagePosition, -damageValue);
-}
-
-void QuellfortGame::WarnTroopship() {
-    if (gameView && gameView->attentionView) gameView->attentionView->WarnTroopship();
-}
-
-void QuellfortGame::WarnAirAttack() {
-    if (gameView && gameView->attentionView) gameView->attentionView->WarnAirAttack();
-}
-
-void QuellfortGame::WarnAirDrop() {
-    if (gameView && gameView->attentionView) gameView->attentionView->WarnAirDrop();
-}
-
 // ---- Starting and ending a battle ----------------------------------------------------------------------------
 
 void QuellfortGame::StartGame() {
-    if (gameView) {
-        if (gameView->compass) gameView->compass->ClearEnemies();
-        if (gameView->minimap) gameView->minimap->ClearEnemies();
-        if (gameView->damageNumberContainerView) gameView->damageNumberContainerView->ClearDamageNumbers();
-    }
-    if (Kiv::Common::TopUIManager* top = Kiv::Common::TopUIManager::Instance(); top && top->prompt)
-        top->prompt->Hide();
+    if (BattleEvents* events = BattleEvents::Instance()) events->BattleStarting();
     if (EnemyFactory* factory = EnemyFactory::Instance(); factory && factory->enemyParent)
         Kiv::Utils::NodeUtils::ClearChildren(*factory->enemyParent);
     if (bulletParent) Kiv::Utils::NodeUtils::ClearChildren(*bulletParent);
@@ -157,7 +101,7 @@ void QuellfortGame::GameOver(bool win, float enemyStrengthenValue) {
 
     ShowResultDialog(win, result);
     if (win)
-        if (GameSound* sound = GameSound::Instance()) sound->PlayWin();
+        if (BattleEvents* events = BattleEvents::Instance()) events->BattleWon();
 }
 
 void QuellfortGame::ShowResultDialog(bool win, const BattleResult& result) {
@@ -308,10 +252,12 @@ void QuellfortGame::SpawnOne(EnemyType kind, bool& spawned) {
 }
 
 void QuellfortGame::WarnForSpawn(EnemyType kind) {
+    BattleEvents* events = BattleEvents::Instance();
+    if (!events) return;
     if (IsTroopship(kind))
-        WarnTroopship();
+        events->TroopshipWarning();
     else if (kind == EnemyType::Helicopter || kind == EnemyType::Plane)
-        WarnAirAttack();
+        events->AirAttackWarning();
 }
 
 }  // namespace Quellfort

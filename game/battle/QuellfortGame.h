@@ -2,8 +2,9 @@
 // The controller of the battle scene: prepares the play state when the scene is created, runs the game routine
 // that starts a battle whenever play is switched on, feeds the stage's carriers and aircraft into the battle
 // through the spawn routine, watches every frame for a win or a loss, offers one continue per battle, scores the
-// battle and opens the result dialog. It also relays explosions, hits, damage numbers and warnings to the sound,
-// effect, camera and HUD components, so that those callers need only this one object.
+// battle and opens the result dialog. What the battle shows and sounds goes out as BattleEvents (the warnings,
+// a battle's start and its win), which the scene builder wires to the HUD and the sound; the driver names
+// neither.
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,6 @@
 namespace Quellfort {
 
 class GameView;
-class GameSoundControl;
 class GameOverDialog;
 class GameOverWaitingDialog;
 
@@ -31,28 +31,14 @@ public:
     // Set by the scene builder.
     Engine::Transform* bulletParent = nullptr;  // parent of every projectile; emptied when a battle starts
     Engine::Transform* effectParent = nullptr;  // parent of hit and explosion effects; emptied when a battle starts
-    Engine::Weak<GameView> gameView;            // the HUD root
-    Engine::Weak<GameSoundControl> gameSoundControl;  // the scene's vehicle sounds; the driver does not call it
+    Engine::Weak<GameView> gameView;            // the HUD root, handed to the player when the scene starts
     Engine::Transform* sea = nullptr;           // the sea surface; its world height is the sea level
     Engine::TemplateOf<GameOverDialog> gameOverDialogPrefab;
     Engine::TemplateOf<GameOverWaitingDialog> gameOverWaitingDialogPrefab;
     // The spawn routine pauses while this many enemies or more are alive.
     std::int32_t limitEnemyCount = 30;
 
-    // Explosion sound, small explosion effect of that scale, and a camera shake by distance.
-    void SpawnSmallExplosion(Engine::Vector3 position, float scale);
-    // The same with the big explosion effect.
-    void SpawnBigExplosion(Engine::Vector3 position, float scale);
-    // Hit mark on the crosshair and the hit sound.
-    void HitEnemy();
-    // Shows -damageValue at the position; values <= 0 show nothing.
-    void CreateDamageNumber(Engine::Vector3 damagePosition, int damageValue);
-    // Forward to the attention view's warnings.
-    void WarnTroopship();
-    void WarnAirAttack();
-    void WarnAirDrop();
-
-    // Clears the compass and minimap enemies, the damage numbers, the pending prompt and every child of the
+    // Raises BattleStarting (the HUD's enemies, damage numbers and pending prompt go), clears every child of the
     // enemy, bullet and effect parents, then switches play on so the game routine starts a battle.
     void StartGame();
     // True when the battle is over: won (win = true) when no enemy of the stage is left, whatever the player's

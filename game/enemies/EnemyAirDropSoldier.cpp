@@ -12,7 +12,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayService.h"
-#include "game/core/QuellfortGame.h"
+#include "game/core/BattleEvents.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/Health.h"
 #include "game/player/Player.h"
@@ -120,8 +120,8 @@ void EnemyAirDropSoldier::Land(bool fellFreely, float fallStartHeight) {
     if (!fellFreely || !TryGetFallDamage(fallStartHeight - position.y, soldier.health->TotalHp(), damage)) return;
     damage = std::nearbyint(damage);
     soldier.FallDamage(damage);
-    if (QuellfortGame* game = QuellfortGame::Instance())
-        game->CreateDamageNumber(soldier.transform().position(), static_cast<int>(damage));
+    if (BattleEvents* events = BattleEvents::Instance())
+        events->DamageDealt(soldier.transform().position(), static_cast<int>(damage));
 }
 
 Engine::Routine EnemyAirDropSoldier::CollapseParachute(float width) {

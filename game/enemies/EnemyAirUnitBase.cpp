@@ -8,7 +8,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayService.h"
-#include "game/core/QuellfortGame.h"
+#include "game/core/BattleEvents.h"
 #include "game/player/BulletFactory.h"
 #include "game/sound/GameSound.h"
 
@@ -81,8 +81,8 @@ void EnemyAirUnitBase::OnCollisionEnter(const Engine::Collision& collision) {
 
 void EnemyAirUnitBase::HitGroundExplode() {
     if (_exploded) return;
-    if (QuellfortGame* game = QuellfortGame::Instance())
-        game->SpawnBigExplosion(transform().position(), CrashExplosionScale);
+    if (BattleEvents* events = BattleEvents::Instance())
+        events->BigExplosion(transform().position(), CrashExplosionScale);
     _exploded = true;
     if (rigidbody) {
         rigidbody->SetDrag(ExplodedDrag);

@@ -20,9 +20,6 @@
 #include "game/enemies/EnemyTruck.h"
 #include "game/enemies/LandingArea.h"
 #include "game/player/Player.h"
-#include "game/ui/hud/Compass.h"
-#include "game/ui/hud/GameView.h"
-#include "game/ui/hud/Minimap.h"
 
 namespace Quellfort {
 
@@ -65,16 +62,7 @@ void EnemyFactory::OnDestroy() {
 
 EnemyBase& EnemyFactory::SpawnEnemy(EnemyType enemyType, Engine::Vector3 position, Engine::Quaternion rotation) {
     EnemyBase& enemy = CreateEnemy(enemyType, position, rotation);
-    if (!gameView) return enemy;
-    Engine::Transform* marker = &enemy.transform();
-    Engine::Weak<Compass> compass(gameView->compass);
-    Engine::Weak<Minimap> minimap(gameView->minimap);
-    if (compass) compass->AddEnemy(marker);
-    if (minimap) minimap->AddEnemy(marker);
-    enemy.FadeAway.Add([compass, minimap, marker] {
-        if (compass) compass->RemoveEnemy(marker);
-        if (minimap) minimap->RemoveEnemy(marker);
-    });
+    EnemySpawned(enemy);
     return enemy;
 }
 

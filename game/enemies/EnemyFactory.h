@@ -1,8 +1,8 @@
 #pragma once
 // The one creator of enemies. For every request it instantiates the kind's template under enemyParent,
 // chooses where the enemy starts and where it goes, scales its hit points and bullet damage by the stage's
-// enemy strength, initialises it and registers it with the compass and the minimap. It also tells the spawn
-// routine how long to wait after each kind and lists the living enemies.
+// enemy strength, initialises it and announces it (EnemySpawned; the HUD adds its compass and minimap markers
+// from there). It also tells the spawn routine how long to wait after each kind and lists the living enemies.
 //
 // A kind whose template the scene did not set cannot be created: HasTemplate is false for it, and
 // CreateEnemy/SpawnEnemy throw std::logic_error "EnemyFactory: no template for enemy kind <Kind> (<field> is not
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Template.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
@@ -32,7 +33,6 @@ class EnemyTransportPlane;
 class EnemyAirDropSoldier;
 class AirDropAreaTool;
 class LandingArea;
-class GameView;
 
 // "Soldier", "Tank", ... ; the number for a value outside the enumeration.
 std::string EnemyTypeName(EnemyType enemyType);
@@ -78,7 +78,6 @@ public:
     Engine::TemplateOf<EnemyTroopship> enemyTruckTroopshipPrefab;
     Engine::TemplateOf<EnemyTransportPlane> enemyTransportPlanePrefab;
     Engine::TemplateOf<EnemyAirDropSoldier> enemyAirDropSoldierPrefab;
-    GameView* gameView = nullptr;          // null: no compass or minimap markers (e.g. without a HUD)
     Engine::Transform* seaPlane = nullptr;  // kept for the scene; no operation uses it
     LandingArea* landingArea = nullptr;
     AirDropAreaTool* airDropAreaTool = nullptr;
@@ -92,10 +91,13 @@ public:
     void Init(float enemyStrengthenValue) { _enemyStrengthenValue = enemyStrengthenValue; }
     float EnemyStrengthenValue() const { return _enemyStrengthenValue; }
 
-    // Creates the enemy, adds its transform to the compass and the minimap, and removes it from both when the
-    // enemy fades away. `position` and `rotation` matter for ground units and paratroopers only.
+    // Raised by SpawnEnemy with every enemy it created.
+    Engine::Event<EnemyBase&> EnemySpawned;
+
+    // Creates the enemy and raises EnemySpawned. `position` and `rotation` matter for ground units and
+    // paratroopers only.
     EnemyBase& SpawnEnemy(EnemyType enemyType, Engine::Vector3 position, Engine::Quaternion rotation);
-    // Creates the enemy without HUD markers. Throws std::invalid_argument "unknown enemyType:<Kind>" for a
+    // Creates the enemy without announcing it. Throws std::invalid_argument "unknown enemyType:<Kind>" for a
     // value outside the enumeration, std::logic_error when the kind's template is not set.
     EnemyBase& CreateEnemy(EnemyType enemyType, Engine::Vector3 position, Engine::Quaternion rotation);
     // Whether CreateEnemy can make this kind (its template is set and its class is available).

@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GamePlayService.h"
-#include "game/core/QuellfortGame.h"
 #include "game/core/SceneUtils.h"
 #include "game/enemies/Explosion.h"
 #include "game/enemies/Health.h"
@@ -20,10 +19,7 @@ namespace Quellfort {
 
 namespace {
 
-GameSoundControl* SoundControl() {
-    QuellfortGame* game = QuellfortGame::Instance();
-    return game ? game->gameSoundControl.Get() : nullptr;
-}
+GameSoundControl* SoundControl() { return GameSoundControl::Instance(); }
 
 Engine::Vector3 DirectionOrZero(Engine::Vector3 v) {
     return v.Magnitude() > 0.00001f ? v.Normalized() : Engine::Vector3::zero();

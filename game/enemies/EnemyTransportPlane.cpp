@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/QuellfortGame.h"
+#include "game/core/BattleEvents.h"
 #include "game/core/SceneUtils.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/EnemyManager.h"
@@ -56,7 +56,7 @@ Engine::Routine EnemyTransportPlane::TransportRoutine() {
         }
         co_await Engine::NextFixedStep{};
     }
-    if (QuellfortGame* game = QuellfortGame::Instance()) game->WarnAirDrop();
+    if (BattleEvents* events = BattleEvents::Instance()) events->AirDropWarning();
     while (_surplusInnerEnemyCount > 0) {
         DropOne();
         --_surplusInnerEnemyCount;

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/core/QuellfortGame.h"
+#include "game/core/BattleEvents.h"
 
 namespace Quellfort {
 
@@ -22,12 +22,12 @@ Engine::Vector3 Explosion::ExplosionPosition() const {
 }
 
 void Explosion::ExplodeBig(float scale) {
-    if (QuellfortGame* game = QuellfortGame::Instance()) game->SpawnBigExplosion(ExplosionPosition(), scale);
+    if (BattleEvents* events = BattleEvents::Instance()) events->BigExplosion(ExplosionPosition(), scale);
     StartWreckEffects();
 }
 
 void Explosion::ExplodeSmall() {
-    if (QuellfortGame* game = QuellfortGame::Instance()) game->SpawnSmallExplosion(ExplosionPosition(), 1);
+    if (BattleEvents* events = BattleEvents::Instance()) events->SmallExplosion(ExplosionPosition(), 1);
     StartWreckEffects();
 }
 

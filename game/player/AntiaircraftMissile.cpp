@@ -4,7 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/core/GameConfig.h"
-#include "game/core/QuellfortGame.h"
+#include "game/core/BattleEvents.h"
 #include "game/enemies/EnemyBase.h"
 #include "game/player/EnemyLookup.h"
 
@@ -62,12 +62,12 @@ void AntiaircraftMissile::OnHit(Engine::Vector3 point, Engine::Vector3, Engine::
     if (collider.layer() != GameConfig::LAYER_ENAMY()) return;
     EnemyBase* enemy = EnemyOfCollider(collider);
     if (!enemy || !enemy->Damage(static_cast<float>(DamageValue))) return;
-    if (auto* game = QuellfortGame::Instance()) game->CreateDamageNumber(point, DamageValue);
+    if (auto* events = BattleEvents::Instance()) events->DamageDealt(point, DamageValue);
 }
 
 void AntiaircraftMissile::Explode() {
     _exploded = true;
-    if (auto* game = QuellfortGame::Instance()) game->SpawnSmallExplosion(transform().position(), ExplosionScale);
+    if (auto* events = BattleEvents::Instance()) events->SmallExplosion(transform().position(), ExplosionScale);
     Engine::Destroy(&gameObject());
 }
 

@@ -3,10 +3,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
-#include "game/core/QuellfortGame.h"
 #include "game/enemies/EnemyBase.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/player/AntiaircraftMissile.h"
+#include "game/player/BulletFactory.h"
 
 namespace Quellfort {
 
@@ -63,8 +63,9 @@ bool AntiaircraftMissileLauncher::CheckMissileCanAttack(Engine::Vector3 enemyWor
 }
 
 void AntiaircraftMissileLauncher::FireMissile(EnemyBase& targetEnemy) {
-    auto* game = QuellfortGame::Instance();
-    Engine::Transform* parent = game ? game->bulletParent : nullptr;
+    BulletFactory* bullets = BulletFactory::Instance();
+    Engine::GameObject* bulletParent = bullets ? bullets->bulletParent.Get() : nullptr;
+    Engine::Transform* parent = bulletParent ? &bulletParent->transform() : nullptr;
     Engine::GameObject* firePoint = missileFirePoint.Get();
     Engine::Vector3 start = firePoint ? firePoint->transform().position() : transform().position();
     if (missilePrefab) {

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/core/GameConfig.h"
-#include "game/core/QuellfortGame.h"
+#include "game/core/BattleEvents.h"
 #include "game/player/BulletHitEffectFactory.h"
 #include "game/player/Player.h"
 #include "game/sound/GameSound.h"
@@ -15,7 +15,7 @@ std::uint32_t CommonEnemyBulletV2::GetHittbleLayerMask() const { return GameConf
 void CommonEnemyBulletV2::OnHit(Engine::Vector3 point, Engine::Vector3 normal, Engine::Collider& collider) {
     if (collider.layer() != GameConfig::LAYER_PLAYER()) return;
     if (hasExplosion) {
-        if (auto* game = QuellfortGame::Instance()) game->SpawnSmallExplosion(point, 1);
+        if (auto* events = BattleEvents::Instance()) events->SmallExplosion(point, 1);
     } else {
         if (auto* sound = GameSound::Instance()) sound->PlayBulletHitMetal(point);
         if (auto* effects = BulletHitEffectFactory::Instance()) effects->SpawnMetalHitEffect(point, normal);

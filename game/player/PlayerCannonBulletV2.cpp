@@ -8,7 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/core/GameConfig.h"
-#include "game/core/QuellfortGame.h"
+#include "game/core/BattleEvents.h"
 #include "game/enemies/EnemyBase.h"
 #include "game/player/EnemyLookup.h"
 
@@ -17,14 +17,14 @@ namespace Quellfort {
 std::uint32_t PlayerCannonBulletV2::GetHittbleLayerMask() const { return GameConfig::MASK_AIM(); }
 
 void PlayerCannonBulletV2::OnHit(Engine::Vector3 point, Engine::Vector3, Engine::Collider& collider) {
-    auto* game = QuellfortGame::Instance();
-    if (game) game->SpawnSmallExplosion(point, ExplosionScale);
+    auto* events = BattleEvents::Instance();
+    if (events) events->SmallExplosion(point, ExplosionScale);
     auto* world = Engine::Runtime::Current().GetService<Engine::PhysicsWorld>();
     if (!world || DamageRadius <= 0) return;
     std::vector<Engine::Collider*> inRadius =
         world->OverlapSphere(point, DamageRadius, GameConfig::MASK_ENEMY(), Engine::QueryTriggers::Collide);
     if (inRadius.empty()) return;
-    if (game) game->HitEnemy();
+    if (events) events->EnemyHit();
 
     std::vector<EnemyBase*> enemies;
     for (Engine::Collider* c : inRadius) {
@@ -35,8 +35,8 @@ void PlayerCannonBulletV2::OnHit(Engine::Vector3 point, Engine::Vector3, Engine:
     for (EnemyBase* enemy : enemies) {
         float d = BlastDistance(point, *enemy, direct);
         int damage = Engine::Mathf::RoundToInt(DamageValue * (1 - Engine::Mathf::Clamp01(d / DamageRadius)));
-        if (enemy->Damage(static_cast<float>(damage)) && game)
-            game->CreateDamageNumber(enemy->transform().position(), damage);
+        if (enemy->Damage(static_cast<float>(damage)) && events)
+            events->DamageDealt(enemy->transform().position(), damage);
     }
 }
 

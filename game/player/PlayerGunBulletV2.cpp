@@ -4,7 +4,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "game/core/GameConfig.h"
-#include "game/core/QuellfortGame.h"
+#include "game/core/BattleEvents.h"
 #include "game/enemies/EnemyBase.h"
 #include "game/player/BulletHitEffectFactory.h"
 #include "game/player/EnemyLookup.h"
@@ -18,12 +18,12 @@ void PlayerGunBulletV2::OnHit(Engine::Vector3 point, Engine::Vector3 normal, Eng
     int layer = collider.layer();
     auto* effects = BulletHitEffectFactory::Instance();
     if (layer == GameConfig::LAYER_ENAMY()) {
-        auto* game = QuellfortGame::Instance();
-        if (game) game->HitEnemy();
+        auto* events = BattleEvents::Instance();
+        if (events) events->EnemyHit();
         EnemyBase* enemy = EnemyOfCollider(collider);
         if (!enemy) return;
         int damage = Engine::Mathf::RoundToInt(DamageValue);
-        if (enemy->Damage(static_cast<float>(damage)) && game) game->CreateDamageNumber(point, damage);
+        if (enemy->Damage(static_cast<float>(damage)) && events) events->DamageDealt(point, damage);
         if (enemy->metal) {
             if (auto* sound = GameSound::Instance()) sound->PlayBulletHitMetal(point);
             if (effects) effects->SpawnBulletHitMetalEnemyEffect(point, normal);

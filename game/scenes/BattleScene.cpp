@@ -14,10 +14,14 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
+#include "game/battle/QuellfortGame.h"
+#include "game/core/BattleEvents.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameSettings.h"
-#include "game/core/QuellfortGame.h"
 #include "game/enemies/AirDropAreaTool.h"
+#include "game/player/BulletHitEffectFactory.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerCameraControl.h"
 #include "game/scenes/BayTerrain.h"
 #include "game/scenes/enemies/AirDropTemplates.h"
 #include "game/scenes/enemies/EnemyTemplates.h"
@@ -27,6 +31,13 @@
 #include "game/sound/GameSound.h"
 #include "game/sound/GameSoundControl.h"
 #include "game/ui/DialogTemplates.h"
+#include "game/ui/TopUIManager.h"
+#include "game/ui/hud/AttentionView.h"
+#include "game/ui/hud/Compass.h"
+#include "game/ui/hud/CrosshairView.h"
+#include "game/ui/hud/DamageNumberContainerView.h"
+#include "game/ui/hud/GameView.h"
+#include "game/ui/hud/Minimap.h"
 
 namespace Quellfort::Scenes {
 
@@ -152,14 +163,63 @@ GameView& BuildHud() {
     return Engine::Instantiate(GameViewTemplate());
 }
 
+// An explosion is heard, shown and felt: its sound, its effect and a camera shake by distance.
+void Explode(Engine::Vector3 position, float scale, bool big) {
+    if (GameSound* sound = GameSound::Instance()) sound->PlayExplosion(position);
+    if (BulletHitEffectFactory* effects = BulletHitEffectFactory::Instance()) {
+        if (big)
+            effects->SpawnBigExplosionEffect(position, scale);
+        else
+            effects->SpawnSmallExplosionEffect(position, scale);
+    }
+    if (Player* player = Player::Instance(); player && player->playerCameraControl)
+        player->playerCameraControl->ShakeCamera(position);
+}
+
+// The battle's events to the sound, the effects, the camera and the HUD.
+void WireBattleEvents(BattleEvents& events, GameView& gameView) {
+    Engine::Weak<GameView> hud(&gameView);
+    events.SmallExplosion.Add([](Engine::Vector3 position, float scale) { Explode(position, scale, false); });
+    events.BigExplosion.Add([](Engine::Vector3 position, float scale) { Explode(position, scale, true); });
+    events.EnemyHit.Add([hud] {
+        if (hud && hud->crosshairView) hud->crosshairView->ShowHitMark();
+        if (GameSound* sound = GameSound::Instance()) sound->PlayHit();
+    });
+    events.DamageDealt.Add([hud](Engine::Vector3 position, int damage) {
+        if (damage <= 0) return;
+        if (hud && hud->damageNumberContainerView) hud->damageNumberContainerView->CreateDamageNumber(position, -damage);
+    });
+    events.TroopshipWarning.Add([hud] {
+        if (hud && hud->attentionView) hud->attentionView->WarnTroopship();
+    });
+    events.AirAttackWarning.Add([hud] {
+        if (hud && hud->attentionView) hud->attentionView->WarnAirAttack();
+    });
+    events.AirDropWarning.Add([hud] {
+        if (hud && hud->attentionView) hud->attentionView->WarnAirDrop();
+    });
+    events.BattleStarting.Add([hud] {
+        if (hud) {
+            if (hud->compass) hud->compass->ClearEnemies();
+            if (hud->minimap) hud->minimap->ClearEnemies();
+            if (hud->damageNumberContainerView) hud->damageNumberContainerView->ClearDamageNumbers();
+        }
+        if (Kiv::Common::TopUIManager* top = Kiv::Common::TopUIManager::Instance(); top && top->prompt)
+            top->prompt->Hide();
+    });
+    events.BattleWon.Add([] {
+        if (GameSound* sound = GameSound::Instance()) sound->PlayWin();
+    });
+}
+
 void BuildDriver(Engine::Transform& root, GameView& gameView, Engine::Transform& sea, Engine::Transform& bullets,
-                 Engine::Transform& effects, GameSoundControl& soundControl) {
+                 Engine::Transform& effects) {
     Engine::GameObject& object = Engine::GameObject::Create("QuellfortGame", &root);
+    WireBattleEvents(object.AddComponent<BattleEvents>(), gameView);
     QuellfortGame& game = object.AddComponent<QuellfortGame>();
     game.bulletParent = &bullets;
     game.effectParent = &effects;
     game.gameView = &gameView;
-    game.gameSoundControl = &soundControl;
     game.sea = &sea;
     game.gameOverDialogPrefab = GameOverDialogTemplate();
     game.gameOverWaitingDialogPrefab = GameOverWaitingDialogTemplate();
@@ -218,10 +278,9 @@ void BuildBattleScene(Engine::Runtime& runtime) {
     BuildEnemyFactory(factoryObject, enemies.transform(), landingArea, &gameView, &sea, &airDropArea);
 
     Engine::Instantiate(GameSoundTemplate(), &world);
-    GameSoundControl& soundControl = Engine::Instantiate(GameSoundControlTemplate(), &world);
+    Engine::Instantiate(GameSoundControlTemplate(), &world);
 
-    BuildDriver(world, gameView, sea, bulletFactory.bulletParent->transform(), effectFactory.effectParent->transform(),
-                soundControl);
+    BuildDriver(world, gameView, sea, bulletFactory.bulletParent->transform(), effectFactory.effectParent->transform());
 }
 
 std::string RegisterBattleScene(Engine::Runtime& runtime) {

@@ -16,6 +16,13 @@ public:
     float helicopterSoundRefreshInterval = 0.2f;  // seconds between two rotor refreshes
     float helicopterSoundHearMaxDistance = 220;   // metres at which the rotor volume reaches 0
 
+    // The scene's sound control; null when none is loaded.
+    static GameSoundControl* Instance() { return _instance.Get(); }
+
+    void Awake() override { _instance = this; }
+    void OnDestroy() override {
+        if (_instance.Get() == this) _instance.Reset();
+    }
     void Start() override;
 
     // Called by a plane within its sound distance of its dive point: the pass restarts for this plane.
@@ -36,6 +43,7 @@ private:
     Engine::Routine RefreshRoutine();
 
     Engine::Weak<EnemyBase> _currentActivePlane;
+    static inline Engine::Weak<GameSoundControl> _instance;
 };
 
 }  // namespace Quellfort

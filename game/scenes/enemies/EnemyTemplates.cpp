@@ -19,6 +19,7 @@
 #include "game/scenes/enemies/AirDropTemplates.h"
 #include "game/scenes/enemies/AirEnemyTemplates.h"
 #include "game/scenes/enemies/EnemyParts.h"
+#include "game/ui/hud/EnemyMarkers.h"
 
 namespace Quellfort::Scenes {
 
@@ -237,7 +238,7 @@ EnemyFactory& BuildEnemyFactory(Engine::GameObject& object, Engine::Transform& e
     factory.enemyTruckTroopshipPrefab = TruckTroopshipTemplate();
     factory.enemyHelicopterPrefab = EnemyHelicopterTemplate();
     factory.enemyPlanePrefab = EnemyPlaneTemplate();
-    factory.gameView = gameView;
+    if (gameView) TrackSpawnedEnemies(*gameView, factory);
     factory.seaPlane = seaPlane;
     factory.landingArea = &landingArea;
     factory.enemyTransportPlanePrefab = EnemyTransportPlaneTemplate();

@@ -19,6 +19,7 @@
 
 namespace Quellfort {
 class AirDropAreaTool;
+class GameView;
 }
 
 namespace Quellfort::Scenes {

@@ -13,7 +13,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GamePlayService.h"
 #include "game/core/GameSettings.h"
-#include "game/core/QuellfortGame.h"
+#include "game/battle/QuellfortGame.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/Health.h"
 #include "game/player/Player.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/BattleEvents.h"
 #include "game/core/StageConfig.h"
 #include "game/enemies/EnemyBase.h"
 #include "game/ui/Prompt.h"
@@ -102,8 +103,8 @@ TEST_F(SpawnRoutine, StartGameClearsEnemiesProjectilesEffectsDamageNumbersAndThe
     Load(StageCategory::Basic, 1);
     world->Create("stray bullet", game().bulletParent);
     world->Create("stray effect", game().effectParent);
-    game().CreateDamageNumber({0, 0, 20}, 25);
-    game().CreateDamageNumber({0, 0, 20}, 0);  // nothing for no damage
+    BattleEvents::Instance()->DamageDealt({0, 0, 20}, 25);
+    BattleEvents::Instance()->DamageDealt({0, 0, 20}, 0);  // nothing for no damage
     Engine::Transform& numbers = game().gameView->damageNumberContainerView->transform();
     EXPECT_EQ(numbers.childCount(), 1);
     Kiv::Common::Prompt& prompt = *Kiv::Common::TopUIManager::Instance()->prompt;

@@ -10,6 +10,7 @@
 #include "game/enemies/EnemyTroopship.h"
 #include "game/scenes/hud/HudTemplates.h"
 #include "game/ui/hud/Compass.h"
+#include "game/ui/hud/EnemyMarkers.h"
 #include "game/ui/hud/GameView.h"
 #include "game/ui/hud/Minimap.h"
 #include "tests/game/enemies/EnemyTestScene.h"
@@ -172,7 +173,7 @@ TEST_F(EnemyFactoryTest, EnemyListsSkipTheDeadAndFilterByKind) {
 TEST_F(EnemyFactoryTest, EverySpawnedEnemyHasOneCompassAndOneMinimapMarkerUntilItFadesAway) {
     EnemyWorld w;
     GameView& hud = Engine::Instantiate(Scenes::GameViewTemplate());
-    w.factory.gameView = &hud;
+    TrackSpawnedEnemies(hud, w.factory);
     auto& soldier = w.Spawn<EnemySoldier>(EnemyType::Soldier, {0, 0, 30});
     auto& ship = w.Spawn<EnemyTroopship>(EnemyType::SoldierTroopship, {});
     w.world.Frame();

@@ -7,7 +7,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/QuellfortGame.h"
 #include "game/enemies/EnemyPlane.h"
 #include "game/sound/GameSoundControl.h"
 #include "tests/game/enemies/EnemyTestScene.h"
@@ -129,11 +128,7 @@ TEST_F(EnemyPlaneTest, DivePointIsTwelveToTwentyMetresAboveThePlayerAndARunFires
 
 TEST_F(EnemyPlaneTest, PassSoundGoesToTheLatestPlaneAndOnlyItsDeathStopsIt) {
     EnemyWorld w;
-    Engine::GameObject& gameObject = w.world.Create("Game");
-    auto& game = gameObject.AddComponent<QuellfortGame>();
-    game.SetEnabled(false);  // only its sound control reference is used here, no battle runs
     auto& control = w.world.Create("SoundControl").AddComponent<GameSoundControl>();
-    game.gameSoundControl = &control;
 
     auto& a = w.Spawn<EnemyPlane>(EnemyType::Plane, {});
     ASSERT_TRUE(w.RunUntil([&] { return control.CurrentActivePlane() == &a; }, 10));
