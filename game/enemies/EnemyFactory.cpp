@@ -36,6 +36,18 @@ constexpr float GroundRayLength = 100.0f;
 constexpr float TransportPlaneMinHeight = 100.0f;
 constexpr float TransportPlaneMaxHeight = 120.0f;
 
+// Creates the template (at the given pose, when given) and returns the T on its root; throws std::logic_error
+// when the root has none.
+template <typename T>
+T& InstantiateAs(const Engine::Template& prefab, Engine::Transform* parent, const Engine::Vector3* position = nullptr,
+                 const Engine::Quaternion* rotation = nullptr) {
+    Engine::GameObject& root = position ? Engine::Instantiate(prefab, *position, *rotation, parent)
+                                        : Engine::Instantiate(prefab, parent);
+    T* c = root.GetComponent<T>();
+    if (!c) throw std::logic_error("template '" + prefab.name + "' has no component of the expected type");
+    return *c;
+}
+
 }  // namespace
 
 std::string EnemyTypeName(EnemyType enemyType) {
@@ -66,96 +78,53 @@ EnemyBase& EnemyFactory::SpawnEnemy(EnemyType enemyType, Engine::Vector3 positio
     return enemy;
 }
 
-EnemyBase& EnemyFactory::CreateEnemy(EnemyType enemyType, Engine::Vector3 position, Engine::Quaternion rotation) {
-    const float s = _enemyStrengthenValue;
-    switch (enemyType) {
-        case EnemyType::Soldier:
-            if (!enemySoldierPrefab) ThrowMissingTemplate(enemyType);
-            return CreateGroundUnit(enemySoldierPrefab.base, position, rotation, SoldierHp * s,
-                                    SoliderBulletDamageValue * s);
-        case EnemyType::Tank:
-            if (!enemyTankPrefab) ThrowMissingTemplate(enemyType);
-            return CreateGroundUnit(enemyTankPrefab.base, position, rotation, TankHp * s, TankBulletDamageValue * s);
-        case EnemyType::Truck:
-            if (!enemyTruckPrefab) ThrowMissingTemplate(enemyType);
-            return CreateGroundUnit(enemyTruckPrefab.base, position, rotation, TruckHp * s, 0);
-        case EnemyType::SoldierTroopship:
-            return CreateTroopship(enemySoliderTroopshipPrefab, SoldierTroopshipInfo, SoldierTroopshipHp * s);
-        case EnemyType::TankTroopship:
-            return CreateTroopship(enemyTankTroopshipPrefab, TankTroopshipInfo, TankTroopshipHp * s);
-        case EnemyType::TruckTroopship:
-            return CreateTroopship(enemyTruckTroopshipPrefab, TruckTroopshipInfo, TruckTroopshipHp * s);
-        case EnemyType::Helicopter: {
-            if (!enemyHelicopterPrefab) ThrowMissingTemplate(enemyType);
-            Engine::Vector3 playerPosition = PlayerPosition();
-            EnemyHelicopter& helicopter = Engine::Instantiate(enemyHelicopterPrefab, enemyParent);
-            helicopter.Init(playerPosition, HelicopterHp * s);
-            helicopter.SetBulletDamageValue(HelicopterBulletDamageValue * s);
-            return helicopter;
-        }
-        case EnemyType::Plane: {
-            if (!enemyPlanePrefab) ThrowMissingTemplate(enemyType);
-            Engine::Vector3 playerPosition = PlayerPosition();
-            EnemyPlane& plane = Engine::Instantiate(enemyPlanePrefab, enemyParent);
-            plane.Init(playerPosition, PlaneHp * s);
-            plane.SetBulletDamageValue(PlaneBulletDamageValue * s);
-            return plane;
-        }
-        case EnemyType::TransportPlane: {
-            if (!enemyTransportPlanePrefab) ThrowMissingTemplate(enemyType);
-            if (!airDropAreaTool)
-                throw std::logic_error("EnemyFactory: airDropAreaTool is not set, transport planes cannot drop");
-            Engine::Vector3 drop = airDropAreaTool->GetRandomAreaPosition();
-            drop.y = PlayerPosition().y + Engine::Random::Range(TransportPlaneMinHeight, TransportPlaneMaxHeight);
-            EnemyTransportPlane& plane = Engine::Instantiate(enemyTransportPlanePrefab, enemyParent);
-            plane.Init(drop, TransportPlaneHp * s);
-            return plane;
-        }
-        case EnemyType::AirDropSoldier: {
-            if (!enemyAirDropSoldierPrefab) ThrowMissingTemplate(enemyType);
-            EnemyAirDropSoldier& paratrooper =
-                Engine::Instantiate(enemyAirDropSoldierPrefab, position, rotation, enemyParent);
-            paratrooper.Init(SoldierHp * s);
-            return paratrooper;
-        }
-    }
-    throw std::invalid_argument("unknown enemyType:" + EnemyTypeName(enemyType));
+// One row per kind: the template field, hit points and bullet damage at strength 1, and the placement rule.
+std::vector<EnemyFactory::Kind> EnemyFactory::Kinds() const {
+    return {
+        {EnemyType::Soldier, "enemySoldierPrefab", &enemySoldierPrefab.base, SoldierHp, SoliderBulletDamageValue,
+         &EnemyFactory::PlaceGroundUnit, nullptr},
+        {EnemyType::Tank, "enemyTankPrefab", &enemyTankPrefab.base, TankHp, TankBulletDamageValue,
+         &EnemyFactory::PlaceGroundUnit, nullptr},
+        {EnemyType::Truck, "enemyTruckPrefab", &enemyTruckPrefab.base, TruckHp, 0, &EnemyFactory::PlaceGroundUnit,
+         nullptr},
+        {EnemyType::Helicopter, "enemyHelicopterPrefab", &enemyHelicopterPrefab.base, HelicopterHp,
+         HelicopterBulletDamageValue, &EnemyFactory::PlaceAirUnit<EnemyHelicopter>, nullptr},
+        {EnemyType::Plane, "enemyPlanePrefab", &enemyPlanePrefab.base, PlaneHp, PlaneBulletDamageValue,
+         &EnemyFactory::PlaceAirUnit<EnemyPlane>, nullptr},
+        {EnemyType::SoldierTroopship, "enemySoliderTroopshipPrefab", &enemySoliderTroopshipPrefab.base,
+         SoldierTroopshipHp, 0, &EnemyFactory::PlaceTroopship, &SoldierTroopshipInfo},
+        {EnemyType::TankTroopship, "enemyTankTroopshipPrefab", &enemyTankTroopshipPrefab.base, TankTroopshipHp, 0,
+         &EnemyFactory::PlaceTroopship, &TankTroopshipInfo},
+        {EnemyType::TruckTroopship, "enemyTruckTroopshipPrefab", &enemyTruckTroopshipPrefab.base, TruckTroopshipHp,
+         0, &EnemyFactory::PlaceTroopship, &TruckTroopshipInfo},
+        {EnemyType::TransportPlane, "enemyTransportPlanePrefab", &enemyTransportPlanePrefab.base, TransportPlaneHp,
+         0, &EnemyFactory::PlaceTransportPlane, nullptr},
+        {EnemyType::AirDropSoldier, "enemyAirDropSoldierPrefab", &enemyAirDropSoldierPrefab.base, SoldierHp, 0,
+         &EnemyFactory::PlaceParatrooper, nullptr},
+    };
 }
 
-const Engine::Template* EnemyFactory::TemplateFor(EnemyType enemyType, const char** fieldName) const {
-    struct Entry {
-        EnemyType type;
-        const char* field;
-        const Engine::Template* prefab;
-    };
-    const Entry entries[] = {
-        {EnemyType::Soldier, "enemySoldierPrefab", &enemySoldierPrefab.base},
-        {EnemyType::Tank, "enemyTankPrefab", &enemyTankPrefab.base},
-        {EnemyType::Truck, "enemyTruckPrefab", &enemyTruckPrefab.base},
-        {EnemyType::Helicopter, "enemyHelicopterPrefab", &enemyHelicopterPrefab.base},
-        {EnemyType::Plane, "enemyPlanePrefab", &enemyPlanePrefab.base},
-        {EnemyType::SoldierTroopship, "enemySoliderTroopshipPrefab", &enemySoliderTroopshipPrefab.base},
-        {EnemyType::TankTroopship, "enemyTankTroopshipPrefab", &enemyTankTroopshipPrefab.base},
-        {EnemyType::TruckTroopship, "enemyTruckTroopshipPrefab", &enemyTruckTroopshipPrefab.base},
-        {EnemyType::TransportPlane, "enemyTransportPlanePrefab", &enemyTransportPlanePrefab.base},
-        {EnemyType::AirDropSoldier, "enemyAirDropSoldierPrefab", &enemyAirDropSoldierPrefab.base},
-    };
-    for (const Entry& e : entries) {
-        if (e.type != enemyType) continue;
-        if (fieldName) *fieldName = e.field;
-        return e.prefab;
-    }
-    return nullptr;
+std::optional<EnemyFactory::Kind> EnemyFactory::KindOf(EnemyType enemyType) const {
+    for (const Kind& kind : Kinds())
+        if (kind.type == enemyType) return kind;
+    return std::nullopt;
+}
+
+EnemyBase& EnemyFactory::CreateEnemy(EnemyType enemyType, Engine::Vector3 position, Engine::Quaternion rotation) {
+    const std::optional<Kind> kind = KindOf(enemyType);
+    if (!kind) throw std::invalid_argument("unknown enemyType:" + EnemyTypeName(enemyType));
+    if (!*kind->prefab) ThrowMissingTemplate(enemyType);
+    return (this->*kind->place)(*kind, position, rotation);
 }
 
 bool EnemyFactory::HasTemplate(EnemyType enemyType) const {
-    const Engine::Template* prefab = TemplateFor(enemyType, nullptr);
-    return prefab && static_cast<bool>(*prefab);
+    const std::optional<Kind> kind = KindOf(enemyType);
+    return kind && static_cast<bool>(*kind->prefab);
 }
 
 void EnemyFactory::ThrowMissingTemplate(EnemyType enemyType) const {
-    const char* field = "?";
-    TemplateFor(enemyType, &field);
+    const std::optional<Kind> kind = KindOf(enemyType);
+    const char* field = kind ? kind->field : "?";
     throw std::logic_error("EnemyFactory: no template for enemy kind " + EnemyTypeName(enemyType) + " (" + field +
                            " is not set)");
 }
@@ -166,16 +135,42 @@ Engine::Vector3 EnemyFactory::PlayerPosition() const {
     return player->transform().position();
 }
 
-EnemyGroundUnitBase& EnemyFactory::CreateGroundUnit(const Engine::Template& prefab, Engine::Vector3 position,
-                                                    Engine::Quaternion rotation, float hp, float bulletDamage) {
+EnemyBase& EnemyFactory::PlaceGroundUnit(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation) {
+    const float s = _enemyStrengthenValue;
     Engine::Vector3 playerPosition = PlayerPosition();
-    Engine::GameObject& object = Engine::Instantiate(prefab, position, rotation, enemyParent);
+    Engine::GameObject& object = Engine::Instantiate(*kind.prefab, position, rotation, enemyParent);
     auto* unit = object.GetComponent<EnemyGroundUnitBase>();
-    if (!unit) throw std::logic_error("template '" + prefab.name + "' has no ground unit on its root");
+    if (!unit) throw std::logic_error("template '" + kind.prefab->name + "' has no ground unit on its root");
     Engine::Vector3 moveTarget = GroundPointBelow(ChooseGroundMoveTarget(*unit, position, playerPosition));
-    unit->Init(playerPosition, moveTarget, hp);
-    unit->SetBulletDamageValue(bulletDamage);
+    unit->Init(playerPosition, moveTarget, kind.hp * s);
+    unit->SetBulletDamageValue(kind.bulletDamage * s);
     return *unit;
+}
+
+template <typename AirUnit>
+EnemyBase& EnemyFactory::PlaceAirUnit(const Kind& kind, Engine::Vector3, Engine::Quaternion) {
+    const float s = _enemyStrengthenValue;
+    Engine::Vector3 playerPosition = PlayerPosition();
+    AirUnit& unit = InstantiateAs<AirUnit>(*kind.prefab, enemyParent);
+    unit.Init(playerPosition, kind.hp * s);
+    unit.SetBulletDamageValue(kind.bulletDamage * s);
+    return unit;
+}
+
+EnemyBase& EnemyFactory::PlaceTransportPlane(const Kind& kind, Engine::Vector3, Engine::Quaternion) {
+    if (!airDropAreaTool)
+        throw std::logic_error("EnemyFactory: airDropAreaTool is not set, transport planes cannot drop");
+    Engine::Vector3 drop = airDropAreaTool->GetRandomAreaPosition();
+    drop.y = PlayerPosition().y + Engine::Random::Range(TransportPlaneMinHeight, TransportPlaneMaxHeight);
+    EnemyTransportPlane& plane = InstantiateAs<EnemyTransportPlane>(*kind.prefab, enemyParent);
+    plane.Init(drop, kind.hp * _enemyStrengthenValue);
+    return plane;
+}
+
+EnemyBase& EnemyFactory::PlaceParatrooper(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation) {
+    auto& paratrooper = InstantiateAs<EnemyAirDropSoldier>(*kind.prefab, enemyParent, &position, &rotation);
+    paratrooper.Init(kind.hp * _enemyStrengthenValue);
+    return paratrooper;
 }
 
 Engine::Vector3 EnemyFactory::ChooseGroundMoveTarget(const EnemyGroundUnitBase& unit, Engine::Vector3 position,
@@ -200,12 +195,10 @@ Engine::Vector3 EnemyFactory::GroundPointBelow(Engine::Vector3 point) const {
     return Engine::Vector3::zero();
 }
 
-EnemyTroopship& EnemyFactory::CreateTroopship(const Engine::TemplateOf<EnemyTroopship>& prefab,
-                                              const TroopshipInfo& info, float hp) {
-    if (!prefab) ThrowMissingTemplate(info.enemyType);
+EnemyBase& EnemyFactory::PlaceTroopship(const Kind& kind, Engine::Vector3, Engine::Quaternion) {
     if (!landingArea) throw std::logic_error("EnemyFactory: landingArea is not set, troopships cannot land");
     Engine::Vector3 playerPosition = PlayerPosition();
-    EnemyTroopship& ship = Engine::Instantiate(prefab, enemyParent);
+    EnemyTroopship& ship = InstantiateAs<EnemyTroopship>(*kind.prefab, enemyParent);
     Engine::Vector3 landing = landingArea->GetRandomLandingPosition();
     Engine::Vector3 v = landing - playerPosition;
     v.y = 0;
@@ -214,7 +207,7 @@ EnemyTroopship& EnemyFactory::CreateTroopship(const Engine::TemplateOf<EnemyTroo
     float c = ship.innerEnemySpawnPoint
                   ? Engine::Vector3::Distance(ship.innerEnemySpawnPoint->position(), ship.transform().position())
                   : 0.0f;
-    ship.Init(info, hp, landing + u * r, landing + u * c);
+    ship.Init(*kind.troopship, kind.hp * _enemyStrengthenValue, landing + u * r, landing + u * c);
     return ship;
 }
 

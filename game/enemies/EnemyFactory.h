@@ -117,15 +117,30 @@ public:
     void Validate() const;
 
 private:
-    EnemyGroundUnitBase& CreateGroundUnit(const Engine::Template& prefab, Engine::Vector3 position,
-                                          Engine::Quaternion rotation, float hp, float bulletDamage);
+    // How one kind is made: its template field, hit points and bullet damage at strength 1, and the rule that
+    // places and initialises it (the troopships' also carry their cargo).
+    struct Kind {
+        EnemyType type;
+        const char* field;
+        const Engine::Template* prefab;
+        float hp;
+        float bulletDamage;
+        EnemyBase& (EnemyFactory::*place)(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation);
+        const TroopshipInfo* troopship;
+    };
+    std::vector<Kind> Kinds() const;
+    std::optional<Kind> KindOf(EnemyType enemyType) const;
+
+    EnemyBase& PlaceGroundUnit(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation);
+    template <typename AirUnit>
+    EnemyBase& PlaceAirUnit(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation);
+    EnemyBase& PlaceTroopship(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation);
+    EnemyBase& PlaceTransportPlane(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation);
+    EnemyBase& PlaceParatrooper(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation);
     Engine::Vector3 ChooseGroundMoveTarget(const EnemyGroundUnitBase& unit, Engine::Vector3 position,
                                            Engine::Vector3 playerPosition) const;
     Engine::Vector3 GroundPointBelow(Engine::Vector3 point) const;
-    EnemyTroopship& CreateTroopship(const Engine::TemplateOf<EnemyTroopship>& prefab, const TroopshipInfo& info,
-                                    float hp);
     Engine::Vector3 PlayerPosition() const;
-    const Engine::Template* TemplateFor(EnemyType enemyType, const char** fieldName) const;
     [[noreturn]] void ThrowMissingTemplate(EnemyType enemyType) const;
 
     static inline EnemyFactory* _instance = nullptr;
