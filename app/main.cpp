@@ -15,7 +15,7 @@
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/Settings.h"
 #include "game/autoplay/AutoplayBot.h"
-#include "game/core/GameSettings.h"
+#include "game/progression/GameSettings.h"
 
 namespace {
 

@@ -10,8 +10,6 @@
 #include "engine/math/Mathf.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/EnemyGroundUnitBase.h"
 #include "game/enemies/EnemyTroopship.h"
@@ -23,6 +21,8 @@
 #include "game/player/Gun.h"
 #include "game/player/Player.h"
 #include "game/player/WeaponBase.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 #include "game/ui/GameOverDialog.h"
 #include "game/ui/GameOverWaitingDialog.h"
 

@@ -7,17 +7,18 @@
 #include "engine/core/Runtime.h"
 #include "engine/math/Quaternion.h"
 #include "game/core/BattleEvents.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
 #include "game/core/SceneUtils.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/Health.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBuffControl.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 #include "game/progression/UserDataService.h"
 #include "game/ui/DialogContainer.h"
 #include "game/ui/GameOverDialog.h"
 #include "game/ui/GameOverWaitingDialog.h"
+#include "game/ui/hud/GameView.h"
 
 namespace Quellfort {
 

@@ -9,13 +9,13 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
 #include "game/core/BattleEvents.h"
+#include "game/core/GameConfig.h"
+#include "game/core/PlayerPresence.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/enemies/Health.h"
-#include "game/player/Player.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 
 namespace Quellfort {
 
@@ -97,9 +97,9 @@ bool EnemyAirDropSoldier::Lost() const {
 }
 
 bool EnemyAirDropSoldier::HiddenFromThePlayer() const {
-    const Player* player = Player::Instance();
+    const PlayerPresence* player = PlayerPresence::Current();
     return player && GamePlayService::HasMountingBetween(transform().position() + Engine::Vector3{0, 1, 0},
-                                                         player->GetCameraPosition());
+                                                         player->CameraPosition());
 }
 
 void EnemyAirDropSoldier::Land(bool fellFreely, float fallStartHeight) {

@@ -5,11 +5,10 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
 #include "game/core/BattleEvents.h"
-#include "game/player/BulletFactory.h"
+#include "game/core/GameConfig.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 #include "game/sound/GameSound.h"
 
 namespace Quellfort {
@@ -101,14 +100,10 @@ void EnemyAirUnitBase::Fall() {
 void EnemyAirUnitBase::FireTwinGuns(Engine::Transform* leftFirePoint, Engine::ParticleSystem* leftMuzzleFlash,
                                     Engine::Transform* rightFirePoint, Engine::ParticleSystem* rightMuzzleFlash,
                                     float errorRange, float bulletSpeed) {
-    auto createGunBullet = []() -> BulletV2Base* {
-        BulletFactory* factory = BulletFactory::Instance();
-        return factory ? &factory->CreateEnemyGunBullet() : nullptr;
-    };
     if (leftFirePoint)
-        Fire(*leftFirePoint, leftMuzzleFlash, createGunBullet, errorRange, bulletSpeed, BulletDamageValue());
+        Fire(*leftFirePoint, leftMuzzleFlash, EnemyBulletSource::Kind::Gun, errorRange, bulletSpeed, BulletDamageValue());
     if (rightFirePoint)
-        Fire(*rightFirePoint, rightMuzzleFlash, createGunBullet, errorRange, bulletSpeed, BulletDamageValue());
+        Fire(*rightFirePoint, rightMuzzleFlash, EnemyBulletSource::Kind::Gun, errorRange, bulletSpeed, BulletDamageValue());
     if (GameSound* sound = GameSound::Instance()) sound->PlayerEnmeyHelicopterGunShot(transform().position());
 }
 

@@ -3,11 +3,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
+#include "game/core/PlayerPresence.h"
 #include "game/enemies/Health.h"
-#include "game/player/BulletV2Base.h"
-#include "game/player/Player.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 
 namespace Quellfort {
 
@@ -38,20 +37,18 @@ void EnemyBase::KillEnemy(Quellfort::EnemyType enemyType, int count) {
 }
 
 void EnemyBase::Fire(Engine::Transform& firePoint, Engine::ParticleSystem* muzzleFlashEffect,
-                     const BulletGenerator& bulletGenerator, float errorRange, float bulletSpeed,
-                     float bulletDamageValue) {
+                     EnemyBulletSource::Kind bullet, float errorRange, float bulletSpeed, float bulletDamageValue) {
     if (muzzleFlashEffect) muzzleFlashEffect->Play();
     Engine::Vector3 origin = firePoint.position();
-    Player* player = Player::Instance();
-    Engine::Vector3 toCamera = player ? player->GetCameraPosition() - origin : firePoint.forward();
+    const PlayerPresence* player = PlayerPresence::Current();
+    Engine::Vector3 toCamera = player ? player->CameraPosition() - origin : firePoint.forward();
     Engine::Vector3 d = toCamera.Magnitude() > 0.00001f ? toCamera.Normalized() : Engine::Vector3::zero();
     float a = Engine::Random::Range(-1.0f, 1.0f) * errorRange;
     float b = Engine::Random::Range(-1.0f, 1.0f) * errorRange;
     Engine::Vector3 dir = Engine::Quaternion::Euler(a, b, 0) * d;
-    BulletV2Base* bullet = bulletGenerator ? bulletGenerator() : nullptr;
-    if (!bullet) return;  // no bullet factory in this scene
-    bullet->DamageValue = bulletDamageValue;
-    bullet->Fire(origin, dir * bulletSpeed);
+    EnemyBulletSource* source = EnemyBulletSource::Current();
+    if (!source) return;  // no bullet factory in this scene
+    source->FireEnemyBullet(bullet, origin, dir * bulletSpeed, bulletDamageValue);
 }
 
 }  // namespace Quellfort

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "game/core/EnemyType.h"
+#include "game/enemies/EnemyBulletSource.h"
 
 namespace Engine {
 class ParticleSystem;
@@ -18,13 +19,9 @@ class ParticleSystem;
 namespace Quellfort {
 
 class Health;
-class BulletV2Base;
 
 class EnemyBase : public Engine::Component {
 public:
-    // Returns a fresh or recycled bullet from the bullet factory.
-    using BulletGenerator = std::function<BulletV2Base*()>;
-
     // The enemy is a metal vehicle (player bullets pick the metal or the flesh hit effect by it).
     bool metal = false;
     // The enemy's hit points, a component of the same object (set by the template builder).
@@ -57,10 +54,11 @@ protected:
     void IncreaseEnemyLivingCount(int count);
     // Counts kills in the play state; the kind must be Soldier, Tank, Helicopter or Plane.
     void KillEnemy(Quellfort::EnemyType enemyType, int count);
-    // Plays the muzzle flash and fires one bullet from firePoint toward the player's camera, turned by up to
-    // errorRange degrees about the world x and y axes. The muzzle flash may be null.
-    void Fire(Engine::Transform& firePoint, Engine::ParticleSystem* muzzleFlashEffect,
-              const BulletGenerator& bulletGenerator, float errorRange, float bulletSpeed, float bulletDamageValue);
+    // Plays the muzzle flash and fires one bullet of the kind (from the scene's EnemyBulletSource) from firePoint
+    // toward the player's camera, turned by up to errorRange degrees about the world x and y axes. The muzzle
+    // flash may be null.
+    void Fire(Engine::Transform& firePoint, Engine::ParticleSystem* muzzleFlashEffect, EnemyBulletSource::Kind bullet,
+              float errorRange, float bulletSpeed, float bulletDamageValue);
 
 private:
     float _bulletDamageValue = 0;

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameConfig.h"
+#include "game/core/PlayerPresence.h"
 #include "game/enemies/AirDropAreaTool.h"
 #include "game/enemies/EnemyAirDropSoldier.h"
 #include "game/enemies/EnemyBase.h"
@@ -19,7 +20,6 @@
 #include "game/enemies/EnemyTroopship.h"
 #include "game/enemies/EnemyTruck.h"
 #include "game/enemies/LandingArea.h"
-#include "game/player/Player.h"
 
 namespace Quellfort {
 
@@ -130,9 +130,9 @@ void EnemyFactory::ThrowMissingTemplate(EnemyType enemyType) const {
 }
 
 Engine::Vector3 EnemyFactory::PlayerPosition() const {
-    Player* player = Player::Instance();
+    const PlayerPresence* player = PlayerPresence::Current();
     if (!player) throw std::logic_error("EnemyFactory: no Player in the scene to place enemies around");
-    return player->transform().position();
+    return player->Position();
 }
 
 EnemyBase& EnemyFactory::PlaceGroundUnit(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation) {

@@ -10,11 +10,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameConfig.h"
+#include "game/core/PlayerPresence.h"
 #include "game/core/SceneUtils.h"
 #include "game/enemies/Explosion.h"
 #include "game/enemies/Health.h"
-#include "game/player/BulletFactory.h"
-#include "game/player/Player.h"
 #include "game/sound/GameSound.h"
 
 namespace Quellfort {
@@ -77,8 +76,8 @@ void EnemyHelicopter::Start() { StartRoutine(AttackRoutine()); }
 Engine::Routine EnemyHelicopter::AttackRoutine() {
     while (true) {
         co_await Engine::WaitWhile{[this] { return _moving; }};
-        Player* player = Player::Instance();
-        Engine::Vector3 aimPoint = player ? player->GetCameraPosition() : _playerPosition;
+        const PlayerPresence* player = PlayerPresence::Current();
+        Engine::Vector3 aimPoint = player ? player->CameraPosition() : _playerPosition;
         AimTo(aimPoint);
         co_await Engine::WaitSeconds{AimSeconds};
         for (int i = 0; i < VolleyCount; ++i) {

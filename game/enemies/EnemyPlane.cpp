@@ -7,13 +7,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GamePlayService.h"
 #include "game/core/SceneUtils.h"
 #include "game/enemies/Explosion.h"
+#include "game/enemies/GameSoundControl.h"
 #include "game/enemies/Health.h"
-#include "game/player/BulletFactory.h"
+#include "game/progression/GamePlayService.h"
 #include "game/sound/GameSound.h"
-#include "game/sound/GameSoundControl.h"
 
 namespace Quellfort {
 

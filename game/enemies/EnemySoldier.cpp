@@ -1,19 +1,13 @@
 #include "game/enemies/EnemySoldier.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Random.h"
 #include "engine/core/GameObject.h"
-#include "game/player/BulletFactory.h"
+#include "engine/core/Random.h"
 #include "game/sound/GameSound.h"
 
 namespace Quellfort {
 
 namespace {
-
-BulletV2Base* CreateGunBullet() {
-    BulletFactory* factory = BulletFactory::Instance();
-    return factory ? &factory->CreateEnemyGunBullet() : nullptr;
-}
 
 // Degrees of random error of each shot.
 constexpr float ShotErrorRange = 1.0f;
@@ -32,7 +26,7 @@ Engine::Routine EnemySoldier::OnAttack() {
     if (GameSound* sound = GameSound::Instance()) sound->PlayerEnmeySoliderGunShot(muzzle.position());
     for (int i = 0; i < BurstBulletCount; ++i) {
         co_await Engine::WaitSeconds{BurstBulletInterval};
-        Fire(muzzle, muzzleFlash, CreateGunBullet, ShotErrorRange, bulletSpeed, BulletDamageValue());
+        Fire(muzzle, muzzleFlash, EnemyBulletSource::Kind::Gun, ShotErrorRange, bulletSpeed, BulletDamageValue());
     }
 }
 

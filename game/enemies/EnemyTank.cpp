@@ -2,17 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "game/enemies/Explosion.h"
-#include "game/player/BulletFactory.h"
 #include "game/sound/GameSound.h"
 
 namespace Quellfort {
 
 namespace {
-
-BulletV2Base* CreateTankBullet() {
-    BulletFactory* factory = BulletFactory::Instance();
-    return factory ? &factory->CreateEnemyTankBullet() : nullptr;
-}
 
 constexpr float ShotErrorRange = 1.0f;
 
@@ -20,7 +14,7 @@ constexpr float ShotErrorRange = 1.0f;
 
 Engine::Routine EnemyTank::OnAttack() {
     Engine::Transform& muzzle = firePoint ? *firePoint : transform();
-    Fire(muzzle, muzzleFlash, CreateTankBullet, ShotErrorRange, bulletSpeed, BulletDamageValue());
+    Fire(muzzle, muzzleFlash, EnemyBulletSource::Kind::Tank, ShotErrorRange, bulletSpeed, BulletDamageValue());
     if (GameSound* sound = GameSound::Instance()) sound->PlayerEnmeyTankGunShot(muzzle.position());
     co_await Engine::NextFrame{};
 }

@@ -22,10 +22,14 @@ T& FromPool(const Engine::Weak<Kiv::Common::PrefabPool>& pool, const char* key, 
 
 }  // namespace
 
-void BulletFactory::Awake() { _instance = this; }
+void BulletFactory::Awake() {
+    _instance = this;
+    RegisterBulletSource();
+}
 
 void BulletFactory::OnDestroy() {
     if (_instance == this) _instance = nullptr;
+    UnregisterBulletSource();
 }
 
 BulletV2Base& BulletFactory::CreatePlayerBulletV2() {
@@ -42,6 +46,12 @@ BulletV2Base& BulletFactory::CreateEnemyGunBullet() {
 
 BulletV2Base& BulletFactory::CreateEnemyTankBullet() {
     return FromPool(prefabPool, ENEMY_TANK_BULLET_KEY, enemyTankBulletPrefab, bulletParent);
+}
+
+void BulletFactory::FireEnemyBullet(Kind kind, Engine::Vector3 origin, Engine::Vector3 velocity, float damage) {
+    BulletV2Base& bullet = kind == Kind::Tank ? CreateEnemyTankBullet() : CreateEnemyGunBullet();
+    bullet.DamageValue = damage;
+    bullet.Fire(origin, velocity);
 }
 
 }  // namespace Quellfort

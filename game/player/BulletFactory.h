@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/core/Weak.h"
+#include "game/enemies/EnemyBulletSource.h"
 
 namespace Engine {
 class GameObject;
@@ -20,7 +21,7 @@ class PlayerGunBulletV2;
 class PlayerCannonBulletV2;
 class CommonEnemyBulletV2;
 
-class BulletFactory : public Engine::Component {
+class BulletFactory : public Engine::Component, public EnemyBulletSource {
 public:
     static constexpr const char* PLAYER_GUN_BULLET_KEY = "playerGunBullet";
     static constexpr const char* PLAYER_CANNON_BULLET_KEY = "playerCannonBullet";
@@ -44,6 +45,8 @@ public:
     PlayerCannonBulletV2& CreatePlayerCannonBulletV2();
     BulletV2Base& CreateEnemyGunBullet();
     BulletV2Base& CreateEnemyTankBullet();
+    // An enemy's shot: a gun or tank projectile with the damage, fired from `origin` at `velocity`.
+    void FireEnemyBullet(Kind kind, Engine::Vector3 origin, Engine::Vector3 velocity, float damage) override;
 
 private:
     static BulletFactory* _instance;

@@ -5,11 +5,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
 #include "game/core/PrefabPool.h"
 #include "game/enemies/EnemyBase.h"
 #include "game/enemies/IEnemyAireDropUnit.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 
 namespace Quellfort {
 

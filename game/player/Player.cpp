@@ -10,8 +10,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
 #include "game/enemies/EnemyBase.h"
 #include "game/enemies/Health.h"
 #include "game/player/AntiaircraftMissileLauncher.h"
@@ -22,11 +20,8 @@
 #include "game/player/PlayerBuffControl.h"
 #include "game/player/PlayerCameraControl.h"
 #include "game/progression/AbilityService.h"
-#include "game/ui/hud/AmmoView.h"
-#include "game/ui/hud/CommonCoolDownImageView.h"
-#include "game/ui/hud/GameView.h"
-#include "game/ui/hud/MissileLaunchButtonView.h"
-#include "game/ui/hud/ReloadingView.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 
 namespace Quellfort {
 
@@ -40,14 +35,18 @@ GamePlayService& PlayState() { return GameManager::Instance().GamePlayService();
 
 }  // namespace
 
-void Player::Awake() { _instance = this; }
+void Player::Awake() {
+    _instance = this;
+    RegisterPresence();
+}
 
 void Player::OnDestroy() {
     if (_instance == this) _instance = nullptr;
+    UnregisterPresence();
 }
 
-void Player::Init(Quellfort::GameView* gameView) {
-    _gameView = gameView;
+void Player::Init(IPlayerHud* hud) {
+    _hud = hud;
     if (gun) gun->gameObject().SetActive(false);
     if (cannon) cannon->gameObject().SetActive(false);
     const auto& abilities = GameManager::Instance().AbilityService();
@@ -71,15 +70,7 @@ void Player::Init(Quellfort::GameView* gameView) {
 }
 
 void Player::SubscribeHud(WeaponBase& weapon) {
-    if (!_gameView) return;
-    Engine::Weak<AmmoView> ammoView(_gameView->ammoView);
-    Engine::Weak<ReloadingView> reloadingView(_gameView->reloadingView);
-    weapon.AmmoChanged.Add([ammoView](int current, int total) {
-        if (auto* view = ammoView.Get()) view->Refresh(current, total);
-    });
-    weapon.Reloading.Add([reloadingView](bool isReloading, float progress) {
-        if (auto* view = reloadingView.Get()) view->Refresh(isReloading, progress);
-    });
+    if (_hud) _hud->SubscribeWeapon(weapon);
 }
 
 void Player::ResetPlayer() {
@@ -111,10 +102,10 @@ void Player::UseWeapon(Quellfort::WeaponType weaponType) {
     _currentWeapon->gameObject().SetActive(true);
     _currentWeapon->RefreshReloading();
     _currentWeapon->EmitAmmoChange();
-    if (_gameView)
-        if (Engine::GameObject* autoFire = _gameView->autoFireView.Get())
-            autoFire->SetActive(_currentWeapon->supportAutoFire);
+    if (_hud) _hud->ShowAutoFire(_currentWeapon->supportAutoFire);
 }
+
+Engine::Vector3 Player::Position() const { return transform().position(); }
 
 Engine::Vector3 Player::GetCameraPosition() const {
     if (auto* camera = mainCamera.Get()) return camera->transform().position();
@@ -186,14 +177,12 @@ void Player::UpdateMissile() {
     if (GameInput::GetFireMissile() && launcher->TryLaunchMissile())
         if (playerCameraControl) playerCameraControl->ShakeCamera(MissileLaunchShake);
     launcher->UpdateCoolDown();
-    if (_gameView && _gameView->missileLaunchButtonView)
-        _gameView->missileLaunchButtonView->Refresh(launcher->IsCoolDown(), launcher->CoolDownRatio());
+    if (_hud) _hud->RefreshMissileButton(launcher->IsCoolDown(), launcher->CoolDownRatio());
 }
 
 void Player::UpdateWeaponCoolDown() {
     _currentWeapon->UpdateCoolDown();
-    if (_gameView && _gameView->fireCoolDownView)
-        _gameView->fireCoolDownView->RefreshCoolDown(_currentWeapon->coolDownVisible, _currentWeapon->CoolDownRatio());
+    if (_hud) _hud->RefreshFireCoolDown(_currentWeapon->coolDownVisible, _currentWeapon->CoolDownRatio());
 }
 
 void Player::UpdateFiring() {

@@ -12,6 +12,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "game/core/PlayerPresence.h"
+#include "game/player/IPlayerHud.h"
 #include "game/player/WeaponType.h"
 
 namespace Engine {
@@ -24,14 +26,13 @@ namespace Quellfort {
 class AntiaircraftMissileLauncher;
 class Cannon;
 class EnemyBase;
-class GameView;
 class Gun;
 class Health;
 class PlayerBuffControl;
 class PlayerCameraControl;
 class WeaponBase;
 
-class Player : public Engine::Component {
+class Player : public Engine::Component, public PlayerPresence {
 public:
     static constexpr float MinEulerAngleX = -60;  // lowest pitch (negative pitch looks up)
     static constexpr float MaxEulerAngleX = 36;   // highest pitch (looks down)
@@ -69,8 +70,8 @@ public:
     void Update() override;
 
     // Once per scene, before the first stage: ability bonuses, HUD subscriptions, the gun active, the launcher
-    // preparing. `gameView` may be null (no HUD).
-    void Init(Quellfort::GameView* gameView);
+    // preparing. `hud` may be null (no HUD).
+    void Init(IPlayerHud* hud);
     // At every stage attempt: full hit points (armour bonus), weapons full and cooled down, buffs removed.
     void ResetPlayer();
     // Damage from enemy bullets; ignored while the shield is up.
@@ -79,12 +80,14 @@ public:
     void SwitchWeapon();
 
     Engine::Vector3 GetCameraPosition() const;
+    // Where the enemies and the sounds find the player.
+    Engine::Vector3 Position() const override;
+    Engine::Vector3 CameraPosition() const override { return GetCameraPosition(); }
     Engine::Vector3 GetCameraForward() const;
     Engine::Quaternion GetBodyLocalRotation() const;
 
     bool IsPointingAtEnemy() const { return _isPointingAtEnemy; }
     Quellfort::WeaponType WeaponType() const { return _weaponType; }
-    Quellfort::GameView* GameView() const { return _gameView; }
     bool IsReloading() const;
     WeaponBase* CurrentWeapon() const { return _currentWeapon; }
     float BodyEulerAngleX() const { return _bodyEulerAngleX; }
@@ -111,7 +114,7 @@ private:
     WeaponBase* _currentWeapon = nullptr;
     bool _isPointingAtEnemy = false;
     Quellfort::WeaponType _weaponType = Quellfort::WeaponType::Gun;
-    Quellfort::GameView* _gameView = nullptr;
+    IPlayerHud* _hud = nullptr;
     mutable std::vector<Engine::RaycastHit> _crosshairHits;  // the crosshair sweep's hits, reused every frame
 };
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/core/GameManager.h"
 #include "game/progression/Abilities.h"
+#include "game/progression/GameManager.h"
 #include "game/progression/UserDataService.h"
 
 namespace Quellfort::Ability {

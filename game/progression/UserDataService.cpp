@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "game/core/GameManager.h"
 #include "game/core/StageConfig.h"
+#include "game/progression/GameManager.h"
 #include "game/progression/IPlatformService.h"
 
 namespace Quellfort {

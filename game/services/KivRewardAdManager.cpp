@@ -4,22 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Weak.h"
+#include "game/core/Notices.h"
 #include "game/services/KivRewardAdTopOn.h"
-#include "game/ui/TopUIManager.h"
 
 namespace Quipforge {
-
-namespace {
-
-// The scene's prompt; a scene without one only loses the message.
-Kiv::Common::Prompt* ScenePrompt(const char* message) {
-    Kiv::Common::TopUIManager* top = Kiv::Common::TopUIManager::Instance();
-    Kiv::Common::Prompt* prompt = top ? top->prompt.Get() : nullptr;
-    if (!prompt) Engine::Log::Warning(Engine::Log::Format("no prompt in this scene for \"", message, "\""));
-    return prompt;
-}
-
-}  // namespace
 
 KivRewardAdManager::KivRewardAdManager() { _rewardAdMediations.push_back(std::make_unique<KivRewardAdTopOn>()); }
 
@@ -34,7 +22,7 @@ bool KivRewardAdManager::IsReady() {
 }
 
 void KivRewardAdManager::Play(const std::string& source, std::function<void()> rewardAction) {
-    if (auto* prompt = ScenePrompt(WaitMessage)) prompt->ShowNormal(WaitMessage);
+    Kiv::Common::Notices::Show(Kiv::Common::NoticeKind::Normal, WaitMessage);
     for (auto& mediation : _rewardAdMediations) {
         if (!mediation->IsReady()) continue;
         Engine::Weak<KivRewardAdManager> self(this);
@@ -52,7 +40,7 @@ void KivRewardAdManager::SetRewardAdMediations(std::vector<std::unique_ptr<IRewa
 Engine::Routine KivRewardAdManager::RewardRoutine(std::function<void()> rewardAction) {
     co_await Engine::WaitRealSeconds{RewardDelaySeconds};
     if (rewardAction) rewardAction();
-    if (auto* prompt = ScenePrompt(ThanksMessage)) prompt->ShowInfo(ThanksMessage);
+    Kiv::Common::Notices::Show(Kiv::Common::NoticeKind::Info, ThanksMessage);
 }
 
 }  // namespace Quipforge

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
-#include "game/ui/UiBuild.h"
+#include "game/core/UiBuild.h"
 
 namespace Quipforge {
 

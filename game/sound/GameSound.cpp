@@ -4,8 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
-#include "game/core/GameManager.h"
-#include "game/player/Player.h"
+#include "game/core/PlayerPresence.h"
+#include "game/progression/GameManager.h"
 
 namespace Quellfort {
 
@@ -101,7 +101,7 @@ bool GameSound::TryCalcVolume(Engine::Vector3 position, float& volume) const {
 }
 
 Engine::Vector3 GameSound::ListenerPosition() {
-    if (const Player* player = Player::Instance()) return player->GetCameraPosition();
+    if (const PlayerPresence* player = PlayerPresence::Current()) return player->CameraPosition();
     if (const Engine::Camera* camera = Engine::Camera::main()) return camera->transform().position();
     return Engine::Vector3{};
 }

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "game/core/GameManager.h"
+#include "game/progression/GameManager.h"
 #include "game/sound/EngineSimpleAudio.h"
 
 namespace Quellfort {

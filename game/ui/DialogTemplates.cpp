@@ -2,7 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
-#include "game/ui/UiBuild.h"
+#include "game/core/UiBuild.h"
 
 namespace Quellfort {
 

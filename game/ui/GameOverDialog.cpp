@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
+#include "game/progression/GameManager.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/GameOverAbilityPointView.h"
 

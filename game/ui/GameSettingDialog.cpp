@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "game/core/GameManager.h"
+#include "game/progression/GameManager.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/MessageBox.h"
 #include "game/ui/TopUIManager.h"

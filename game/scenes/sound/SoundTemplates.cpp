@@ -2,8 +2,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "game/enemies/GameSoundControl.h"
 #include "game/sound/GameSound.h"
-#include "game/sound/GameSoundControl.h"
 #include "game/sound/MenuGameSound.h"
 
 namespace Quellfort::Scenes {

@@ -1,7 +1,7 @@
 #include "game/ui/hud/AudioControlView.h"
 
 #include "engine/core/GameObject.h"
-#include "game/core/GameManager.h"
+#include "game/progression/GameManager.h"
 #include "game/sound/GameSound.h"
 
 namespace Quellfort {

@@ -1,8 +1,8 @@
 #include "game/ui/hud/EnemyCountBar.h"
 
 #include "engine/ui/Image.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 
 namespace Quellfort {
 

@@ -7,10 +7,10 @@
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
 #include "game/enemies/Health.h"
 #include "game/player/Player.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 
 namespace Quellfort {
 

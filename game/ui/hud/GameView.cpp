@@ -3,9 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputService.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
+#include "game/player/WeaponBase.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 #include "game/ui/Dialog.h"
+#include "game/ui/hud/AmmoView.h"
+#include "game/ui/hud/CommonCoolDownImageView.h"
+#include "game/ui/hud/MissileLaunchButtonView.h"
 #include "game/ui/hud/ReloadingView.h"
 
 namespace Quellfort {
@@ -24,6 +28,29 @@ void GameView::Update() {
 
 void GameView::OnGamePauseButtonClick() {
     if (auto* dialog = gameSettingDialog.Get()) dialog->OpenDialog();
+}
+
+void GameView::SubscribeWeapon(WeaponBase& weapon) {
+    Engine::Weak<AmmoView> ammo(ammoView);
+    Engine::Weak<ReloadingView> reloading(reloadingView);
+    weapon.AmmoChanged.Add([ammo](int current, int total) {
+        if (auto* view = ammo.Get()) view->Refresh(current, total);
+    });
+    weapon.Reloading.Add([reloading](bool isReloading, float progress) {
+        if (auto* view = reloading.Get()) view->Refresh(isReloading, progress);
+    });
+}
+
+void GameView::ShowAutoFire(bool shown) {
+    if (Engine::GameObject* autoFire = autoFireView.Get()) autoFire->SetActive(shown);
+}
+
+void GameView::RefreshMissileButton(bool isCoolDown, float coolDownRatio) {
+    if (missileLaunchButtonView) missileLaunchButtonView->Refresh(isCoolDown, coolDownRatio);
+}
+
+void GameView::RefreshFireCoolDown(bool visible, float coolDownRatio) {
+    if (fireCoolDownView) fireCoolDownView->RefreshCoolDown(visible, coolDownRatio);
 }
 
 }  // namespace Quellfort

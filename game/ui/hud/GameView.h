@@ -4,6 +4,7 @@
 // during play.
 #include "engine/core/Component.h"
 #include "engine/core/Weak.h"
+#include "game/player/IPlayerHud.h"
 
 namespace Engine {
 class GameObject;
@@ -33,7 +34,7 @@ class TelescopeControlView;
 class WeaponSwitchView;
 class AudioControlView;
 
-class GameView : public Engine::Component {
+class GameView : public Engine::Component, public IPlayerHud {
 public:
     // Views of the HUD, set by the HUD builder; they live exactly as long as the HUD.
     Compass* compass = nullptr;
@@ -61,6 +62,12 @@ public:
     // Hides the reloading view's object before the first frame (the builder sets the fields after creating the
     // component).
     void Start() override;
+    // The player's weapons, auto-fire toggle and cool-downs on the views above (each absent view shows nothing).
+    void SubscribeWeapon(WeaponBase& weapon) override;
+    void ShowAutoFire(bool shown) override;
+    void RefreshMissileButton(bool isCoolDown, float coolDownRatio) override;
+    void RefreshFireCoolDown(bool visible, float coolDownRatio) override;
+
     // Bound to the pause button: opens the pause dialog.
     void OnGamePauseButtonClick();
     // Pauses a running battle when the window loses focus.

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
-#include "game/core/GamePlayService.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 
 namespace Quellfort {
 

@@ -10,8 +10,8 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
-#include "game/core/GameManager.h"
 #include "game/progression/AppPlatformService.h"
+#include "game/progression/GameManager.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace Quellfort::Testing {

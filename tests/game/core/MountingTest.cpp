@@ -7,7 +7,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/core/GameConfig.h"
-#include "game/core/GamePlayService.h"
+#include "game/progression/GamePlayService.h"
 #include "tests/support/TestHarness.h"
 
 namespace Quellfort::Testing {

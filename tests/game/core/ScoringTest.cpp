@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/core/BonusPointConfig.h"
-#include "game/core/GamePlayService.h"
 #include "game/core/StageConfig.h"
+#include "game/progression/GamePlayService.h"
 #include "game/progression/UserDataService.h"
 #include "tests/game/core/FreshGame.h"
 

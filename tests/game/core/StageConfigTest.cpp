@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/core/GamePlayService.h"
 #include "game/core/StageConfig.h"
+#include "game/progression/GamePlayService.h"
 #include "tests/game/core/FreshGame.h"
 
 namespace Quellfort::Testing {

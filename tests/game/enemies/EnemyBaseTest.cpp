@@ -113,9 +113,18 @@ TEST_F(EnemyBaseTest, FireAimsAtTheCameraWithinTheErrorRange) {
     auto& flash = muzzle.AddComponent<Engine::ParticleSystem>();
     ProbeBullet& bullet = world.Create("bullet").AddComponent<ProbeBullet>();
     Vector3 straight = (Vector3{0, 15, 0} - Vector3{30, 0, 40}).Normalized();
-    auto generator = [&bullet]() -> BulletV2Base* { return &bullet; };
+    // The scene's bullet source, handing out the probe for every shot.
+    struct ProbeSource : EnemyBulletSource {
+        explicit ProbeSource(ProbeBullet& b) : bullet(b) { RegisterBulletSource(); }
+        ~ProbeSource() { UnregisterBulletSource(); }
+        void FireEnemyBullet(Kind, Vector3 origin, Vector3 velocity, float damage) override {
+            bullet.DamageValue = damage;
+            bullet.Fire(origin, velocity);
+        }
+        ProbeBullet& bullet;
+    } source(bullet);
 
-    enemy.Fire(muzzle.transform(), &flash, generator, 0, 100, 2.5f);
+    enemy.Fire(muzzle.transform(), &flash, EnemyBulletSource::Kind::Gun, 0, 100, 2.5f);
     EXPECT_EQ(flash.playCount(), 1);
     EXPECT_FLOAT_EQ(bullet.DamageValue, 2.5f);
     EXPECT_NEAR(bullet.Velocity().Magnitude(), 100, 1e-3);
@@ -123,7 +132,7 @@ TEST_F(EnemyBaseTest, FireAimsAtTheCameraWithinTheErrorRange) {
 
     float largest = 0;
     for (int i = 0; i < 200; ++i) {
-        enemy.Fire(muzzle.transform(), nullptr, generator, 3, 100, 1);
+        enemy.Fire(muzzle.transform(), nullptr, EnemyBulletSource::Kind::Gun, 3, 100, 1);
         largest = std::max(largest, Vector3::Angle(bullet.Velocity(), straight));
     }
     EXPECT_GT(largest, 1.0f);

@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/enemies/EnemyPlane.h"
-#include "game/sound/GameSoundControl.h"
+#include "game/enemies/GameSoundControl.h"
 #include "tests/game/enemies/EnemyTestScene.h"
 
 namespace Quellfort {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "game/core/GameManager.h"
+#include "game/progression/GameManager.h"
 #include "game/sound/MenuGameSound.h"
 #include "tests/game/sound/SoundWorld.h"
 

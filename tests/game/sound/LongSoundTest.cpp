@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/core/GameManager.h"
+#include "game/progression/GameManager.h"
 #include "game/sound/EngineSimpleAudio.h"
 #include "tests/game/sound/SoundWorld.h"
 

@@ -7,10 +7,10 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/UiBuild.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/DialogContainer.h"
 #include "game/ui/DialogTemplates.h"
-#include "game/ui/UiBuild.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/TestHarness.h"
 

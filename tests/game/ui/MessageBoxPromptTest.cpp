@@ -9,8 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "game/core/UiBuild.h"
 #include "game/ui/DialogTemplates.h"
-#include "game/ui/UiBuild.h"
 #include "tests/support/InputDriver.h"
 #include "tests/support/TestHarness.h"
 

@@ -1,4 +1,4 @@
-#include "game/sound/GameSoundControl.h"
+#include "game/enemies/GameSoundControl.h"
 
 #include <algorithm>
 #include <limits>

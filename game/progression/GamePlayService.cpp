@@ -1,13 +1,13 @@
-#include "game/core/GamePlayService.h"
+#include "game/progression/GamePlayService.h"
 
 #include <stdexcept>
 #include <string>
 
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
-#include "game/core/GameConfig.h"
 #include "game/core/BonusPointConfig.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameConfig.h"
+#include "game/progression/GameManager.h"
 #include "game/progression/UserDataService.h"
 
 namespace Quellfort {

@@ -1,4 +1,4 @@
-#include "game/core/GameManager.h"
+#include "game/progression/GameManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,9 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/core/BonusPointConfig.h"
-#include "game/core/GamePlayService.h"
 #include "game/progression/AbilityService.h"
 #include "game/progression/AppPlatformService.h"
+#include "game/progression/GamePlayService.h"
 #include "game/progression/UserDataService.h"
 #include "game/services/KivTapDB.h"
 

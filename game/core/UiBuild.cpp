@@ -1,4 +1,4 @@
-#include "game/ui/UiBuild.h"
+#include "game/core/UiBuild.h"
 
 #include <utility>
 

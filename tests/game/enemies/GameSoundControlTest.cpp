@@ -2,8 +2,8 @@
 
 #include "game/enemies/EnemyBase.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/enemies/GameSoundControl.h"
 #include "game/enemies/Health.h"
-#include "game/sound/GameSoundControl.h"
 #include "tests/game/sound/SoundWorld.h"
 
 namespace Quellfort::Testing {

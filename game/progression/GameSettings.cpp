@@ -1,4 +1,4 @@
-#include "game/core/GameSettings.h"
+#include "game/progression/GameSettings.h"
 
 #include "engine/physics/Layers.h"
 #include "engine/platform/Settings.h"
