@@ -97,14 +97,13 @@ void EnemyAirUnitBase::Fall() {
     }
 }
 
-void EnemyAirUnitBase::FireTwinGuns(Engine::Transform* leftFirePoint, Engine::ParticleSystem* leftMuzzleFlash,
-                                    Engine::Transform* rightFirePoint, Engine::ParticleSystem* rightMuzzleFlash,
-                                    float errorRange, float bulletSpeed) {
+void EnemyAirUnitBase::FireVolley(float errorRange) {
     if (leftFirePoint)
         Fire(*leftFirePoint, leftMuzzleFlash, EnemyBulletSource::Kind::Gun, errorRange, bulletSpeed, BulletDamageValue());
     if (rightFirePoint)
         Fire(*rightFirePoint, rightMuzzleFlash, EnemyBulletSource::Kind::Gun, errorRange, bulletSpeed, BulletDamageValue());
     if (GameSound* sound = GameSound::Instance()) sound->PlayerEnmeyHelicopterGunShot(transform().position());
+    ++_volleysFired;
 }
 
 }  // namespace Quellfort

@@ -39,6 +39,15 @@ public:
 
     // The unit's rigid body (on its root; set by the template builder).
     Engine::Rigidbody* rigidbody = nullptr;
+    // The two wing or side guns (either may be absent) and their bullets' speed, set by the template builder.
+    Engine::Transform* leftFirePoint = nullptr;
+    Engine::ParticleSystem* leftMuzzleFlash = nullptr;
+    Engine::Transform* rightFirePoint = nullptr;
+    Engine::ParticleSystem* rightMuzzleFlash = nullptr;
+    float bulletSpeed = 0;
+
+    // Volleys fired since creation (one volley = both guns).
+    int VolleysFired() const { return _volleysFired; }
 
     bool Exploded() const { return _exploded; }
     bool CanExplode() const { return _canExplode; }
@@ -60,10 +69,8 @@ protected:
     // Turns the unit into a falling wreck: default layer, gravity on, keeping its velocity.
     void Fall();
     void OnDead() override { Fall(); }
-    // One volley of the two wing or side guns (either may be absent) and the aircraft gunshot sound.
-    void FireTwinGuns(Engine::Transform* leftFirePoint, Engine::ParticleSystem* leftMuzzleFlash,
-                      Engine::Transform* rightFirePoint, Engine::ParticleSystem* rightMuzzleFlash, float errorRange,
-                      float bulletSpeed);
+    // One volley of both guns, each shot off by up to errorRange degrees, and the aircraft gunshot sound.
+    void FireVolley(float errorRange);
 
 private:
     void SpinPropellers(float dt);
@@ -71,6 +78,7 @@ private:
 
     bool _exploded = false;
     bool _canExplode = true;
+    int _volleysFired = 0;
     std::vector<Propeller> _propellers;
 };
 

@@ -2,11 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "engine/physics/Physics.h"
-#include "game/core/GameConfig.h"
 #include "game/core/PlayerPresence.h"
 #include "game/enemies/AirDropAreaTool.h"
 #include "game/enemies/EnemyAirDropSoldier.h"
@@ -20,6 +17,7 @@
 #include "game/enemies/EnemyTroopship.h"
 #include "game/enemies/EnemyTruck.h"
 #include "game/enemies/LandingArea.h"
+#include "game/enemies/SpawnGeometry.h"
 
 namespace Quellfort {
 
@@ -28,13 +26,6 @@ const TroopshipInfo EnemyFactory::TankTroopshipInfo{EnemyType::TankTroopship, En
 const TroopshipInfo EnemyFactory::TruckTroopshipInfo{EnemyType::TruckTroopship, EnemyType::Truck, 2, 3, 5.5f};
 
 namespace {
-
-// Length of the ray that puts a ground unit's move target onto the ground.
-constexpr float GroundRayLength = 100.0f;
-
-// Height range (metres above the player) at which transport planes fly over their drop position.
-constexpr float TransportPlaneMinHeight = 100.0f;
-constexpr float TransportPlaneMaxHeight = 120.0f;
 
 // Creates the template (at the given pose, when given) and returns the T on its root; throws std::logic_error
 // when the root has none.
@@ -141,7 +132,10 @@ EnemyBase& EnemyFactory::PlaceGroundUnit(const Kind& kind, Engine::Vector3 posit
     Engine::GameObject& object = Engine::Instantiate(*kind.prefab, position, rotation, enemyParent);
     auto* unit = object.GetComponent<EnemyGroundUnitBase>();
     if (!unit) throw std::logic_error("template '" + kind.prefab->name + "' has no ground unit on its root");
-    Engine::Vector3 moveTarget = GroundPointBelow(ChooseGroundMoveTarget(*unit, position, playerPosition));
+    Engine::Vector3 moveTarget = SpawnGeometry::GroundPointBelow(
+        SpawnGeometry::GroundMoveTarget(position, playerPosition, unit->minStoppingDistance, unit->maxStoppingDistance,
+                                        GroundTargetMaxYaw, limitedMinEnemyDistance),
+        -transform().up());
     unit->Init(playerPosition, moveTarget, kind.hp * s);
     unit->SetBulletDamageValue(kind.bulletDamage * s);
     return *unit;
@@ -161,7 +155,7 @@ EnemyBase& EnemyFactory::PlaceTransportPlane(const Kind& kind, Engine::Vector3, 
     if (!airDropAreaTool)
         throw std::logic_error("EnemyFactory: airDropAreaTool is not set, transport planes cannot drop");
     Engine::Vector3 drop = airDropAreaTool->GetRandomAreaPosition();
-    drop.y = PlayerPosition().y + Engine::Random::Range(TransportPlaneMinHeight, TransportPlaneMaxHeight);
+    drop.y = SpawnGeometry::TransportPlaneDropHeight(PlayerPosition());
     EnemyTransportPlane& plane = InstantiateAs<EnemyTransportPlane>(*kind.prefab, enemyParent);
     plane.Init(drop, kind.hp * _enemyStrengthenValue);
     return plane;
@@ -173,41 +167,17 @@ EnemyBase& EnemyFactory::PlaceParatrooper(const Kind& kind, Engine::Vector3 posi
     return paratrooper;
 }
 
-Engine::Vector3 EnemyFactory::ChooseGroundMoveTarget(const EnemyGroundUnitBase& unit, Engine::Vector3 position,
-                                                     Engine::Vector3 playerPosition) const {
-    Engine::Vector3 v{position.x - playerPosition.x, 0, position.z - playerPosition.z};
-    float d = v.Magnitude();
-    Engine::Vector3 u = d > 0.00001f ? v / d : Engine::Vector3::zero();
-    if (d >= unit.maxStoppingDistance) {
-        float r = Engine::Random::Range(unit.minStoppingDistance, unit.maxStoppingDistance);
-        float yaw = Engine::Random::Range(-GroundTargetMaxYaw, GroundTargetMaxYaw);
-        return playerPosition + (Engine::Quaternion::Euler(0, yaw, 0) * u) * r;
-    }
-    if (d < limitedMinEnemyDistance) return playerPosition + u * limitedMinEnemyDistance;
-    return position;
-}
-
-Engine::Vector3 EnemyFactory::GroundPointBelow(Engine::Vector3 point) const {
-    auto hit = Engine::Physics::Raycast(point + Engine::Vector3::up(), -transform().up(), GroundRayLength,
-                                        GameConfig::MASK_GROUND(), Engine::QueryTriggers::Ignore);
-    if (hit) return hit->point;
-    Engine::Log::Error("CreateGroundUnitEnemy Raycast failed");
-    return Engine::Vector3::zero();
-}
-
 EnemyBase& EnemyFactory::PlaceTroopship(const Kind& kind, Engine::Vector3, Engine::Quaternion) {
     if (!landingArea) throw std::logic_error("EnemyFactory: landingArea is not set, troopships cannot land");
     Engine::Vector3 playerPosition = PlayerPosition();
     EnemyTroopship& ship = InstantiateAs<EnemyTroopship>(*kind.prefab, enemyParent);
     Engine::Vector3 landing = landingArea->GetRandomLandingPosition();
-    Engine::Vector3 v = landing - playerPosition;
-    v.y = 0;
-    Engine::Vector3 u = v.Magnitude() > 0.00001f ? v.Normalized() : Engine::Vector3::zero();
     float r = Engine::Random::Range(TroopshipMinSpawnDistance, TroopshipMaxSpawnDistance);
     float c = ship.innerEnemySpawnPoint
                   ? Engine::Vector3::Distance(ship.innerEnemySpawnPoint->position(), ship.transform().position())
                   : 0.0f;
-    ship.Init(*kind.troopship, kind.hp * _enemyStrengthenValue, landing + u * r, landing + u * c);
+    const SpawnGeometry::TroopshipCourse course = SpawnGeometry::TroopshipCourseTo(landing, playerPosition, r, c);
+    ship.Init(*kind.troopship, kind.hp * _enemyStrengthenValue, course.start, course.stop);
     return ship;
 }
 

@@ -137,9 +137,6 @@ private:
     EnemyBase& PlaceTroopship(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation);
     EnemyBase& PlaceTransportPlane(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation);
     EnemyBase& PlaceParatrooper(const Kind& kind, Engine::Vector3 position, Engine::Quaternion rotation);
-    Engine::Vector3 ChooseGroundMoveTarget(const EnemyGroundUnitBase& unit, Engine::Vector3 position,
-                                           Engine::Vector3 playerPosition) const;
-    Engine::Vector3 GroundPointBelow(Engine::Vector3 point) const;
     Engine::Vector3 PlayerPosition() const;
     [[noreturn]] void ThrowMissingTemplate(EnemyType enemyType) const;
 

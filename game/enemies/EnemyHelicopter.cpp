@@ -82,17 +82,12 @@ Engine::Routine EnemyHelicopter::AttackRoutine() {
         co_await Engine::WaitSeconds{AimSeconds};
         for (int i = 0; i < VolleyCount; ++i) {
             AimTo(aimPoint);
-            FireVolley();
+            FireVolley(FireErrorRange);
             co_await Engine::WaitSeconds{VolleyInterval};
         }
         co_await Engine::WaitSeconds{AfterAttackSeconds};
         MoveTo(GetRandomMovingPosition(_playerPosition));
     }
-}
-
-void EnemyHelicopter::FireVolley() {
-    FireTwinGuns(leftFirePoint, leftMuzzleFlash, rightFirePoint, rightMuzzleFlash, FireErrorRange, bulletSpeed);
-    ++_volleysFired;
 }
 
 Engine::Quaternion EnemyHelicopter::BankRotation(Engine::Vector3 dir) const {

@@ -14,14 +14,10 @@ public:
     Engine::Transform* mainPropeller = nullptr;   // spins about its local up axis
     Engine::Transform* smallPropeller = nullptr;  // spins about its local right axis
     Engine::Transform* body = nullptr;            // the visible body, a child that banks
-    float mainPropellerRotateSpeed = 3600;
-    float smallPropellerRotateSpeed = 1800;
-    float moveSpeed = 40;
-    Engine::Transform* leftFirePoint = nullptr;
-    Engine::ParticleSystem* leftMuzzleFlash = nullptr;
-    Engine::Transform* rightFirePoint = nullptr;
-    Engine::ParticleSystem* rightMuzzleFlash = nullptr;
-    float bulletSpeed = 100;
+    // Set by the template builder: rotor speeds (degrees per second) and flight speed (metres per second).
+    float mainPropellerRotateSpeed = 0;
+    float smallPropellerRotateSpeed = 0;
+    float moveSpeed = 0;
 
     // Attack rhythm: aim wait, volleys per attack, seconds between volleys, pause after the last volley.
     static constexpr float AimSeconds = 2.0f;
@@ -50,8 +46,6 @@ public:
     Engine::Vector3 MovingTargetPosition() const { return _movingTargetPosition; }
     Engine::Vector3 AimingTargetPosition() const { return _aimingTargetPosition; }
     Engine::Vector3 PlayerPosition() const { return _playerPosition; }
-    // Volleys fired since creation (one volley = both guns).
-    int VolleysFired() const { return _volleysFired; }
 
     void Start() override;
     void FixedUpdate() override;
@@ -61,7 +55,6 @@ protected:
 
 private:
     Engine::Routine AttackRoutine();
-    void FireVolley();
     Engine::Quaternion BankRotation(Engine::Vector3 dir) const;
     Engine::Quaternion StepMoving(float dt);
     Engine::Quaternion StepAiming(float dt);
@@ -75,7 +68,6 @@ private:
     bool _aiming = false;
     Engine::Vector3 _aimingTargetPosition;
     Engine::Vector3 _playerPosition;
-    int _volleysFired = 0;
 };
 
 }  // namespace Quellfort

@@ -96,7 +96,7 @@ Engine::Routine EnemyPlane::AttackRoutine() {
         int volleys = 0;
         while (_isMovingToPlayer && volleys < VolleysPerRun) {
             if (CanFireVolley()) {
-                FireVolley();
+                FireVolley(FireErrorRange);
                 ++volleys;
                 co_await Engine::WaitSeconds{VolleyInterval};
             }
@@ -110,11 +110,6 @@ bool EnemyPlane::CanFireVolley() const {
     float distance = toPlayer.Magnitude();
     if (distance <= VolleyMinDistance || distance >= VolleyMaxDistance) return false;
     return Engine::Vector3::Angle(transform().forward(), toPlayer) < VolleyMaxAngle;
-}
-
-void EnemyPlane::FireVolley() {
-    FireTwinGuns(leftFirePoint, leftMuzzleFlash, rightFirePoint, rightMuzzleFlash, FireErrorRange, bulletSpeed);
-    ++_volleysFired;
 }
 
 void EnemyPlane::RaiseOrLowerTarget(float dt) {

@@ -12,15 +12,12 @@ namespace Quellfort {
 
 class EnemyPlane : public EnemyAirUnitBase {
 public:
-    float moveSpeed = 100;
+    // Set by the template builder: flight speed (metres per second), propeller speed (degrees per second) and
+    // the distance from the dive point at which the pass sound starts.
+    float moveSpeed = 0;
     Engine::Transform* frontPropeller = nullptr;  // may be absent; spins about its local forward axis
-    float frontPropellerRotateSpeed = 3600;
-    Engine::Transform* leftFirePoint = nullptr;
-    Engine::ParticleSystem* leftMuzzleFlash = nullptr;
-    Engine::Transform* rightFirePoint = nullptr;
-    Engine::ParticleSystem* rightMuzzleFlash = nullptr;
-    float bulletSpeed = 100;
-    float planeSoundDistance = 200;
+    float frontPropellerRotateSpeed = 0;
+    float planeSoundDistance = 0;
 
     // Volley gate (distance window to the player's position, largest nose angle) and rhythm.
     static constexpr float VolleyMinDistance = 60.0f;
@@ -58,7 +55,6 @@ public:
     Engine::Vector3 PlayerPosition() const { return _playerPosition; }
     // Whether a volley may be fired from here now (distance window and nose angle to the player's position).
     bool CanFireVolley() const;
-    int VolleysFired() const { return _volleysFired; }
 
     void Start() override;
     void FixedUpdate() override;
@@ -72,7 +68,6 @@ private:
     Engine::Vector3 GetNearPlayerPosition();
     Engine::Vector3 GetRandomFarPosition() const;
     Engine::Vector3 GetAnotherRandomFarPosition() const;
-    void FireVolley();
     void RaiseOrLowerTarget(float dt);
 
     bool _isTest = false;
@@ -84,7 +79,6 @@ private:
     bool _autoTurn = false;
     bool _overTargetTurnRight = false;
     bool _isMovingToPlayer = false;
-    int _volleysFired = 0;
 };
 
 }  // namespace Quellfort
