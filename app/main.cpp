@@ -15,6 +15,7 @@
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/Settings.h"
 #include "game/autoplay/AutoplayBot.h"
+#include "game/core/GameConfig.h"
 #include "game/progression/GameSettings.h"
 
 namespace {
@@ -38,6 +39,8 @@ bool LoadSettings(const Options& o) {
 
 bool PrepareDataFolder(const Options& o) {
     try {
+        Engine::DataFolder::Configure(Quellfort::GameConfig::DATA_FOLDER_NAME,
+                                      Quellfort::GameConfig::DATA_FOLDER_VARIABLE);
         if (!o.dataDir.empty()) Engine::DataFolder::Set(o.dataDir);
         std::string error;
         if (!Engine::DataFolder::EnsureExists(&error)) {

@@ -53,7 +53,7 @@ struct Scene {
     std::vector<Rigidbody*> bodies;
 
     Scene() {
-        Layers::Defaults();
+        Layers::Define({"Default", "Player", "Bullet", "Enemy", "Ground", "Mounting", "Sea", "Parachute"});
         BuildTerrain();
         for (int i = 0; i < BodyCount; ++i) {
             GameObject& o = GameObject::Create("body");
@@ -180,7 +180,7 @@ struct GridMesh {
 
 // Three terrain pieces of 20000 triangles added to a fresh world, then its first ray cast.
 void BM_FirstQueryOverThreeLargeMeshes(benchmark::State& state) {
-    Layers::Defaults();
+    Layers::Define({"Default", "Player", "Bullet", "Enemy", "Ground", "Mounting", "Sea", "Parachute"});
     const std::vector<GridMesh> pieces{GridMesh(100, 0), GridMesh(100, 200), GridMesh(100, 400)};
     for (auto _ : state) {
         Runtime runtime;

@@ -52,16 +52,12 @@ LayerMask Layers::MaskOf(int layer) {
     return LayerMask{1} << layer;
 }
 
-void Layers::Defaults() {
+void Layers::Define(std::initializer_list<std::string_view> names) {
+    if (names.size() > static_cast<std::size_t>(Count))
+        throw std::out_of_range("Layers::Define: more than " + std::to_string(Count) + " layer names");
     Clear();
-    SetName(0, "Default");
-    SetName(1, "Player");
-    SetName(2, "Bullet");
-    SetName(3, "Enemy");
-    SetName(4, "Ground");
-    SetName(5, "Mounting");
-    SetName(6, "Sea");
-    SetName(7, "Parachute");
+    int index = 0;
+    for (std::string_view name : names) SetName(index++, std::string(name));
 }
 
 void Layers::Clear() {

@@ -28,9 +28,9 @@ public:
     static LayerMask MaskOf(int layer);
     static bool Contains(LayerMask mask, int layer) { return (mask & MaskOf(layer)) != 0; }
 
-    // Resets the table to the game's eight layers: Default 0, Player 1, Bullet 2, Enemy 3, Ground 4,
-    // Mounting 5, Sea 6, Parachute 7; every other slot unnamed.
-    static void Defaults();
+    // Sets the whole table, as the game gives it at start-up: `names` in slots 0, 1, 2, ... and every other
+    // slot unnamed. Throws std::out_of_range for more than Count names.
+    static void Define(std::initializer_list<std::string_view> names);
     // Unnames every slot.
     static void Clear();
 };

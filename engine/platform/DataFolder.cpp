@@ -14,10 +14,21 @@ namespace Engine {
 
 namespace {
 
-constexpr const char* kFolderName = "quellfort";
-
-std::mutex g_mutex;
+std::mutex g_mutex;  // the current folder
 std::optional<std::filesystem::path> g_current;
+std::mutex g_configurationMutex;  // the application's names; taken alone, never while waiting for g_mutex
+std::string g_applicationName;
+std::string g_environmentVariable;
+
+std::string ApplicationName() {
+    std::lock_guard lock(g_configurationMutex);
+    return g_applicationName;
+}
+
+std::string EnvironmentVariable() {
+    std::lock_guard lock(g_configurationMutex);
+    return g_environmentVariable;
+}
 
 std::string EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -36,27 +47,43 @@ std::string AccountHome() {
 
 std::filesystem::path ResolveFromProcess() {
     std::optional<std::filesystem::path> folder = DataFolder::Resolve({}, DataFolder::ReadEnvironment());
-    if (!folder)
-        throw std::runtime_error(
-            "no data folder: pass --data-dir, or set QUELLFORT_DATA_DIR, XDG_DATA_HOME or HOME");
+    if (!folder) {
+        const std::string variable = EnvironmentVariable();
+        if (ApplicationName().empty())
+            throw std::runtime_error("no data folder: none was set and no application name was configured");
+        throw std::runtime_error("no data folder: none was set, and " + (variable.empty() ? "" : variable + ", ") +
+                                 "XDG_DATA_HOME and HOME are empty");
+    }
     return std::filesystem::absolute(*folder);
 }
 
 }  // namespace
 
+void DataFolder::Configure(std::string applicationName, std::string environmentVariable) {
+    {
+        std::lock_guard lock(g_configurationMutex);
+        g_applicationName = std::move(applicationName);
+        g_environmentVariable = std::move(environmentVariable);
+    }
+    Reset();
+}
+
 std::optional<std::filesystem::path> DataFolder::Resolve(const std::filesystem::path& explicitFolder,
                                                          const Environment& environment) {
     if (!explicitFolder.empty()) return explicitFolder;
     if (!environment.dataDir.empty()) return std::filesystem::path(environment.dataDir);
+    const std::string name = ApplicationName();
+    if (name.empty()) return std::nullopt;
     std::filesystem::path xdgDataHome(environment.xdgDataHome);
-    if (xdgDataHome.is_absolute()) return xdgDataHome / kFolderName;
-    if (!environment.home.empty()) return std::filesystem::path(environment.home) / ".local" / "share" / kFolderName;
+    if (xdgDataHome.is_absolute()) return xdgDataHome / name;
+    if (!environment.home.empty()) return std::filesystem::path(environment.home) / ".local" / "share" / name;
     return std::nullopt;
 }
 
 DataFolder::Environment DataFolder::ReadEnvironment() {
     Environment environment;
-    environment.dataDir = EnvironmentValue("QUELLFORT_DATA_DIR");
+    if (const std::string variable = EnvironmentVariable(); !variable.empty())
+        environment.dataDir = EnvironmentValue(variable.c_str());
     environment.xdgDataHome = EnvironmentValue("XDG_DATA_HOME");
     environment.home = EnvironmentValue("HOME");
     if (environment.home.empty()) environment.home = AccountHome();

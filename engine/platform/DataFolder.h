@@ -1,7 +1,8 @@
 #pragma once
 // The persistent data folder: the save file, its backup, the event log and the optional settings file live
-// here. The first match wins: an explicit folder (the `--data-dir` flag), $QUELLFORT_DATA_DIR,
-// $XDG_DATA_HOME/quellfort, $HOME/.local/share/quellfort.
+// here. The application names itself at start-up (Configure): its folder name and the environment variable that
+// names the folder outright. The first match wins: an explicit folder (Set), that variable,
+// $XDG_DATA_HOME/<name>, $HOME/.local/share/<name>.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,13 +13,19 @@ class DataFolder {
 public:
     // The environment values resolution looks at. An empty value counts as unset.
     struct Environment {
-        std::string dataDir;      // QUELLFORT_DATA_DIR
+        std::string dataDir;      // the configured variable
         std::string xdgDataHome;  // XDG_DATA_HOME; ignored unless absolute, as the XDG rules say
         std::string home;         // HOME, or the account's home folder when HOME is unset
     };
 
+    // The application's folder name (under $XDG_DATA_HOME or ~/.local/share) and the environment variable that
+    // names the data folder outright, given by the app before the folder is first used. Forgets the current
+    // folder.
+    static void Configure(std::string applicationName, std::string environmentVariable);
+
     // Picks the folder from an explicit choice (empty for none) and the environment; nullopt when none of
-    // them gives one. Pure: reads nothing from the process.
+    // them gives one (the XDG and home rules need the configured application name). Reads nothing from the
+    // process but the configuration.
     static std::optional<std::filesystem::path> Resolve(const std::filesystem::path& explicitFolder,
                                                         const Environment& environment);
 

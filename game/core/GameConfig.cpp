@@ -14,7 +14,7 @@ int RequireLayer(std::string_view name) {
     int layer = Engine::Layers::NameToLayer(name);
     if (layer < 0)
         throw std::logic_error("physics layer \"" + std::string(name) +
-                               "\" is not in the layer table (Engine::Layers::Defaults() sets the game's layers)");
+                               "\" is not in the layer table (GameConfig::DefineLayers() sets the game's layers)");
     return layer;
 }
 
@@ -64,5 +64,9 @@ std::uint32_t GameConfig::MASK_GROUND() { return Table().groundMask; }
 std::uint32_t GameConfig::MASK_ENEMY() { return Table().enemyMask; }
 std::uint32_t GameConfig::MASK_ENMEY_BULLET_HIT() { return Table().enemyBulletHit; }
 std::uint32_t GameConfig::MASK_MOUNTING() { return Table().mountingMask; }
+
+void GameConfig::DefineLayers() {
+    Engine::Layers::Define({"Default", "Player", "Bullet", "Enemy", "Ground", "Mounting", "Sea", "Parachute"});
+}
 
 }  // namespace Quellfort

@@ -1,7 +1,7 @@
 #pragma once
 // The game's version and channel, its named physics layers and the masks built from them. The layers and
 // masks are looked up once, on first use, in the engine's layer table, which must hold all eight names by then
-// (Engine::Layers::Defaults() sets the game's table).
+// (DefineLayers() sets the game's table).
 #include <cstdint>
 
 namespace Quellfort {
@@ -12,6 +12,13 @@ public:
 
     static constexpr const char* VERSION = "1.0.1";
     static constexpr const char* CHANNEL = "taptap";
+    // The data folder's name (under $XDG_DATA_HOME or ~/.local/share) and the variable that names it outright.
+    static constexpr const char* DATA_FOLDER_NAME = "quellfort";
+    static constexpr const char* DATA_FOLDER_VARIABLE = "QUELLFORT_DATA_DIR";
+
+    // Gives the engine the game's eight layers: Default 0, Player 1, Bullet 2, Enemy 3, Ground 4, Mounting 5,
+    // Sea 6, Parachute 7; every other slot unnamed.
+    static void DefineLayers();
 
     // Layer indices. The first use throws std::logic_error when a name is missing from the layer table.
     static int LAYER_PLAYER();     // the player's position

@@ -1,7 +1,7 @@
 #include "game/progression/GameSettings.h"
 
-#include "engine/physics/Layers.h"
 #include "engine/platform/Settings.h"
+#include "game/core/GameConfig.h"
 #include "game/progression/AppPlatformService.h"
 #include "game/services/KivTapDB.h"
 #include "game/services/KivTopOn.h"
@@ -10,7 +10,7 @@
 namespace Quellfort {
 
 void DefineGameSettings() {
-    Engine::Layers::Defaults();
+    GameConfig::DefineLayers();
     Platform::AppPlatformService::DefineSettings();
     Kiv::Utils::KivTapDB::DefineSettings();
     Quipforge::KivTopOn::DefineSettings();

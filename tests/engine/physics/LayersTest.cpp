@@ -4,13 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Layers.h"
+#include "tests/engine/physics/TestLayers.h"
 
 namespace Engine {
 namespace {
 
-TEST(Layers, DefaultsNameTheGameLayersAtTheirIndices) {
+TEST(Layers, DefineNamesTheLayersInOrderAndUnnamesTheRest) {
     Layers::SetName(20, "Leftover");
-    Layers::Defaults();
+    Testing::DefineTestLayers();
     const char* names[] = {"Default", "Player", "Bullet", "Enemy", "Ground", "Mounting", "Sea", "Parachute"};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(Layers::NameToLayer(names[i]), i) << names[i];
@@ -24,7 +25,7 @@ TEST(Layers, DefaultsNameTheGameLayersAtTheirIndices) {
 }
 
 TEST(Layers, MasksHoldExactlyTheNamedLayers) {
-    Layers::Defaults();
+    Testing::DefineTestLayers();
     EXPECT_EQ(Layers::GetMask({"Enemy", "Ground"}), (1u << 3) | (1u << 4));
     EXPECT_EQ(Layers::GetMask({"Default", "Ground", "Enemy", "Mounting", "Parachute"}), 0b10111001u);
     EXPECT_EQ(Layers::GetMask({}), 0u);
@@ -39,14 +40,18 @@ TEST(Layers, MasksHoldExactlyTheNamedLayers) {
 }
 
 TEST(Layers, SetNameRenamesAndRejectsIndicesOutsideTheTable) {
-    Layers::Defaults();
+    Testing::DefineTestLayers();
     Layers::SetName(9, "Water");
     EXPECT_EQ(Layers::NameToLayer("Water"), 9);
     Layers::SetName(9, "");
     EXPECT_EQ(Layers::NameToLayer("Water"), -1);
     EXPECT_THROW(Layers::SetName(32, "X"), std::out_of_range);
     EXPECT_THROW(Layers::SetName(-1, "X"), std::out_of_range);
-    Layers::Defaults();
+    EXPECT_THROW(Layers::Define({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15",
+                                 "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29",
+                                 "30", "31", "32"}),
+                 std::out_of_range);
+    Testing::DefineTestLayers();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/engine/physics/TestLayers.h"
 #include "tests/support/TestHarness.h"
 
 namespace Engine::Testing {
@@ -29,7 +30,7 @@ struct ContactLog : Component {
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    PhysicsTest() { Layers::Defaults(); }
+    PhysicsTest() { Testing::DefineTestLayers(); }
 
     GameObject& Object(const char* name, Vector3 position, const char* layer = "Default", Transform* parent = nullptr) {
         GameObject& o = world.Create(name, parent);

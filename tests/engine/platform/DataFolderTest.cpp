@@ -11,6 +11,7 @@ namespace Engine {
 namespace {
 
 TEST(DataFolder, ResolutionPicksTheFirstSourceThatNamesAFolder) {
+    DataFolder::Configure("testgame", "TESTGAME_DATA_DIR");
     struct Case {
         const char* explicitFolder;
         DataFolder::Environment environment;
@@ -20,9 +21,9 @@ TEST(DataFolder, ResolutionPicksTheFirstSourceThatNamesAFolder) {
         {"/flag", {"/env", "/xdg", "/home/u"}, "/flag"},
         {"", {"/env", "/xdg", "/home/u"}, "/env"},
         {"", {"relative/env", "/xdg", "/home/u"}, "relative/env"},
-        {"", {"", "/xdg", "/home/u"}, "/xdg/quellfort"},
-        {"", {"", "relative/xdg", "/home/u"}, "/home/u/.local/share/quellfort"},
-        {"", {"", "", "/home/u"}, "/home/u/.local/share/quellfort"},
+        {"", {"", "/xdg", "/home/u"}, "/xdg/testgame"},
+        {"", {"", "relative/xdg", "/home/u"}, "/home/u/.local/share/testgame"},
+        {"", {"", "", "/home/u"}, "/home/u/.local/share/testgame"},
         {"", {"", "", ""}, std::nullopt},
         {"", {"", "relative/xdg", ""}, std::nullopt},
     };
@@ -31,6 +32,9 @@ TEST(DataFolder, ResolutionPicksTheFirstSourceThatNamesAFolder) {
                      c.environment.xdgDataHome + "' home='" + c.environment.home + "'");
         EXPECT_EQ(DataFolder::Resolve(c.explicitFolder, c.environment), c.expected);
     }
+    DataFolder::Configure("", "");  // without an application name only the explicit sources name a folder
+    EXPECT_EQ(DataFolder::Resolve("", {"", "/xdg", "/home/u"}), std::nullopt);
+    EXPECT_EQ(DataFolder::Resolve("", {"/env", "/xdg", "/home/u"}), std::filesystem::path("/env"));
 }
 
 // Sets an environment variable for one test and puts the old value back afterwards.
@@ -53,7 +57,8 @@ private:
 
 TEST(DataFolder, ProcessFolderComesFromTheEnvironmentUnlessSetAndIsCreatedOnDemand) {
     Testing::TempFolder temp;
-    EnvironmentScope environment("QUELLFORT_DATA_DIR", (temp / "from-env" / "data").string());
+    DataFolder::Configure("testgame", "TESTGAME_DATA_DIR");
+    EnvironmentScope environment("TESTGAME_DATA_DIR", (temp / "from-env" / "data").string());
     DataFolder::Reset();
 
     EXPECT_EQ(DataFolder::Get(), temp / "from-env" / "data");

@@ -10,6 +10,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
+#include "game/core/GameConfig.h"
 #include "game/progression/AppPlatformService.h"
 #include "game/progression/GameManager.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -19,7 +20,7 @@ namespace Quellfort::Testing {
 class FreshGame : public ::testing::Test {
 protected:
     FreshGame() {
-        Engine::Layers::Defaults();
+        GameConfig::DefineLayers();
         Engine::Files::SetWriteFaultForTesting(Engine::Files::WriteFault::None);
         Platform::AppPlatformService::DefineSettings();
         Engine::Settings::Global().ResetToDefaults();

@@ -8,7 +8,7 @@ namespace Quellfort::Testing {
 namespace {
 
 TEST(GameConfig, LayersAreTheTableIndicesAndMasksHoldExactlyTheirLayers) {
-    Engine::Layers::Defaults();  // Default 0, Player 1, Bullet 2, Enemy 3, Ground 4, Mounting 5, Sea 6, Parachute 7
+    GameConfig::DefineLayers();  // Default 0, Player 1, Bullet 2, Enemy 3, Ground 4, Mounting 5, Sea 6, Parachute 7
     EXPECT_EQ(GameConfig::LAYER_DEFAULT(), 0);
     EXPECT_EQ(GameConfig::LAYER_PLAYER(), 1);
     EXPECT_EQ(GameConfig::LAYER_BULLET(), 2);

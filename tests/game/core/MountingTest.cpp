@@ -15,7 +15,7 @@ namespace {
 
 class Mounting : public ::testing::Test {
 protected:
-    Mounting() { Engine::Layers::Defaults(); }
+    Mounting() { GameConfig::DefineLayers(); }
 
     // A 10 × 10 × 10 box centred at `at` on the named layer.
     void Hill(Engine::Vector3 at, const char* layer) {

@@ -12,6 +12,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameConfig.h"
 #include "game/progression/AppPlatformService.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/GamePlayService.h"
@@ -26,7 +27,7 @@ namespace Quellfort::Testing {
 class FreshHudState {
 protected:
     FreshHudState() {
-        Engine::Layers::Defaults();
+        GameConfig::DefineLayers();
         Platform::AppPlatformService::DefineSettings();
         Engine::Settings::Global().ResetToDefaults();
         Engine::DataFolder::Set(temp.Path());
