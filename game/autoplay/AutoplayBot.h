@@ -64,11 +64,9 @@ public:
     void operator()() { Tick(); }
     void Tick();
 
-    const SkillProfile& profile() const { return _profile; }
     float skill() const { return _skill; }
     // How many times it answered each dialog (for summaries and tests).
     int continueAnswers() const { return _continueAnswers; }
-    int resultAnswers() const { return _resultAnswers; }
 
 private:
     struct Track {

@@ -43,7 +43,6 @@ public:
     void DestroyParachute() override { _parachuteDestroied = true; }
 
     bool Grounded() const { return _ground; }
-    bool ParachuteDestroied() const { return _parachuteDestroied; }
     bool IsGroundSoldierGenerated() const { return _isGroundSoldierGenerated; }
     // The foot soldier created on landing (null before, or once it is gone).
     EnemySoldier* GroundSoldier() const { return _groundSoldier.Get(); }

@@ -89,7 +89,6 @@ public:
 
     // Stores the stage's enemy strength; every enemy created afterwards uses it.
     void Init(float enemyStrengthenValue) { _enemyStrengthenValue = enemyStrengthenValue; }
-    float EnemyStrengthenValue() const { return _enemyStrengthenValue; }
 
     // Raised by SpawnEnemy with every enemy it created.
     Engine::Event<EnemyBase&> EnemySpawned;

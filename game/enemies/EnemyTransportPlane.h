@@ -33,7 +33,6 @@ public:
     void Init(Engine::Vector3 planeAirDropPosition, float hp);
 
     int SurplusInnerEnemyCount() const { return _surplusInnerEnemyCount; }
-    int DropPointIndex() const { return _dropPointIndex; }
     Engine::Vector3 PlaneAirDropPosition() const { return _planeAirDropPosition; }
     Engine::Vector3 OriginalDirection() const { return _originalDirection; }
 

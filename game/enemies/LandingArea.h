@@ -34,7 +34,6 @@ public:
 
     int AreaPointCount() const;
     float TotalDistance() const { return _totalDistance; }
-    const std::vector<float>& DistanceList() const { return _distanceList; }
 
 private:
     Engine::Vector3 AreaPoint(int index) const;

@@ -32,8 +32,6 @@ public:
     void Update() override;
 
     Engine::Vector3 Velocity() const { return _velocity; }
-    float SurplusTime() const { return _surplusTime; }
-    std::uint32_t HittableLayers() const { return _hittableLayers; }
 
 protected:
     virtual std::uint32_t GetHittbleLayerMask() const = 0;

@@ -16,8 +16,6 @@ public:
     float baseBulletDamageValue = 1;
     int BulletDamageValue = 0;  // after the power bonus, set by the player's Init
 
-    // Index of the barrel that fires next.
-    int GunBarrelIndex() const { return _gunBarrelIndex; }
 
 protected:
     void OnFire(Engine::Vector3 targetPosition) override;

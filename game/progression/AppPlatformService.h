@@ -24,7 +24,6 @@ public:
 
     // The key text of the user data file.
     const std::string& AesKey() const { return _aesKey; }
-    const Kiv::Utils::LocalFileStorage& Storage() const { return _localFileStorage; }
 
     // Local files need no preparation.
     void Init() override {}

@@ -21,7 +21,6 @@ public:
 
     LocalFileStorage(std::string aesKey, std::filesystem::path filePath);
 
-    const std::filesystem::path& FilePath() const { return _filePath; }
     std::filesystem::path BackupPath() const;
 
     // The file's text; empty when there is no file. Throws when the file cannot be read, does not decrypt

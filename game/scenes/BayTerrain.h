@@ -40,7 +40,6 @@ public:
     struct Mesh {
         std::vector<Engine::Vector3> vertices;
         std::vector<int> indices;
-        int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
     };
     struct Meshes {
         Mesh ground;  // the beach and the rise: layer "Ground", baked into the navmesh

@@ -57,7 +57,6 @@ public:
 
     // Starts loading every placement registered so far.
     void Init(const std::string& appId, const std::string& appKey);
-    bool IsInitialized() const { return _initialized; }
     const std::string& appId() const { return _appId; }
 
     // Placements registered before Init report a load failure and load once Init has run.

@@ -22,7 +22,6 @@ public:
     Engine::Weak<Engine::Text> countDownText;
 
     GameOverWaitingResultState ResultState() const { return _resultState; }
-    float WaitingEndTime() const { return _waitingEndTime; }
     // A rewarded video was started from this showing and the count-down is stopped.
     bool WatchingVideo() const { return _watchingVideo; }
 
