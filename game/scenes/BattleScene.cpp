@@ -107,10 +107,14 @@ void BuildCover(Engine::Transform& root) {
         // Half sunk into the slope, turned to face the position.
         object.transform().SetPositionAndRotation({x, BayTerrain::Height(x, z) + rock.height * 0.35f, z},
                                                   Engine::Quaternion::Euler(0, rock.bearing, 0));
-        object.AddComponent<Engine::BoxCollider>(Engine::Vector3{rock.width, rock.height, rock.depth});
-        auto& renderer = object.AddComponent<Engine::MeshRenderer>();
+        const Engine::Vector3 size{rock.width, rock.height, rock.depth};
+        object.AddComponent<Engine::BoxCollider>(size);
+        // The look is a unit rock scaled to the collider on a child, so the collider keeps its own size.
+        Engine::GameObject& look = Engine::GameObject::Create("Look", &object.transform());
+        look.transform().SetLocalScale(size);
+        auto& renderer = look.AddComponent<Engine::MeshRenderer>();
         renderer.mesh = "rock";
-        renderer.material = "grass_rock";
+        renderer.material = "rock";
     }
 }
 

@@ -1,0 +1,42 @@
+#include <cstdint>
+
+#include "game/content/Models.h"
+#include "game/content/Primitives.h"
+#include "game/scenes/BayTerrain.h"
+
+namespace Quellfort::Content {
+
+namespace {
+
+using Scenes::BayTerrain;
+
+// The surface's normal from the height field, so the pieces shade alike where they meet.
+Engine::Vector3 TerrainNormal(float x, float z) {
+    const float e = BayTerrain::CellSize * 0.5f;
+    const float dx = (BayTerrain::Height(x + e, z) - BayTerrain::Height(x - e, z)) / (2 * e);
+    const float dz = (BayTerrain::Height(x, z + e) - BayTerrain::Height(x, z - e)) / (2 * e);
+    return Engine::Vector3{-dx, 1, -dz}.Normalized();
+}
+
+Engine::MeshData TerrainPiece(const BayTerrain::Mesh& piece) {
+    Engine::MeshData mesh;
+    mesh.positions = piece.vertices;
+    mesh.normals.reserve(piece.vertices.size());
+    for (const Engine::Vector3& p : piece.vertices) mesh.normals.push_back(TerrainNormal(p.x, p.z));
+    mesh.indices.assign(piece.indices.begin(), piece.indices.end());
+    return mesh;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, Engine::MeshData>> BuildBayMeshes() {
+    const BayTerrain::Meshes terrain = BayTerrain::BuildMeshes();
+    std::vector<std::pair<std::string, Engine::MeshData>> meshes;
+    meshes.emplace_back("terrain_beach", TerrainPiece(terrain.ground));
+    meshes.emplace_back("terrain_hills", TerrainPiece(terrain.hills));
+    meshes.emplace_back("terrain_seabed", TerrainPiece(terrain.seabed));
+    meshes.emplace_back("sea_plane", GridPlane(SeaCellsX, SeaCellsZ));
+    return meshes;
+}
+
+}  // namespace Quellfort::Content

@@ -1,0 +1,25 @@
+#pragma once
+// The models every template names: the stand-in shapes of the enemies' parts (each fills the unit box, as the
+// templates scale a part to its size), the position's turret and guns in metres, the projectiles, the cover
+// rock and the developer scenes' ground and markers; and the bay's own meshes (terrain pieces, sea surface).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/RenderResources.h"
+
+namespace Quellfort::Content {
+
+// Every model by name, built fresh.
+std::vector<std::pair<std::string, Engine::MeshData>> BuildModels();
+
+// The bay's meshes by name: "terrain_beach", "terrain_hills" and "terrain_seabed" hold exactly the triangles of
+// the bay's colliders (BayTerrain::BuildMeshes) with normals from the height field; "sea_plane" is a unit grid
+// the scene scales over the whole sea, fine enough for the renderer's vertex waves.
+std::vector<std::pair<std::string, Engine::MeshData>> BuildBayMeshes();
+
+// Cells of the sea grid along x and z.
+inline constexpr int SeaCellsX = 140;
+inline constexpr int SeaCellsZ = 110;
+
+}  // namespace Quellfort::Content
