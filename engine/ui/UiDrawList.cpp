@@ -11,7 +11,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiTextDraw.h"
 
 namespace Engine {
 
@@ -24,9 +26,6 @@ void UiDrawList::Clear() {
 }
 
 namespace {
-
-constexpr int WhiteTexture = 0;
-constexpr int SpriteTexture = 1;  // textures[0]; the glyph atlas pages follow
 
 // The point of the unit square [-1, 1]² on its border in the direction of `degrees` (counter-clockwise from +x).
 Vector2 SquareBorderPoint(float degrees) {
@@ -51,13 +50,13 @@ public:
         canvas.UpdateLayout();
         _batches = canvas.isWorldSpace() ? &_out.worldBatches : &_out.screenBatches;
         _world = canvas.isWorldSpace();
-        _pixelsPerUnit = canvas.scaleFactor();
         DrawTree(canvas.gameObject());
     }
 
     void Finish() {
         SpriteAtlas& atlas = SpriteAtlas::Global();
         _out.textures.push_back({atlas.width(), atlas.height(), 4, atlas.pixels(), atlas.version()});
+        UiTextDraw::AppendGlyphTextures(_out.textures);
     }
 
     // ---- UiGeometrySink ----
@@ -68,12 +67,22 @@ public:
         Triangles(texture, {first, first + 1, first + 2, first, first + 2, first + 3});
     }
 
+    void WorldQuad(const std::array<Vector3, 4>& positions, const std::array<Vector2, 4>& uvs, Color color,
+                   int texture) override {
+        std::uint32_t first = static_cast<std::uint32_t>(_out.vertices.size());
+        for (int i = 0; i < 4; ++i) _out.vertices.push_back({positions[i], uvs[i], color});
+        Triangles(texture, {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+
 private:
     void DrawTree(GameObject& object) {
         if (!object.activeInHierarchy()) return;
         for (const auto& c : object.Components()) {
             if (!c->IsActiveAndEnabled()) continue;
-            if (auto* image = dynamic_cast<Image*>(c.get())) DrawImage(*image);
+            if (auto* image = dynamic_cast<Image*>(c.get()))
+                DrawImage(*image);
+            else if (auto* text = dynamic_cast<Text*>(c.get()))
+                UiTextDraw::Draw(*text, _world, *this);
         }
         const auto& children = object.transform().Children();
         for (std::size_t i = 0; i < children.size(); ++i) DrawTree(*children[i]);
@@ -202,7 +211,6 @@ private:
     UiDrawList& _out;
     std::vector<UiBatch>* _batches = nullptr;
     bool _world = false;
-    float _pixelsPerUnit = 1;
     std::vector<Vector2> _scratch;
     std::vector<std::uint32_t> _scratchIndices;
 };
