@@ -2,6 +2,7 @@
 // chosen mode.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,14 @@ int main(int argc, char** argv) {
         }
     }
     if (!PrepareDataFolder(o)) return 2;
+    // One running game per data folder: two would each overwrite the other's battle results.
+    std::string lockError;
+    std::optional<Engine::DataFolderLock> folderLock =
+        Engine::DataFolderLock::Acquire(Engine::DataFolder::Get(), &lockError);
+    if (!folderLock) {
+        std::fprintf(stderr, "quellfort: %s\n", lockError.c_str());
+        return 2;
+    }
     Quellfort::DefineGameSettings();
     Quellfort::Autoplay::DefineAutoplaySettings();
     if (!LoadSettings(o)) return 2;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -81,15 +82,24 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-bool ReadAll(int fd, std::string& out) {
+// Reads to the end, but never more than `limit` bytes: false with `tooLarge` set once the file holds more.
+bool ReadAll(int fd, std::string& out, std::size_t limit, bool& tooLarge) {
     char buffer[64 * 1024];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
+        if (out.size() + static_cast<size_t>(got) > limit) {
+            tooLarge = true;
+            return false;
+        }
         out.append(buffer, static_cast<size_t>(got));
     }
+}
+
+std::string TooLarge(const std::filesystem::path& path, std::size_t limit) {
+    return "cannot read " + Quoted(path) + ": the file is larger than " + std::to_string(limit) + " bytes";
 }
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
@@ -133,17 +143,32 @@ bool FillTemporaryFile(const TemporaryFile& temporary, std::string_view data, st
 
 }  // namespace
 
-std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::string* error) {
-    FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::string* error, std::size_t maxBytes) {
+    // Non-blocking so that opening a FIFO cannot wait for a writer; blocking again once it is known to be a file.
+    FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!handle.IsOpen()) {
         Fail(error, Describe("cannot open", path, errno));
         return std::nullopt;
     }
-    std::string content;
     struct stat info {};
-    if (::fstat(handle.Get(), &info) == 0 && info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
-    if (!ReadAll(handle.Get(), content)) {
+    if (::fstat(handle.Get(), &info) != 0) {
         Fail(error, Describe("cannot read", path, errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Fail(error, "cannot read " + Quoted(path) + ": it is not a regular file");
+        return std::nullopt;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        Fail(error, TooLarge(path, maxBytes));
+        return std::nullopt;
+    }
+    ::fcntl(handle.Get(), F_SETFL, ::fcntl(handle.Get(), F_GETFL) & ~O_NONBLOCK);
+    std::string content;
+    content.reserve(static_cast<size_t>(info.st_size));
+    bool tooLarge = false;
+    if (!ReadAll(handle.Get(), content, maxBytes, tooLarge)) {
+        Fail(error, tooLarge ? TooLarge(path, maxBytes) : Describe("cannot read", path, errno));
         return std::nullopt;
     }
     return content;

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes. Every function reports failure through its return value
 // and, when `error` is given, a message naming the path and the cause; none of them throws.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,8 +9,13 @@
 
 namespace Engine::Files {
 
-// The whole content of a file, byte for byte; nullopt when it cannot be opened or read.
-std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::string* error = nullptr);
+// Reads of whole files stop at this many bytes unless the caller gives a smaller limit.
+inline constexpr std::size_t DefaultReadLimit = 64u << 20;
+
+// The whole content of a regular file, byte for byte; nullopt when it cannot be opened or read, when it is not
+// a regular file (a FIFO, a device: reading one could hang or never end) or when it holds more than `maxBytes`.
+std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::string* error = nullptr,
+                                        std::size_t maxBytes = DefaultReadLimit);
 
 // Replaces `path` with `data` so that a crash at any moment leaves either the old or the new content: creates
 // missing parent folders, writes a temporary file beside the target, syncs it, renames it over the target and

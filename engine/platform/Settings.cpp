@@ -170,7 +170,7 @@ void Settings::ResetToDefaults() {
 
 void Settings::LoadFile(const std::filesystem::path& path) {
     std::string error;
-    std::optional<std::string> text = Files::ReadAllBytes(path, &error);
+    std::optional<std::string> text = Files::ReadAllBytes(path, &error, MaxFileBytes);
     if (!text) throw SettingsError("cannot load settings: " + error);
     LoadText(*text, path.string());
 }
