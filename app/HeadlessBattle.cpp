@@ -15,7 +15,7 @@ BattleSummary PlayBattle(const BattleRunOptions& options, const FrameLoop& loop,
             options.progress(session.Progress());
             nextReport = runtime.clock.time + options.progressInterval;
         }
-        if (session.Finished()) return false;
+        if (options.stopAtResult && session.Finished()) return false;
         if (runtime.clock.time >= options.timeLimitSeconds) return false;
         if (options.beforeFrame) options.beforeFrame();
         return true;

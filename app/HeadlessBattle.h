@@ -17,6 +17,8 @@ struct BattleRunOptions {
     float frameTime = 1.0f / 60.0f;  // the headless loop's fixed frame
     float progressInterval = 0.25f;  // game seconds between progress reports
     bool nobodyWatches = true;       // see BattleSetup
+    // Headless runs end at the result; a window keeps showing the result dialog until a person closes it.
+    bool stopAtResult = true;
     std::function<void(const BattleProgress&)> progress;
     // Called before every frame once the scene is built: whoever plays the position (a bot, a test's gunner)
     // gives its input here.
