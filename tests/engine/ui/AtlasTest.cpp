@@ -2,6 +2,7 @@
 // intact, nothing overlapping, and a new version whenever the pixels change.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,14 @@ TEST(GlyphAtlasPaging, AFullPageOpensANewOneAndEveryGlyphKeepsItsPlace) {
         Box box;
     };
     std::vector<Placed> placed;
-    int firstPage = font.atlas().pageCount();
     for (char32_t c = 0x4E00; c < 0x4E00 + 400; ++c) {  // 400 common ideographs at 72 px: more than a page
         const Font::Glyph& g = font.GlyphAt(c, 72);
         if (g.width == 0) continue;
         placed.push_back({&g, {g.x, g.y, g.x + g.width, g.y + g.height}});
     }
-    EXPECT_GE(font.atlas().pageCount(), firstPage + 2);
+    std::set<int> pages;
+    for (const Placed& p : placed) pages.insert(p.glyph->page);
+    EXPECT_GE(pages.size(), 2u) << "they do not fit on one page";
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const Box& b = placed[i].box;
         ASSERT_TRUE(b.x0 >= 1 && b.y0 >= 1 && b.x1 < GlyphAtlas::PageSize && b.y1 < GlyphAtlas::PageSize);
