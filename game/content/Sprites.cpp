@@ -243,6 +243,18 @@ Painter SoftDot() {
     return p;
 }
 
+// Fire: the soft dot at a fraction of its strength, so that the many overlapping additive particles of an
+// explosion build up to a hot core instead of a white sheet.
+Painter Glow() {
+    Painter p(64, 64);
+    p.Shade({1, 1, 1, 0.4f}, [&p](Vector2 q) {
+        const float r = Vector2::Distance(q, p.centre()) / 31.0f;
+        const float f = std::max(0.0f, 1 - r * r);
+        return f * f;
+    });
+    return p;
+}
+
 // A puff: a few overlapping soft blobs, lumpy at the edge.
 Painter SmokePuff() {
     Painter p(64, 64);
@@ -273,11 +285,12 @@ Painter Flare() {
     return p;
 }
 
+// A spark: a hard bright point in the middle of its quad, so that sparks flying close to the sight stay small.
 Painter SparkDot() {
-    Painter p(16, 16);
+    Painter p(32, 32);
     p.Shade(White, [&p](Vector2 q) {
-        const float r = Vector2::Distance(q, p.centre()) / 7.5f;
-        return std::clamp(1.3f - r * 1.3f, 0.0f, 1.0f);
+        const float r = Vector2::Distance(q, p.centre()) / 15.5f;
+        return std::clamp(1.6f - r * 4.0f, 0.0f, 1.0f);
     });
     return p;
 }
@@ -309,6 +322,7 @@ std::vector<Sprite> BuildSprites() {
     add("button_SwitchWeapon", SwitchButton());
     add("button_FireMissile", MissileButton());
     add("particle_dot", SoftDot());
+    add("particle_glow", Glow());
     add("particle_smoke", SmokePuff());
     add("particle_flare", Flare());
     add("particle_spark", SparkDot());
