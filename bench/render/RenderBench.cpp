@@ -142,13 +142,21 @@ public:
     // The renderer joins once the peak is reached, so the way there runs at headless speed.
     Engine::RenderService& AttachRenderer() {
         if (!_render) {
+            const auto start = Clock::now();
             _render = &_runtime.AddService<Engine::RenderService>(_runtime);
             _render->SetDevice(Engine::CreateGlRenderDevice());
             _render->SetFramebufferSize(Width, Height);
             _render->lighting = Content::BayLighting();
+            deviceMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            Frame();
+            OffscreenWindow::Get().Present();
+            firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() - deviceMs;
         }
         return *_render;
     }
+
+    double deviceMs = 0;      // creating the device: its shaders compiled and warmed
+    double firstFrameMs = 0;  // the first frame drawn with it (every mesh uploaded)
 
     void Frame() {
         HoldPosition();
@@ -230,8 +238,14 @@ void RenderPeak(benchmark::State& state, float scale) {
         battle->Frame();
         if (!shot) WriteShot(render, scale);
         shot = true;
+        const auto submitted = Clock::now();
         OffscreenWindow::Get().Present();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (std::getenv("QUELLFORT_RENDER_TRACE"))
+            std::fprintf(stderr, "frame %zu: %.2f ms (frame %.2f, present %.2f) particles %d\n", frameMs.size(),
+                         seconds * 1e3, std::chrono::duration<double, std::milli>(submitted - start).count(),
+                         std::chrono::duration<double, std::milli>(Clock::now() - submitted).count(),
+                         render.lastFrame().particleCount);
         state.SetIterationTime(seconds);
         frameMs.push_back(seconds * 1e3);
         const Engine::RenderStats stats = render.device()->LastStats();
@@ -243,6 +257,8 @@ void RenderPeak(benchmark::State& state, float scale) {
     const auto frames = static_cast<double>(frameMs.size());
     const double p50 = Percentile(frameMs, 0.5);
     state.counters["scale"] = scale;
+    state.counters["device_ms"] = battle->deviceMs;
+    state.counters["first_frame_ms"] = battle->firstFrameMs;
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = Percentile(frameMs, 0.99);
     state.counters["fps"] = 1000.0 / p50;

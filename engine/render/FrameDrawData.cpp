@@ -52,6 +52,7 @@ void FrameDrawData::Clear() {
     particleIndices.clear();
     particleBatches.clear();
     particleCount = 0;
+    spriteAtlas = {};
     lineVertices.clear();
     ui = nullptr;
 }

@@ -58,6 +58,7 @@ struct FrameCamera {
 
 struct ParticleBatch {
     ParticleLook::Blend blend = ParticleLook::Blend::Alpha;
+    bool sprite = false;  // textured from `spriteAtlas`; otherwise a soft round dot
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
 };
@@ -75,11 +76,13 @@ struct FrameDrawData {
     std::vector<DrawItem> transparent;  // Alpha and Additive materials, back to front
     std::vector<DrawRun> transparentRuns;
 
-    // Camera-facing particle quads (textured with a soft round dot), alpha batches first, then additive.
+    // Camera-facing particle quads, alpha batches first (each back to front), then additive; a look's sprite
+    // comes from the sprite atlas, a look without one draws a soft round dot.
     std::vector<UiVertex> particleVertices;
     std::vector<std::uint32_t> particleIndices;
     std::vector<ParticleBatch> particleBatches;
     int particleCount = 0;
+    UiTexture spriteAtlas;  // the sprite atlas's pixels when a particle batch uses sprites
 
     std::vector<UiVertex> lineVertices;  // two per debug line, world space
 

@@ -9,6 +9,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderLimits.h"
+#include "engine/ui/SpriteAtlas.h"
 
 namespace Engine {
 
@@ -23,12 +24,14 @@ void Perpendiculars(Vector3 axis, Vector3& u, Vector3& v) {
     v = Vector3::Cross(axis, u);
 }
 
-void AppendQuad(FrameDrawData& frame, Vector3 center, Vector3 right, Vector3 up, Color color) {
+// `uv` has v from the top of the texture, as the atlases are stored.
+void AppendQuad(FrameDrawData& frame, Vector3 center, Vector3 right, Vector3 up, Color color, const Rect& uv) {
     const auto base = static_cast<std::uint32_t>(frame.particleVertices.size());
-    frame.particleVertices.push_back({center - right - up, {0, 0}, color});
-    frame.particleVertices.push_back({center + right - up, {1, 0}, color});
-    frame.particleVertices.push_back({center + right + up, {1, 1}, color});
-    frame.particleVertices.push_back({center - right + up, {0, 1}, color});
+    const float u0 = uv.x, u1 = uv.x + uv.width, top = uv.y, bottom = uv.y + uv.height;
+    frame.particleVertices.push_back({center - right - up, {u0, bottom}, color});
+    frame.particleVertices.push_back({center + right - up, {u1, bottom}, color});
+    frame.particleVertices.push_back({center + right + up, {u1, top}, color});
+    frame.particleVertices.push_back({center - right + up, {u0, top}, color});
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) frame.particleIndices.push_back(base + i);
 }
 
@@ -158,29 +161,39 @@ void ParticleSimulation::DropFinishedEmitters() {
 
 void ParticleSimulation::AppendQuads(const FrameCamera& camera, FrameDrawData& frame) {
     frame.particleCount = _live;
-    for (ParticleLook::Blend blend : {ParticleLook::Blend::Alpha, ParticleLook::Blend::Additive}) {
-        _sortBuffer.clear();
-        for (const auto& e : _emitters) {
-            if (e->look.blend != blend) continue;
-            for (const Particle& p : e->particles)
-                _sortBuffer.push_back({Vector3::Dot(p.position - camera.position, camera.forward), &p, e.get()});
-        }
-        if (_sortBuffer.empty()) continue;
-        if (blend == ParticleLook::Blend::Alpha)
-            std::sort(_sortBuffer.begin(), _sortBuffer.end(),
-                      [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
-        ParticleBatch batch{blend, static_cast<std::uint32_t>(frame.particleIndices.size()), 0};
-        for (const Sorted& s : _sortBuffer) {
-            if (s.depth < camera.nearClip) continue;
-            const ParticleLook& look = s.emitter->look;
-            const float t = look.lifetime > 0 ? std::clamp(s.particle->age / look.lifetime, 0.0f, 1.0f) : 1.0f;
-            const float half = 0.5f * s.particle->startSize * (1.0f + (look.sizeGrowth - 1.0f) * t);
-            AppendQuad(frame, s.particle->position, camera.right * half, camera.up * half,
-                       LerpColor(s.particle->startColor, look.endColor, t));
-        }
-        batch.indexCount = static_cast<std::uint32_t>(frame.particleIndices.size()) - batch.firstIndex;
-        if (batch.indexCount > 0) frame.particleBatches.push_back(batch);
+    SpriteAtlas& atlas = SpriteAtlas::Global();
+    for (auto& e : _emitters)
+        e->uv = e->look.sprite.empty() ? Rect{0, 0, 1, 1} : atlas.UvRect(e->look.sprite);  // the atlas may repack
+    for (ParticleLook::Blend blend : {ParticleLook::Blend::Alpha, ParticleLook::Blend::Additive})
+        for (bool sprite : {false, true}) AppendBatch(camera, frame, blend, sprite);
+    if (std::any_of(frame.particleBatches.begin(), frame.particleBatches.end(),
+                    [](const ParticleBatch& b) { return b.sprite; }))
+        frame.spriteAtlas = {atlas.width(), atlas.height(), 4, atlas.pixels(), atlas.version()};
+}
+
+void ParticleSimulation::AppendBatch(const FrameCamera& camera, FrameDrawData& frame, ParticleLook::Blend blend,
+                                     bool sprite) {
+    _sortBuffer.clear();
+    for (const auto& e : _emitters) {
+        if (e->look.blend != blend || e->look.sprite.empty() == sprite) continue;
+        for (const Particle& p : e->particles)
+            _sortBuffer.push_back({Vector3::Dot(p.position - camera.position, camera.forward), &p, e.get()});
     }
+    if (_sortBuffer.empty()) return;
+    if (blend == ParticleLook::Blend::Alpha)
+        std::sort(_sortBuffer.begin(), _sortBuffer.end(),
+                  [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+    ParticleBatch batch{blend, sprite, static_cast<std::uint32_t>(frame.particleIndices.size()), 0};
+    for (const Sorted& s : _sortBuffer) {
+        if (s.depth < camera.nearClip) continue;
+        const ParticleLook& look = s.emitter->look;
+        const float t = look.lifetime > 0 ? std::clamp(s.particle->age / look.lifetime, 0.0f, 1.0f) : 1.0f;
+        const float half = 0.5f * s.particle->startSize * (1.0f + (look.sizeGrowth - 1.0f) * t);
+        AppendQuad(frame, s.particle->position, camera.right * half, camera.up * half,
+                   LerpColor(s.particle->startColor, look.endColor, t), s.emitter->uv);
+    }
+    batch.indexCount = static_cast<std::uint32_t>(frame.particleIndices.size()) - batch.firstIndex;
+    if (batch.indexCount > 0) frame.particleBatches.push_back(batch);
 }
 
 }  // namespace Engine

@@ -16,6 +16,7 @@
 #include "engine/math/Vector.h"
 #include "engine/render/FrameDrawData.h"
 #include "engine/render/RenderResources.h"
+#include "engine/ui/Rect.h"
 
 namespace Engine {
 
@@ -51,6 +52,7 @@ private:
         int playCount = 0;
         float pending = 0;  // fractional particles owed by the emission rate
         bool seen = false;
+        Rect uv{0, 0, 1, 1};  // the look's sprite in the atlas this frame
         std::vector<Particle> particles;
     };
 
@@ -60,6 +62,7 @@ private:
     void Spawn(Emitter& emitter);
     void Advance(Emitter& emitter, float deltaTime);
     void DropFinishedEmitters();
+    void AppendBatch(const FrameCamera& camera, FrameDrawData& frame, ParticleLook::Blend blend, bool sprite);
     float Random01();
 
     std::uint64_t _state;

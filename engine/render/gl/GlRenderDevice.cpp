@@ -97,6 +97,7 @@ public:
 
 private:
     void BuildPrograms();
+    void WarmUp();
     void CreateBatchBuffers();
     void EnsureTarget(int width, int height);
     void DestroyTarget();
@@ -135,6 +136,7 @@ private:
     GLuint _quadVao = 0, _quadVertices = 0, _quadIndices = 0;
     GLuint _white = 0, _softDot = 0;
     std::vector<GpuTexture> _uiTextures;
+    GpuTexture _spriteAtlas;  // particles' sprites
     int _batchDraws = 0;
 
     GLuint _targetFramebuffer = 0, _targetColor = 0, _targetDepth = 0;
@@ -155,8 +157,57 @@ GlRenderDevice::GlRenderDevice() {
     _white = CreateRgbaTexture(1, 1, white);
     const std::vector<std::uint8_t> dot = SoftDot(32);
     _softDot = CreateRgbaTexture(32, 32, dot.data());
-    // Draw once with every program so the driver finishes compiling during loading, not at the first frame.
+    WarmUp();
+}
+
+// Software GL compiles a program's machine code at its first draw in each pipeline state, which would stall the
+// first frames: draw a triangle with every program in the states a frame uses, into a tiny target, now.
+void GlRenderDevice::WarmUp() {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    EnsureTarget(8, 8);
+    glBindFramebuffer(GL_FRAMEBUFFER, _targetFramebuffer);
+    glViewport(0, 0, 8, 8);
+    ResetState();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float identity[20] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.5f, 1, 1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof identity, identity, GL_STREAM_DRAW);
+    _instanceCapacity = sizeof identity;
+    GpuMesh& cube = MeshFor(StandInMeshId, false);
+    const Matrix4x4 unit;
+    for (const ProgramInfo* p : {&_mesh, &_terrain, &_sea})
+        for (bool blended : {false, true}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, &unit.m[0][0]);
+            if (blended) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+            glDepthMask(blended ? GL_FALSE : GL_TRUE);
+            glBindVertexArray(cube.vao);
+            PointInstances(_instanceBuffer, 0);
+            glDrawElementsInstanced(GL_TRIANGLES, cube.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        }
+    FrameDrawData frame;
+    frame.camera.projection = unit;
+    DrawSky(frame);
+    const std::vector<UiVertex> quad = {{{0, 0, 0}, {0, 0}, Color::white()}, {{8, 0, 0}, {1, 0}, Color::white()},
+                                        {{8, 8, 0}, {1, 1}, Color::white()}, {{0, 8, 0}, {0, 1}, Color::white()}};
+    const std::vector<std::uint32_t> indices = {0, 1, 2, 0, 2, 3};
+    UploadQuads(quad, &indices);
+    for (bool depthTest : {false, true}) {
+        UseQuadProgram(PixelMatrix(8, 8));
+        if (depthTest) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        DrawQuadRange(_softDot, 0, 6);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        DrawQuadRange(_softDot, 0, 6);
+        glDisable(GL_BLEND);
+        DrawQuadRange(_white, 0, 6);
+    }
     glFinish();
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    _stats = {};
+    _batchDraws = 0;
 }
 
 GlRenderDevice::~GlRenderDevice() {
@@ -164,6 +215,7 @@ GlRenderDevice::~GlRenderDevice() {
     DestroyMesh(_standIn);
     for (GpuTexture& t : _uiTextures)
         if (t.id) glDeleteTextures(1, &t.id);
+    if (_spriteAtlas.id) glDeleteTextures(1, &_spriteAtlas.id);
     for (GLuint t : {_white, _softDot}) glDeleteTextures(1, &t);
     for (GLuint b : {_instanceBuffer, _quadVertices, _quadIndices}) glDeleteBuffers(1, &b);
     for (GLuint v : {_emptyVao, _quadVao}) glDeleteVertexArrays(1, &v);
@@ -523,7 +575,12 @@ void GlRenderDevice::DrawParticles(const FrameDrawData& frame) {
     for (const ParticleBatch& batch : frame.particleBatches) {
         const bool additive = batch.blend == ParticleLook::Blend::Additive;
         glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        DrawQuadRange(_softDot, batch.firstIndex, batch.indexCount);
+        GLuint texture = _softDot;
+        if (batch.sprite) {
+            SyncTexture(_spriteAtlas, frame.spriteAtlas);
+            if (_spriteAtlas.id) texture = _spriteAtlas.id;
+        }
+        DrawQuadRange(texture, batch.firstIndex, batch.indexCount);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
