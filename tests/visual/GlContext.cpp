@@ -6,6 +6,12 @@
 
 namespace Engine::Testing {
 
+namespace {
+GlContext::Profile requested = GlContext::Profile::DesktopCore33;
+}  // namespace
+
+void GlContext::RequestProfile(Profile profile) { requested = profile; }
+
 GlContext* GlContext::Get(int width, int height, std::string* error) {
     static GlContext* context = nullptr;
     static std::string failure;
@@ -20,9 +26,10 @@ GlContext* GlContext::Get(int width, int height, std::string* error) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         failure = std::string("SDL_Init: ") + SDL_GetError();
     } else {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        const bool es = requested == Profile::Es30;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_Window* window = SDL_CreateWindow("visual test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -35,6 +42,9 @@ GlContext* GlContext::Get(int width, int height, std::string* error) {
             context->_context = gl;
             context->_width = width;
             context->_height = height;
+            int mask = 0;
+            SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &mask);
+            context->_es = mask == SDL_GL_CONTEXT_PROFILE_ES;
         }
     }
     if (error) *error = failure;

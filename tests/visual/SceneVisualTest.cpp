@@ -9,6 +9,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderResources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/visual/VisualWorld.h"
 
 namespace Engine::Testing {
@@ -70,6 +73,39 @@ TEST(SceneVisual, ABoxCoversThePixelWorldToScreenPointGivesAndNoMore) {
         const Vector3 outside = v.camera->WorldToScreenPoint(c.box + right * 1.2f);
         EXPECT_TRUE(IsRed(v.AtScreenPoint(inside)));
         EXPECT_FALSE(IsRed(v.AtScreenPoint(outside)));
+    }
+}
+
+// At a lower render scale the 3D picture is drawn smaller and scaled up: things stay where they are picked, and
+// the UI, drawn at full resolution over it, covers exactly the pixels it covers at full scale.
+TEST(SceneVisual, ALowerRenderScaleKeepsThe3DPictureInPlaceAndTheUiSharp) {
+    std::vector<bool> uiAtFullScale;
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        VisualWorld v;
+        v.render->renderScale = scale;
+        v.PlaceCamera({0, 2, 0}, Quaternion::Euler(5, 20, 0));
+        v.AddRenderer("vt_box", "vt_red", {6, 1, 18}, Quaternion::identity(), {2, 2, 2});
+        auto& canvas = v.world.Create("hud").AddComponent<Canvas>();
+        auto& panel = v.world.Create("panel", &canvas.transform());
+        auto& rect = panel.AddComponent<RectTransform>();
+        rect.sizeDelta = {301, 157};
+        rect.SetAnchoredPosition({-500, 330});  // up in the left corner, clear of the box
+        panel.AddComponent<Image>().color = {0, 1, 0, 1};
+        v.Draw();
+        v.Save(scale < 1 ? "scale_half" : "scale_full");
+        EXPECT_TRUE(IsRed(v.AtScreenPoint(v.camera->WorldToScreenPoint({6, 1, 18}))));
+        EXPECT_TRUE(IsRed(v.AtScreenPoint(v.camera->WorldToScreenPoint({6.7f, 1.7f, 18}))));
+        std::vector<bool> ui;
+        for (int y = 0; y < VisualWorld::Height; ++y)
+            for (int x = 0; x < VisualWorld::Width; ++x) {
+                const Rgb c = v.At(x, y);
+                ui.push_back(c.g > 250 && c.r < 5 && c.b < 5);
+            }
+        if (uiAtFullScale.empty())
+            uiAtFullScale = ui;
+        else
+            EXPECT_TRUE(ui == uiAtFullScale);
     }
 }
 
