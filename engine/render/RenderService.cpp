@@ -188,11 +188,13 @@ const RenderService::ResolvedNames& RenderService::Resolve(const MeshRenderer& r
     names.lastFrame = _runtime->clock.frameCount;
     const RenderResources& resources = RenderResources::Global();
     if (names.mesh != renderer.mesh || names.meshRegistryCount < 0 ||
+        names.meshGeneration != resources.meshes.generation() ||
         (names.meshId == StandInMeshId && names.meshRegistryCount != resources.meshes.Count())) {
         names.mesh = renderer.mesh;
         ResolveMesh(names);
     }
     if (names.material != renderer.material || names.materialRegistryCount < 0 ||
+        names.materialGeneration != resources.materials.generation() ||
         (names.materialId == StandInMaterialId && names.materialRegistryCount != resources.materials.Count())) {
         names.material = renderer.material;
         ResolveMaterial(names);
@@ -203,6 +205,7 @@ const RenderService::ResolvedNames& RenderService::Resolve(const MeshRenderer& r
 void RenderService::ResolveMesh(ResolvedNames& names) {
     const auto& meshes = RenderResources::Global().meshes;
     names.meshRegistryCount = meshes.Count();
+    names.meshGeneration = meshes.generation();
     const int id = meshes.IdOf(names.mesh);
     names.meshId = id == NamedRegistry<MeshData>::None ? StandInMeshId : id;
     if (names.meshId == StandInMeshId && _warnedMeshes.insert(names.mesh).second)
@@ -212,6 +215,7 @@ void RenderService::ResolveMesh(ResolvedNames& names) {
 void RenderService::ResolveMaterial(ResolvedNames& names) {
     const auto& materials = RenderResources::Global().materials;
     names.materialRegistryCount = materials.Count();
+    names.materialGeneration = materials.generation();
     const int id = materials.IdOf(names.material);
     names.materialId = id == NamedRegistry<Material>::None ? StandInMaterialId : id;
     if (names.materialId == StandInMaterialId && _warnedMaterials.insert(names.material).second)

@@ -71,6 +71,8 @@ private:
         int materialId = StandInMaterialId;
         int meshRegistryCount = -1;  // registry sizes when an unknown name was looked up, to retry after growth
         int materialRegistryCount = -1;
+        std::uint32_t meshGeneration = 0;  // the registries' generations the ids belong to
+        std::uint32_t materialGeneration = 0;
         std::int64_t lastFrame = 0;
     };
     struct Bounds {

@@ -386,12 +386,10 @@ void GlRenderDevice::UploadInstances(const FrameDrawData& frame) {
     append(frame.transparent);
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     const std::size_t bytes = _instances.size() * sizeof(float);
-    if (bytes > _instanceCapacity) {
-        _instanceCapacity = std::max(bytes, _instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > _instanceCapacity) _instanceCapacity = std::max(bytes, _instanceCapacity * 2);
+    // A fresh store every frame, so the driver never waits for the previous frame's draws to read the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(_instanceCapacity, 80)), nullptr,
+                 GL_STREAM_DRAW);
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _instances.data());
     _seaOpaque = std::all_of(frame.sea.begin(), frame.sea.end(), [](const DrawItem& item) {
         const Material& m = MaterialOf(item.material);

@@ -137,6 +137,22 @@ TEST_F(RenderServiceTest, UnknownNamesDrawTheMagentaStandInAndWarnOncePerName) {
     (void)r;
 }
 
+TEST_F(RenderServiceTest, NamesResolveAgainAfterTheRegistriesAreFilledAfresh) {
+    Add("cube", "b", {0, 0, 10});
+    world.Frame();
+    RenderResources& r = RenderResources::Global();
+    const std::uint32_t oldVersion = r.meshes.Version(r.meshes.IdOf("cube"));
+    r.meshes.Clear();
+    r.materials.Clear();
+    r.materials.Register("b", Material{});  // id 0 now, 1 before
+    r.meshes.Register("cube", StandInCube());
+    world.Frame();
+    ASSERT_EQ(drawn.opaque.size(), 1u);
+    EXPECT_EQ(drawn.opaque[0].material, r.materials.IdOf("b"));
+    EXPECT_EQ(drawn.opaque[0].mesh, r.meshes.IdOf("cube"));
+    EXPECT_NE(r.meshes.Version(r.meshes.IdOf("cube")), oldVersion) << "a device must upload it again";
+}
+
 TEST_F(RenderServiceTest, AMaterialSwapShowsInTheNextFrame) {
     MeshRenderer& wreck = Add("cube", "a", {0, 0, 10});
     world.Frame();
