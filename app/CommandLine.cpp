@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 
 namespace Quellfort::App {
@@ -103,8 +104,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         app.add_option("--screenshot", o.screenshotFile,
                        "Play the battle of --stage (default basic:1) headless up to --at, write one drawn frame as "
                        "this PNG file and exit; needs no display");
-    app.add_option("--at", o.screenshotAt, "Game seconds to play before the screenshot (default 0)")
-        ->check(CLI::NonNegativeNumber)
+    std::string at;
+    app.add_option("--at", at,
+                   "Game seconds to play before the screenshot (default 0), or continue / result: a second after "
+                   "the continue offer opens or the result shows")
+        ->check([](const std::string& text) {
+            if (text == "continue" || text == "result") return std::string();
+            std::size_t used = 0;
+            float seconds = -1;
+            try {
+                seconds = std::stof(text, &used);
+            } catch (const std::exception&) {
+            }
+            return used == text.size() && seconds >= 0 && std::isfinite(seconds)
+                       ? std::string()
+                       : "expected SECONDS (0 or more), continue or result";
+        })
         ->needs(screenshot);
     app.add_option("--size", screenshotSize, "Screenshot size in pixels, WIDTHxHEIGHT (default 1280x720)")
         ->check(sizeCheck)
@@ -135,6 +150,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         SplitStage(stage, o.stageCategory, o.stageNum);
     }
     if (!windowSize.empty()) SplitSize(windowSize, o.windowWidth, o.windowHeight);
+    if (at == "continue" || at == "result")
+        o.screenshotMoment = at;
+    else if (!at.empty())
+        o.screenshotAt = std::stof(at);
     if (!screenshotSize.empty()) SplitSize(screenshotSize, o.screenshotWidth, o.screenshotHeight);
     result.options = o;
     return result;

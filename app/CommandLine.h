@@ -36,10 +36,12 @@ struct Options {
     bool fullscreen = false;
     bool fpsOverlay = false;
     std::string glApi = "auto";
-    // --screenshot FILE.png [--at SECONDS] [--size WxH]: plays the battle on the fixed time step up to that game
-    // time, draws one frame of that many pixels and writes it; needs no display.
+    // --screenshot FILE.png [--at SECONDS|continue|result] [--size WxH]: plays the battle on the fixed time step
+    // up to that game time (or a second after the continue offer opens, or after the result), draws one frame of
+    // that many pixels and writes it; needs no display.
     std::string screenshotFile;
     float screenshotAt = 0;
+    std::string screenshotMoment;  // "continue", "result" or empty for a game time
     int screenshotWidth = 1280;
     int screenshotHeight = 720;
 };

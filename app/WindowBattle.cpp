@@ -9,6 +9,7 @@
 #include "engine/render/RenderService.h"
 #include "engine/render/gl/GlRenderDevice.h"
 #include "game/content/Content.h"
+#include "game/core/QuellfortGame.h"
 
 namespace Quellfort::App {
 
@@ -17,7 +18,10 @@ namespace {
 constexpr float FixedFrame = 1.0f / 60.0f;
 // A screenshot draws this much game time before its frame, so particles emitted just before it are on screen
 // (the renderer simulates them only while it draws).
+// It is also how long after a dialog opens its picture is taken: the dialog has finished opening by then.
 constexpr float ScreenshotWarmUpSeconds = 1.0f;
+// Game time in which a dialog's moment must come.
+constexpr float MomentSearchSeconds = 1800.0f;
 
 Engine::RenderService& AddRenderer(Engine::Runtime& runtime, int width, int height) {
     auto* render = runtime.GetService<Engine::RenderService>();
@@ -73,26 +77,46 @@ ScreenshotResult TakeScreenshot(const ScreenshotRequest& request) {
     BattleSession session({request.category, request.stageNum, request.seed, true});
     Engine::Runtime& runtime = session.runtime();
     Engine::RenderService& render = AddRenderer(runtime, window->drawableWidth(), window->drawableHeight());
-    // The frame that shows game time `atSeconds` is the last of whole fixed frames.
-    const auto total = static_cast<std::int64_t>(std::llround(request.atSeconds / FixedFrame)) + 1;
-    const auto warmUp = static_cast<std::int64_t>(std::llround(ScreenshotWarmUpSeconds / FixedFrame));
-    auto play = [&](std::int64_t frames) {
+    // Frames on the fixed step until `frames` are done or `reached` holds.
+    auto play = [&](std::int64_t frames, const std::function<bool()>& reached) {
         Engine::HeadlessLoopOptions loop;
         loop.frameTime = FixedFrame;
         loop.maxFrames = frames;
         Engine::HeadlessLoop(runtime).Run(loop, [&] {
+            if (reached && reached()) return false;
             if (request.beforeFrame) request.beforeFrame();
             return true;
         });
     };
-    play(std::max<std::int64_t>(0, total - warmUp));
+    const auto warmUp = static_cast<std::int64_t>(std::llround(ScreenshotWarmUpSeconds / FixedFrame));
+    std::int64_t drawn = warmUp;
+    if (request.moment == ScreenshotMoment::GameTime) {
+        // The frame that shows game time `atSeconds` is the last of whole fixed frames.
+        const auto total = static_cast<std::int64_t>(std::llround(request.atSeconds / FixedFrame)) + 1;
+        drawn = std::min(total, warmUp);
+        play(total - drawn, {});
+    } else {
+        const bool continueOffer = request.moment == ScreenshotMoment::Continue;
+        auto reached = [&] {
+            return continueOffer ? session.game().State() == QuellfortGame::BattleState::WaitingForContinue
+                                 : session.Finished();
+        };
+        const auto limit = static_cast<std::int64_t>(std::llround(MomentSearchSeconds / FixedFrame));
+        play(limit, [&] { return reached() || (continueOffer && session.Finished()); });
+        if (!reached()) {
+            result.error = continueOffer ? "the battle ended without a continue offer"
+                                         : "the battle had no result within " +
+                                               std::to_string(static_cast<int>(MomentSearchSeconds)) + " s";
+            return result;
+        }
+    }
     try {
         render.SetDevice(Engine::CreateGlRenderDevice());
     } catch (const std::exception& e) {
         result.error = std::string("the GL device cannot run on this context: ") + e.what();
         return result;
     }
-    play(std::min(total, warmUp));
+    play(drawn, {});
     const std::vector<std::uint8_t> pixels = render.ReadPixels();
     result.gameSeconds = runtime.clock.time;
     result.state = session.Progress().state;

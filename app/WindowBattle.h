@@ -19,11 +19,18 @@ void AttachWindow(BattleSession& session, Engine::Window& window);
 BattleSummary RunWindowBattle(const BattleRunOptions& options, Engine::Window& window,
                               const Engine::WindowLoopOptions& loop, Engine::WindowLoopStats* stats = nullptr);
 
+enum class ScreenshotMoment {
+    GameTime,  // at atSeconds
+    Continue,  // a second after the continue offer opens
+    Result,    // a second after the battle's result shows
+};
+
 struct ScreenshotRequest {
     std::filesystem::path file;
     StageCategory category = StageCategory::Basic;
     int stageNum = 1;
     std::uint64_t seed = 1;
+    ScreenshotMoment moment = ScreenshotMoment::GameTime;
     float atSeconds = 0;  // game time of the drawn frame
     int width = 1280;     // pixels
     int height = 720;
@@ -40,8 +47,9 @@ struct ScreenshotResult {
     std::string context;     // the window and GL context used
 };
 
-// Plays the battle on the headless loop's fixed time step up to `atSeconds`, draws the last frames with the real
-// renderer in a hidden window (the offscreen driver when there is no display) and writes the last one.
+// Plays the battle on the headless loop's fixed time step up to the moment, draws the last second with the real
+// renderer in a hidden window (the offscreen driver when there is no display) and writes its last frame. A
+// dialog's moment that never comes (the battle is won, or runs past the time limit) is an error.
 ScreenshotResult TakeScreenshot(const ScreenshotRequest& request);
 
 }  // namespace Quellfort::App

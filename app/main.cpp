@@ -199,6 +199,8 @@ int RunScreenshot(const Options& o, Quellfort::StageCategory category) {
     request.stageNum = o.stageNum;
     request.seed = o.seed;
     request.atSeconds = o.screenshotAt;
+    if (o.screenshotMoment == "continue") request.moment = Quellfort::App::ScreenshotMoment::Continue;
+    if (o.screenshotMoment == "result") request.moment = Quellfort::App::ScreenshotMoment::Result;
     request.width = o.screenshotWidth;
     request.height = o.screenshotHeight;
     request.api = GlApiOf(o);

@@ -47,6 +47,26 @@ std::string GlString(unsigned int name) {
 constexpr unsigned int GlRendererName = 0x1F01;  // GL_RENDERER
 constexpr unsigned int GlVersionName = 0x1F02;   // GL_VERSION
 
+// The video system starts with the first window and stays up until the process ends: taking it down unloads the
+// GL driver, and a driver loaded again for every window is slow (and leaves the memory it never freed without an
+// owner, which the leak sanitizer then reports).
+bool StartVideoOnce(std::string& error) {
+    static bool started = false;
+    if (started) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    // A reference of our own to the GL library keeps it (and the driver it loads) in place between windows.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        error = std::string("cannot load the GL library: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    started = true;
+    return true;
+}
+
 }  // namespace
 
 bool Window::HasDisplay() {
@@ -61,10 +81,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // Fingers arrive as fingers and the mouse as the mouse: no made-up mouse events from touches or back.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start the video system: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!StartVideoOnce(error)) return nullptr;
     std::unique_ptr<Window> window(new Window());
     std::vector<GlApi> apis;
     if (options.api != GlApi::Es30) apis.push_back(GlApi::Core33);
@@ -90,7 +107,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     if (!window->_context) {
         error = "cannot make a GL context (" + failures + ")";
-        return nullptr;  // the destructor gives the video system back
+        return nullptr;
     }
     window->_info.videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     window->_info.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
@@ -122,7 +139,6 @@ Window::~Window() {
     _events.reset();
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 std::string Window::Describe() const {

@@ -76,6 +76,13 @@ TEST(CommandLine, ReadsTheWindowAndScreenshotFlags) {
         {{"--gl", "core", "--screenshot", "c.png", "--size", "1x16384"}, 1280, 720, false, false, "core", "c.png", 0, 1,
          16384},
     };
+    // The moments of the dialogs instead of a game time.
+    for (const char* moment : {"continue", "result"}) {
+        auto r = ParseCommandLine({"--screenshot", "d.png", "--at", moment});
+        ASSERT_TRUE(r.options) << r.output;
+        EXPECT_EQ(r.options->screenshotMoment, moment);
+    }
+    EXPECT_EQ(ParseCommandLine({"--screenshot", "d.png", "--at", "7"}).options->screenshotMoment, "");
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
         const std::string name = c.args.empty() ? "(none)" : c.args[0] + " " + c.args[1];
@@ -114,6 +121,7 @@ TEST(CommandLine, BadInputGivesOneLineAndExitCodeTwo) {
         {"--window", "1280"}, {"--window", "x720"}, {"--window", "0x720"}, {"--window", "1280x-1"},
         {"--window", "1280x720x3"}, {"--window", "16385x720"}, {"--window", "12a0x720"}, {"--gl", "vulkan"},
         {"--screenshot"}, {"--at", "3"}, {"--size", "640x360"}, {"--screenshot", "a.png", "--at", "-1"},
+        {"--screenshot", "a.png", "--at", "later"}, {"--screenshot", "a.png", "--at", "inf"},
         {"--screenshot", "a.png", "--size", "640"}, {"--screenshot", "a.png", "--headless"},
         {"--screenshot", "a.png", "--campaign"}, {"--screenshot", "a.png", "--window", "800x600"}};
     for (const auto& args : cases) {
