@@ -55,7 +55,8 @@ GLuint BuildProgram(ShaderDialect dialect, const char* name, const char* vertexS
 
 namespace Sources {
 
-// Lighting shared by the lit passes: one sun, hemispheric ambient, linear distance fog, flat normals from the
+// Lighting shared by the lit passes: one sun, hemispheric ambient, linear distance fog (its amount worked out
+// per vertex, interpolated: one square root less per pixel), flat normals from the
 // screen-space derivatives of the world position (turned toward the eye, whatever the winding).
 #define QUELLFORT_LIGHTING                                                                                 \
     "uniform vec3 uSunDir;\n"                                                                              \
@@ -70,10 +71,8 @@ namespace Sources {
     "  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"                                \
     "  return base * (ambient + uSunColor * d);\n"                                                         \
     "}\n"                                                                                                  \
-    "vec3 fogged(vec3 c, vec3 world) {\n"                                                                  \
-    "  float f = clamp((length(world - uEye) - uFog.x) * uFog.y, 0.0, 1.0);\n"                             \
-    "  return mix(c, uFogColor, f);\n"                                                                     \
-    "}\n"                                                                                                  \
+    "in float vFog;\n"                                                                                     \
+    "vec3 fogged(vec3 c) { return mix(c, uFogColor, vFog); }\n"                                            \
     "vec3 flatNormal(vec3 world) {\n"                                                                      \
     "  vec3 n = normalize(cross(dFdx(world), dFdy(world)));\n"                                             \
     "  return dot(n, uEye - world) < 0.0 ? -n : n;\n"                                                      \
@@ -90,9 +89,13 @@ namespace Sources {
     "layout(location = 7) in vec4 iTint;\n"                                                                \
     "uniform mat4 uViewProjection;\n"                                                                      \
     "uniform vec4 uColor;\n"                                                                               \
+    "uniform vec3 uEye;\n"                                                                                 \
+    "uniform vec2 uFog;\n"                                                                                 \
     "out vec3 vWorld;\n"                                                                                   \
     "out vec3 vNormal;\n"                                                                                  \
-    "out vec4 vColor;\n"
+    "out vec4 vColor;\n"                                                                                   \
+    "out float vFog;\n"                                                                                    \
+    "float fogAt(vec3 world) { return clamp((length(world - uEye) - uFog.x) * uFog.y, 0.0, 1.0); }\n"
 
 const char* const MeshVertex = QUELLFORT_INSTANCE_INPUTS R"(
 void main() {
@@ -101,6 +104,7 @@ void main() {
   vWorld = world.xyz;
   vNormal = mat3(model) * aNormal;
   vColor = aColor * uColor * iTint;
+  vFog = fogAt(world.xyz);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -117,7 +121,7 @@ void main() {
   vec3 n = flatNormal(vWorld);
   if (uMode == 1) n = normalize(vNormal);
   vec3 c = uMode == 2 ? vColor.rgb : lit(vColor.rgb, n);
-  fragColor = vec4(fogged(c + uEmission, vWorld), vColor.a);
+  fragColor = vec4(fogged(c + uEmission), vColor.a);
 }
 )";
 
@@ -142,7 +146,7 @@ void main() {
   float foam = 1.0 - smoothstep(0.0, 0.35, abs(h - 0.2 - swash));
   base = mix(base, vec3(0.93, 0.95, 0.95), foam * 0.8);
   vec3 c = lit(base * vColor.rgb, n);
-  fragColor = vec4(fogged(c, vWorld), 1.0);
+  fragColor = vec4(fogged(c), 1.0);
 }
 )";
 
@@ -158,6 +162,7 @@ void main() {
   vWorld = world.xyz;
   vNormal = vec3(0.0, 1.0, 0.0);
   vColor = aColor * uColor * iTint;
+  vFog = fogAt(world.xyz);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -180,7 +185,7 @@ void main() {
   float g = max(dot(n, h), 0.0);
   float g2 = g * g; float g4 = g2 * g2; float g8 = g4 * g4; float g16 = g8 * g8;
   c += uSunColor * (g16 * g16 * g16) * 0.5;
-  fragColor = vec4(fogged(c, vWorld), vColor.a);
+  fragColor = vec4(fogged(c), vColor.a);
 }
 )";
 
