@@ -9,9 +9,9 @@ Engine::Lighting BayLighting() {
     // turned toward the guns are lit, both flanks of the bay catch some sun, the sides of units fall into a
     // blue-grey shade that still shows their colour.
     light.sunDirection = Engine::Vector3{0.18f, -0.64f, 0.75f};
-    light.sunColor = {0.95f, 0.9f, 0.78f, 1};
-    light.ambientSky = {0.52f, 0.56f, 0.64f, 1};
-    light.ambientGround = {0.34f, 0.3f, 0.25f, 1};
+    light.sunColor = {0.9f, 0.86f, 0.75f, 1};
+    light.ambientSky = {0.6f, 0.64f, 0.72f, 1};
+    light.ambientGround = {0.4f, 0.36f, 0.3f, 1};
     light.skyZenith = {0.24f, 0.44f, 0.74f, 1};
     light.skyHorizon = {0.78f, 0.82f, 0.85f, 1};
     light.fogColor = light.skyHorizon;

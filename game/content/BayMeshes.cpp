@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "game/content/Models.h"
 #include "game/content/Primitives.h"
+#include "game/scenes/BattleScene.h"
 #include "game/scenes/BayTerrain.h"
 
 namespace Quellfort::Content {
@@ -18,11 +20,29 @@ Engine::Vector3 TerrainNormal(float x, float z) {
     return Engine::Vector3{-dx, 1, -dz}.Normalized();
 }
 
+float Smoothstep(float edge0, float edge1, float v) {
+    const float t = std::clamp((v - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// Where the terrain turns to rock (steep, or high up, as the terrain shading has it) the material's pale colour
+// stays; elsewhere the vertex colour takes it back out.
+Engine::Color RockLightening(Engine::Vector3 position, Engine::Vector3 normal) {
+    const float height = position.y - Scenes::BayLayout::SeaLevel;
+    const float rock = std::max(Smoothstep(0.8f, 0.6f, normal.y), Smoothstep(28.0f, 45.0f, height));
+    const Engine::Color plain{1 / PaleRock.r, 1 / PaleRock.g, 1 / PaleRock.b, 1};
+    return plain + (Engine::Color::white() - plain) * rock;
+}
+
 Engine::MeshData TerrainPiece(const BayTerrain::Mesh& piece) {
     Engine::MeshData mesh;
     mesh.positions = piece.vertices;
     mesh.normals.reserve(piece.vertices.size());
-    for (const Engine::Vector3& p : piece.vertices) mesh.normals.push_back(TerrainNormal(p.x, p.z));
+    mesh.colors.reserve(piece.vertices.size());
+    for (const Engine::Vector3& p : piece.vertices) {
+        mesh.normals.push_back(TerrainNormal(p.x, p.z));
+        mesh.colors.push_back(RockLightening(p, mesh.normals.back()));
+    }
     mesh.indices.assign(piece.indices.begin(), piece.indices.end());
     return mesh;
 }

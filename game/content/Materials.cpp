@@ -1,5 +1,7 @@
 #include "game/content/Materials.h"
 
+#include "game/content/Models.h"
+
 namespace Quellfort::Content {
 
 using Engine::Color;
@@ -73,8 +75,8 @@ std::vector<std::pair<std::string, Material>> BuildMaterials() {
     using Shading = Material::Shading;
     return {
         // The bay.
-        {"sand", OfKind(Color::white(), Kind::Terrain, Shading::Flat)},
-        {"grass_rock", OfKind(Color::white(), Kind::Terrain, Shading::Flat)},
+        {"sand", OfKind(PaleRock, Kind::Terrain, Shading::Flat)},
+        {"grass_rock", OfKind(PaleRock, Kind::Terrain, Shading::Flat)},
         {"seabed", OfKind(Palette::Seabed, Kind::Standard, Shading::Smooth)},
         {"sea", OfKind(Color::white(), Kind::Sea, Shading::Smooth)},
         {"rock", Lit(Palette::Rock)},

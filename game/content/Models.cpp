@@ -302,15 +302,15 @@ MeshData CannonMount() {
 }
 
 MeshData MissilePod() {
-    // Four short launch tubes in a frame, set back so that only their mouths show at the sight's right edge.
+    // Four short launch tubes in a frame, set back beside the sight so that they stay out of its view.
     Model m;
     for (float x : {-0.13f, 0.13f})
         for (float y : {-0.13f, 0.13f}) {
-            m.AddAlongZ(Cylinder(8), {x, y, -0.2f}, {0.24f, 0.24f, 1.2f});
-            m.AddAlongZ(Cylinder(8), {x, y, 0.4f}, {0.18f, 0.18f, 0.03f}, Darker);
+            m.AddAlongZ(Cylinder(8), {x, y, -0.4f}, {0.24f, 0.24f, 1.0f});
+            m.AddAlongZ(Cylinder(8), {x, y, 0.1f}, {0.18f, 0.18f, 0.03f}, Darker);
         }
-    m.Add(Box(), {0, 0, -0.6f}, {0.56f, 0.56f, 0.16f}, Dark);  // frame
-    m.Add(Box(), {0, 0, 0.2f}, {0.56f, 0.56f, 0.16f}, Dark);
+    m.Add(Box(), {0, 0, -0.75f}, {0.56f, 0.56f, 0.16f}, Dark);  // frame
+    m.Add(Box(), {0, 0, -0.05f}, {0.56f, 0.56f, 0.16f}, Dark);
     return m.Take();
 }
 

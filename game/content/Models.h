@@ -18,6 +18,11 @@ std::vector<std::pair<std::string, Engine::MeshData>> BuildModels();
 // the scene scales over the whole sea, fine enough for the renderer's vertex waves.
 std::vector<std::pair<std::string, Engine::MeshData>> BuildBayMeshes();
 
+// The bay's rock is a pale limestone: the terrain materials carry this colour (above one), and the terrain
+// meshes' vertex colours (which cannot exceed one) take it back out everywhere but where the ground turns to
+// rock, so the cliffs the sun does not reach still read as stone rather than as dark holes.
+inline constexpr Engine::Color PaleRock{1.55f, 1.5f, 1.4f, 1};
+
 // Cells of the sea grid along x and z.
 inline constexpr int SeaCellsX = 140;
 inline constexpr int SeaCellsZ = 110;
