@@ -470,7 +470,9 @@ void GlRenderDevice::DrawRunOf(const FrameDrawData& frame, const std::vector<Dra
     if (program.color >= 0)
         glUniform4f(program.color, material.color.r, material.color.g, material.color.b, material.color.a);
     if (program.mode >= 0) {
-        const bool smooth = material.shading == Material::Shading::Smooth && mesh.hasNormals;
+        // The sea's normals come from its waves; other meshes need their own for smooth shading.
+        const bool smooth = material.shading == Material::Shading::Smooth &&
+                            (mesh.hasNormals || material.kind == Material::Kind::Sea);
         glUniform1i(program.mode, material.kind == Material::Kind::Unlit ? 2 : smooth ? 1 : 0);
     }
     SetColor3(program.emission, material.emission);

@@ -130,12 +130,14 @@ void main() {
 const char* const TerrainFragment = QUELLFORT_LIGHTING R"(
 uniform float uSeaLevel;
 uniform float uTime;
+uniform int uMode;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
   vec3 n = flatNormal(vWorld);
+  if (uMode == 1) n = normalize(vNormal);
   float h = vWorld.y - uSeaLevel;
   vec3 sand = vec3(0.84, 0.77, 0.56);
   vec3 grass = vec3(0.34, 0.52, 0.22);
@@ -151,16 +153,20 @@ void main() {
 )";
 
 // Three travelling sines lift the surface; the waves are part of the world position, so flat shading shows
-// them.
+// them, and their slopes give the normal for smooth shading.
 const char* const SeaVertex = QUELLFORT_INSTANCE_INPUTS R"(
 uniform float uTime;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  world.y += 0.30 * sin(world.x * 0.12 + uTime * 1.3) + 0.22 * sin(world.z * 0.17 - uTime * 1.1) +
-             0.12 * sin((world.x + world.z) * 0.31 + uTime * 2.1);
+  float a = world.x * 0.12 + uTime * 1.3;
+  float b = world.z * 0.17 - uTime * 1.1;
+  float c = (world.x + world.z) * 0.31 + uTime * 2.1;
+  world.y += 0.30 * sin(a) + 0.22 * sin(b) + 0.12 * sin(c);
+  float slopeX = 0.036 * cos(a) + 0.0372 * cos(c);
+  float slopeZ = 0.0374 * cos(b) + 0.0372 * cos(c);
   vWorld = world.xyz;
-  vNormal = vec3(0.0, 1.0, 0.0);
+  vNormal = vec3(-slopeX, 1.0, -slopeZ);
   vColor = aColor * uColor * iTint;
   vFog = fogAt(world.xyz);
   gl_Position = uViewProjection * world;
@@ -171,12 +177,13 @@ void main() {
 const char* const SeaFragment = QUELLFORT_LIGHTING R"(
 uniform vec3 uSeaShallow;
 uniform vec3 uSeaDeep;
+uniform int uMode;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-  vec3 n = flatNormal(vWorld);
+  vec3 n = uMode == 1 ? normalize(vNormal) : flatNormal(vWorld);
   vec3 v = normalize(uEye - vWorld);
   float grazing = 1.0 - max(dot(n, v), 0.0);
   vec3 base = mix(uSeaShallow, uSeaDeep, clamp(grazing * grazing * 1.6, 0.0, 1.0)) * vColor.rgb;
