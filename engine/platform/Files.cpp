@@ -18,6 +18,7 @@ namespace {
 
 std::atomic<WriteFault> g_writeFault{WriteFault::None};
 std::atomic<unsigned> g_temporaryCounter{0};
+WriteObserver g_writeObserver;
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -175,6 +176,7 @@ std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::
 }
 
 bool WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+    if (g_writeObserver) g_writeObserver(path);
     if (!path.has_filename()) return Fail(error, "cannot write " + Quoted(path) + ": the path names no file");
     if (path.has_parent_path() && !CreateDirectories(path.parent_path(), error)) return false;
     TemporaryFile temporary(TemporaryPathFor(path));
@@ -211,5 +213,7 @@ bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to
 }
 
 void SetWriteFaultForTesting(WriteFault fault) { g_writeFault.store(fault); }
+
+void SetWriteObserverForTesting(WriteObserver observer) { g_writeObserver = std::move(observer); }
 
 }  // namespace Engine::Files

@@ -3,6 +3,7 @@
 // and, when `error` is given, a message naming the path and the cause; none of them throws.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,5 +42,10 @@ enum class WriteFault {
 
 // Makes every following WriteAllBytesAtomic fail at `fault` until it is reset to WriteFault::None.
 void SetWriteFaultForTesting(WriteFault fault);
+
+// Called with the target of every WriteAllBytesAtomic before it starts (an empty function for none), so tests can
+// count the writes an action makes or stop a process at the N-th one.
+using WriteObserver = std::function<void(const std::filesystem::path& target)>;
+void SetWriteObserverForTesting(WriteObserver observer);
 
 }  // namespace Engine::Files

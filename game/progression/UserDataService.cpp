@@ -49,8 +49,22 @@ void UserDataService::Load() {
     _localUserData = std::move(data);
 }
 
+UserDataService::ChangeScope::ChangeScope(UserDataService& service) : _service(service) {
+    ++_service._openScopes;
+}
+
+UserDataService::ChangeScope::~ChangeScope() {
+    if (--_service._openScopes > 0 || !_service._changedInScope) return;
+    _service._changedInScope = false;
+    _service.Store();
+}
+
 // The record in memory stays the truth when a save fails; the next change writes it all again.
 void UserDataService::Store() {
+    if (_openScopes > 0) {
+        _changedInScope = true;
+        return;
+    }
     try {
         _gameManager.PlatformService().StoreUserData(Record().ToJsonText());
     } catch (const std::exception& e) {

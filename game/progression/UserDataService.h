@@ -24,6 +24,20 @@ public:
     void Init();
     LocalUserData& Get();
 
+    // Groups changes into one write: while a scope is open the changes stay in memory, and the outermost scope
+    // saves the record once when it closes (also when it closes by an exception), so a battle's result is
+    // never half written.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(UserDataService& service);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        UserDataService& _service;
+    };
+
     void SetPreferredStageCategory(StageCategory category);
 
     // The operations taking a category throw std::invalid_argument "Unknown stageCategory:<value>" for a
@@ -65,6 +79,8 @@ private:
 
     GameManager& _gameManager;
     std::optional<LocalUserData> _localUserData;
+    int _openScopes = 0;
+    bool _changedInScope = false;
 };
 
 }  // namespace Quellfort
