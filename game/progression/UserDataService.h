@@ -12,8 +12,6 @@ class GameManager;
 
 class UserDataService {
 public:
-    // Every ability has this many levels; stored levels are kept within 0..MaxAbilityLevel.
-    static constexpr int MaxAbilityLevel = 25;
 
     explicit UserDataService(GameManager& gameManager);
     UserDataService(const UserDataService&) = delete;
@@ -75,7 +73,6 @@ private:
     IntDict& StarDict(StageCategory category);
 
     static void CorrectLocalUserData(LocalUserData& data);
-    static void CorrectStageStarDict(IntDict& starDict, int maxPassedNum, int stageCount);
 
     GameManager& _gameManager;
     std::optional<LocalUserData> _localUserData;
