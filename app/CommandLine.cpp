@@ -33,6 +33,22 @@ bool SplitStage(const std::string& text, std::string& category, int& number) {
     return true;
 }
 
+bool SplitSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto number = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(digits);
+        return out >= 1 && out <= 16384;
+    };
+    int w = 0, h = 0;
+    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options o;
     CLI::App app{"Quellfort: hold the coast against landing craft, tanks, helicopters and planes.", "quellfort"};
@@ -72,6 +88,29 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_option("--summary", summary, "How a battle's summary is printed: json (one line) or text")
         ->check(CLI::IsMember({"json", "text"}));
 
+    auto sizeCheck = [](const std::string& text) {
+        int w = 0, h = 0;
+        return SplitSize(text, w, h) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1280x720";
+    };
+    std::string windowSize, screenshotSize;
+    auto* window = app.add_option("--window", windowSize, "Window size in points, WIDTHxHEIGHT (default 1280x720)")
+                       ->check(sizeCheck);
+    app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen at the desktop's resolution");
+    app.add_flag("--fps-overlay", o.fpsOverlay, "Show the frame time and frames per second in a corner");
+    app.add_option("--gl", o.glApi, "Graphics API: auto (OpenGL 3.3 core, else OpenGL ES 3.0), core or es")
+        ->check(CLI::IsMember({"auto", "core", "es"}));
+    auto* screenshot =
+        app.add_option("--screenshot", o.screenshotFile,
+                       "Play the battle of --stage (default basic:1) headless up to --at, write one drawn frame as "
+                       "this PNG file and exit; needs no display");
+    app.add_option("--at", o.screenshotAt, "Game seconds to play before the screenshot (default 0)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshot);
+    app.add_option("--size", screenshotSize, "Screenshot size in pixels, WIDTHxHEIGHT (default 1280x720)")
+        ->check(sizeCheck)
+        ->needs(screenshot);
+    screenshot->excludes("--headless")->excludes("--campaign")->excludes(window)->excludes("--fullscreen");
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     ParseResult result;
     try {
@@ -95,6 +134,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         o.hasStage = true;
         SplitStage(stage, o.stageCategory, o.stageNum);
     }
+    if (!windowSize.empty()) SplitSize(windowSize, o.windowWidth, o.windowHeight);
+    if (!screenshotSize.empty()) SplitSize(screenshotSize, o.screenshotWidth, o.screenshotHeight);
     result.options = o;
     return result;
 }

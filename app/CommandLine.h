@@ -29,7 +29,23 @@ struct Options {
     int campaignRetries = 2;  // replays of a lost stage before the campaign stops
     // --summary text: a battle's summary as a few readable lines instead of one JSON line.
     bool readableSummary = false;
+
+    // The window: --window WxH (points), --fullscreen, --fps-overlay, --gl auto|core|es.
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    bool fpsOverlay = false;
+    std::string glApi = "auto";
+    // --screenshot FILE.png [--at SECONDS] [--size WxH]: plays the battle on the fixed time step up to that game
+    // time, draws one frame of that many pixels and writes it; needs no display.
+    std::string screenshotFile;
+    float screenshotAt = 0;
+    int screenshotWidth = 1280;
+    int screenshotHeight = 720;
 };
+
+// Reads "1280x720" into a width and a height, each in [1, 16384]; false when the text is not of that form.
+bool SplitSize(const std::string& text, int& width, int& height);
 
 // Splits "basic:3" into its category text and number; false when the text is not of that form.
 bool SplitStage(const std::string& text, std::string& category, int& number);

@@ -2,6 +2,7 @@
 // chosen mode.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,11 +11,13 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessBattle.h"
+#include "app/WindowBattle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Window.h"
 #include "game/autoplay/AutoplayBot.h"
 #include "game/core/GameSettings.h"
 
@@ -99,12 +102,24 @@ Quellfort::App::BattleRunOptions BattleOptions(const Options& o, Quellfort::Stag
     return run;
 }
 
+// The bot, when it plays, gives its input before every frame.
+std::unique_ptr<Quellfort::Autoplay::AutoplayBot> MakeBot(const Options& o, std::uint64_t seed) {
+    if (!o.autoplay) return nullptr;
+    return std::make_unique<Quellfort::Autoplay::AutoplayBot>(o.autoplaySkill,
+                                                              Quellfort::Autoplay::AutoplayBot::SeedFor(seed),
+                                                              Quellfort::Autoplay::ContinueAnswerFromSettings());
+}
+
 Quellfort::App::BattleSummary PlayBattle(Quellfort::App::BattleRunOptions run, const Options& o) {
-    if (!o.autoplay) return Quellfort::App::RunHeadlessBattle(run);
-    Quellfort::Autoplay::AutoplayBot bot(o.autoplaySkill, Quellfort::Autoplay::AutoplayBot::SeedFor(run.seed),
-                                         Quellfort::Autoplay::ContinueAnswerFromSettings());
-    run.beforeFrame = [&bot] { bot.Tick(); };
+    auto bot = MakeBot(o, run.seed);
+    if (bot) run.beforeFrame = [&bot] { bot->Tick(); };
     return Quellfort::App::RunHeadlessBattle(run);
+}
+
+Engine::GlApi GlApiOf(const Options& o) {
+    if (o.glApi == "core") return Engine::GlApi::Core33;
+    if (o.glApi == "es") return Engine::GlApi::Es30;
+    return Engine::GlApi::Auto;
 }
 
 // The summary as a person reads it at the end of the demo.
@@ -120,18 +135,87 @@ void PrintReadable(const Quellfort::App::BattleSummary& s) {
                 s.bonusPoints, s.addedAbilityPoints);
 }
 
+void PrintSummary(const Quellfort::App::BattleSummary& summary, const Options& o) {
+    if (o.readableSummary)
+        PrintReadable(summary);
+    else
+        std::printf("%s\n", summary.ToJson().dump().c_str());
+}
+
 int RunBattle(const Options& o, Quellfort::StageCategory category) {
     ProgressLine line;
     try {
         Quellfort::App::BattleSummary summary = PlayBattle(BattleOptions(o, category, o.stageNum, line), o);
         line.Finish();
-        if (o.readableSummary)
-            PrintReadable(summary);
-        else
-            std::printf("%s\n", summary.ToJson().dump().c_str());
+        PrintSummary(summary, o);
         return 0;
     } catch (const std::exception& e) {
         line.Finish();
+        std::fprintf(stderr, "quellfort: %s\n", e.what());
+        return 1;
+    }
+}
+
+// The battle in a window: a person plays it (or watches the bot) until the window closes, Ctrl+C or SIGTERM;
+// every change is saved as it happens, so leaving between two frames loses nothing.
+int RunWindow(const Options& o, Quellfort::StageCategory category) {
+    Engine::WindowOptions windowOptions;
+    windowOptions.width = o.windowWidth;
+    windowOptions.height = o.windowHeight;
+    windowOptions.fullscreen = o.fullscreen;
+    windowOptions.api = GlApiOf(o);
+    std::string error;
+    auto window = Engine::Window::Open(windowOptions, error);
+    if (!window) {
+        std::fprintf(stderr, "quellfort: cannot open the window: %s\n", error.c_str());
+        return 1;
+    }
+    Engine::Log::Info(window->Describe());
+    ProgressLine line;
+    try {
+        Quellfort::App::BattleRunOptions run = BattleOptions(o, category, o.stageNum, line);
+        run.progress = nullptr;  // the window shows the battle
+        auto bot = MakeBot(o, run.seed);
+        if (bot) run.beforeFrame = [&bot] { bot->Tick(); };
+        Engine::WindowLoopOptions loop;
+        loop.fpsOverlay = o.fpsOverlay;
+        Engine::WindowLoopStats stats;
+        Quellfort::App::BattleSummary summary = Quellfort::App::RunWindowBattle(run, *window, loop, &stats);
+        std::fprintf(stderr, "quellfort: %lld frames in %.1f s, mean frame %.2f ms, worst %.1f ms%s\n",
+                     static_cast<long long>(stats.frames), stats.seconds, stats.meanFrameMs, stats.worstFrameMs,
+                     stats.quitRequested ? " (window closed)" : "");
+        PrintSummary(summary, o);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quellfort: %s\n", e.what());
+        return 1;
+    }
+}
+
+int RunScreenshot(const Options& o, Quellfort::StageCategory category) {
+    Quellfort::App::ScreenshotRequest request;
+    request.file = o.screenshotFile;
+    request.category = category;
+    request.stageNum = o.stageNum;
+    request.seed = o.seed;
+    request.atSeconds = o.screenshotAt;
+    request.width = o.screenshotWidth;
+    request.height = o.screenshotHeight;
+    request.api = GlApiOf(o);
+    auto bot = MakeBot(o, o.seed);
+    if (bot) request.beforeFrame = [&bot] { bot->Tick(); };
+    try {
+        const Quellfort::App::ScreenshotResult r = Quellfort::App::TakeScreenshot(request);
+        if (!r.written) {
+            std::fprintf(stderr, "quellfort: no screenshot: %s\n", r.error.c_str());
+            return 1;
+        }
+        Engine::Log::Info(r.context);
+        std::printf("%s\n", request.file.string().c_str());
+        std::fprintf(stderr, "quellfort: screenshot at %.2f s of game time (%s), %dx%d\n", r.gameSeconds,
+                     r.state.c_str(), o.screenshotWidth, o.screenshotHeight);
+        return 0;
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "quellfort: %s\n", e.what());
         return 1;
     }
@@ -190,7 +274,7 @@ int main(int argc, char** argv) {
     const Options& o = *parsed.options;
     Engine::Log::SetVerbose(o.verbose);
     // An unknown stage is refused before anything is written.
-    Quellfort::StageCategory category{};
+    Quellfort::StageCategory category = Quellfort::StageCategory::Basic;
     if (o.hasStage) {
         if (auto error = Quellfort::App::CheckStageSelection(o.stageCategory, o.stageNum, category)) {
             std::fprintf(stderr, "quellfort: %s\n", error->c_str());
@@ -209,10 +293,15 @@ int main(int argc, char** argv) {
     Quellfort::DefineGameSettings();
     Quellfort::Autoplay::DefineAutoplaySettings();
     if (!LoadSettings(o)) return 2;
-    if (!o.headless) {
-        Engine::Log::Warning("window mode is not built yet; running headless");
-    }
+    // Until the main menu exists, a drawn run opens straight into the battle of --stage, basic 1 by default.
+    Options drawn = o;
+    if (!o.hasStage) drawn.stageNum = 1;
+    if (!o.screenshotFile.empty()) return RunScreenshot(drawn, category);
     if (o.campaign) return RunCampaign(o);
+    if (!o.headless) {
+        if (Engine::Window::HasDisplay()) return RunWindow(drawn, category);
+        Engine::Log::Warning("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless");
+    }
     if (o.hasStage) return RunBattle(o, category);
     return RunHeadless(o);
 }

@@ -166,7 +166,8 @@ void RenderService::AddItem(const MeshRenderer& renderer) {
     const ResolvedNames& names = Resolve(renderer);
     DrawItem item;
     item.mesh = names.meshId;
-    item.material = names.materialId;
+    // The stand-in cube is always magenta, so a missing model cannot pass for a real one.
+    item.material = names.meshId == StandInMeshId ? StandInMaterialId : names.materialId;
     item.world = WorldMatrixOf(renderer.transform());
     item.tint = renderer.tint;
     const Bounds& bounds = BoundsOf(item.mesh);

@@ -35,9 +35,10 @@ class Transform;
 
 class RenderService : public RuntimeService {
 public:
-    // The 3D passes' resolution as a fraction of the window's, measured by bench/render to keep the peak of a
-    // battle at 60 fps on two software-GL threads; the UI always draws at full resolution.
-    static constexpr float DefaultRenderScale = 0.75f;
+    // The 3D passes' resolution as a fraction of the window's; the UI always draws at full resolution. Chosen by
+    // bench/render: on two llvmpipe threads at 1280×720 the peak battle draws fastest at full scale, because
+    // scaling up an offscreen picture costs more (its pass waits for the whole 3D scene) than the pixels saved.
+    static constexpr float DefaultRenderScale = 1.0f;
 
     explicit RenderService(Runtime& runtime);
     RenderService();  // for Runtime::Current()

@@ -63,7 +63,7 @@ const Font::Metrics& Font::MetricsOf(char32_t codepoint) const {
 }
 
 float Font::Advance(char32_t codepoint, float size) const {
-    if (codepoint == U'\n') return 0;
+    if (codepoint == U'\n' || codepoint == U'\r') return 0;
     if (!loaded()) return size * (IsWide(codepoint) ? 1.0f : 0.5f);
     if (codepoint == 0xA0) codepoint = U' ';  // a no-break space is as wide as a space
     return MetricsOf(codepoint).advance * Scale(size);

@@ -96,9 +96,15 @@ void DrawMapped(const TextPlacement& placed, Font& font, int pixelSize, float un
 
 }  // namespace
 
-int PixelSize(Text& text, bool worldSpace) {
+namespace {
+long UnclampedPixelSize(Text& text, bool worldSpace) {
     float scale = worldSpace ? 1.0f : MappingOf(text.transform().localToWorldMatrix()).pixelsPerUnit;
-    return std::clamp(static_cast<int>(std::lround(text.fontSize * scale)), 1, Font::MaxPixelSize);
+    return std::lround(text.fontSize * scale);
+}
+}  // namespace
+
+int PixelSize(Text& text, bool worldSpace) {
+    return static_cast<int>(std::clamp(UnclampedPixelSize(text, worldSpace), 1L, static_cast<long>(Font::MaxPixelSize)));
 }
 
 void Draw(Text& text, bool worldSpace, UiGeometrySink& sink) {
@@ -111,7 +117,8 @@ void Draw(Text& text, bool worldSpace, UiGeometrySink& sink) {
     const Matrix4x4& toWorld = text.transform().localToWorldMatrix();
     ScreenMapping mapping = MappingOf(toWorld);
     int pixelSize = PixelSize(text, worldSpace);
-    if (!worldSpace && mapping.upright) {
+    // Bitmaps map 1:1 onto pixels unless the size had to be clamped (a huge or tiny label): then they stretch.
+    if (!worldSpace && mapping.upright && pixelSize == UnclampedPixelSize(text, worldSpace)) {
         DrawUpright(placed, font, pixelSize, rect, text.wrap, color, toWorld, sink);
         return;
     }

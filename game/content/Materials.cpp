@@ -73,7 +73,7 @@ std::vector<std::pair<std::string, Material>> BuildMaterials() {
     using Shading = Material::Shading;
     return {
         // The bay.
-        {"sand", OfKind(Palette::Sand, Kind::Standard, Shading::Smooth)},
+        {"sand", OfKind(Color::white(), Kind::Terrain, Shading::Flat)},
         {"grass_rock", OfKind(Color::white(), Kind::Terrain, Shading::Flat)},
         {"seabed", OfKind(Palette::Seabed, Kind::Standard, Shading::Smooth)},
         {"sea", OfKind(Color::white(), Kind::Sea, Shading::Smooth)},

@@ -263,9 +263,10 @@ MeshData ParachuteCanopy() {
 // ---- the position (metres) ----
 
 MeshData TurretBase() {
+    // Tapered, so that its rim hides as little of the near beach as it can from the sight above it.
     Model m;
-    m.Add(Lathe({{2.5f, -1.2f}, {2.1f, 1.2f}}, 8), Vector3::zero(), Vector3::one());
-    m.Add(Lathe({{2.15f, 1.1f}, {2.15f, 1.25f}}, 8), Vector3::zero(), Vector3::one(), Dark);  // turntable ring
+    m.Add(Lathe({{2.5f, -1.2f}, {2.3f, 0.2f}, {1.3f, 1.2f}}, 8), Vector3::zero(), Vector3::one());
+    m.Add(Lathe({{1.25f, 1.2f}, {1.1f, 1.3f}}, 8), Vector3::zero(), Vector3::one(), Dark);  // turntable
     return m.Take();
 }
 
@@ -274,7 +275,6 @@ MeshData TurretBody() {
     Model m;
     m.Add(Prism({{-2.0f, -0.7f}, {1.6f, -0.7f}, {0.2f, 0.1f}, {-1.8f, 0.1f}, {-2.0f, -0.2f}}), Vector3::zero(),
           {3.0f, 1, 1});
-    m.Add(Box(), {0, -0.3f, 1.62f}, {2.6f, 0.2f, 0.05f}, Dark);  // bolted front plate
     return m.Take();
 }
 
@@ -302,10 +302,15 @@ MeshData CannonMount() {
 }
 
 MeshData MissilePod() {
+    // Four short launch tubes in a frame, set back so that only their mouths show at the sight's right edge.
     Model m;
-    m.Add(Box(), Vector3::zero(), {0.8f, 0.7f, 1.6f});
-    for (float x : {-0.18f, 0.18f})
-        for (float y : {-0.15f, 0.15f}) m.AddAlongZ(Cylinder(8), {x, y, 0.8f}, {0.24f, 0.24f, 0.04f}, Darker);
+    for (float x : {-0.13f, 0.13f})
+        for (float y : {-0.13f, 0.13f}) {
+            m.AddAlongZ(Cylinder(8), {x, y, -0.2f}, {0.24f, 0.24f, 1.2f});
+            m.AddAlongZ(Cylinder(8), {x, y, 0.4f}, {0.18f, 0.18f, 0.03f}, Darker);
+        }
+    m.Add(Box(), {0, 0, -0.6f}, {0.56f, 0.56f, 0.16f}, Dark);  // frame
+    m.Add(Box(), {0, 0, 0.2f}, {0.56f, 0.56f, 0.16f}, Dark);
     return m.Take();
 }
 

@@ -34,7 +34,7 @@ Painter Vignette() {
     p.Shade(White, [&p](Vector2 q) {
         const Vector2 d{(q.x - p.centre().x) / p.centre().x, (q.y - p.centre().y) / p.centre().y};
         const float r = std::pow(std::pow(std::fabs(d.x), 3.0f) + std::pow(std::fabs(d.y), 3.0f), 1.0f / 3.0f);
-        return Smoothstep(0.55f, 1.05f, r) * 0.95f;
+        return Smoothstep(0.62f, 1.1f, r) * 0.9f;
     });
     return p;
 }
@@ -88,8 +88,8 @@ Painter CompassEnemy() {
 Painter Minimap() {
     Painter p(256, 256);
     const Vector2 c = p.centre();
-    p.Fill({0.55f, 0.55f, 0.55f, 0.85f}, Circle(c, 126));
-    for (float r : {42.0f, 84.0f}) p.Fill({1, 1, 1, 0.7f}, Ring(c, r, 2));
+    p.Fill({1, 1, 1, 0.6f}, Circle(c, 126));
+    for (float r : {42.0f, 84.0f}) p.Fill(White, Ring(c, r, 2));
     p.Fill(White, Ring(c, 125, 3));
     p.Fill({1, 1, 1, 0.45f}, Segment({c.x, 6}, {c.x, 250}, 1.5f));
     p.Fill({1, 1, 1, 0.45f}, Segment({6, c.y}, {250, c.y}, 1.5f));
@@ -179,7 +179,7 @@ Painter ShieldIcon() {
 // ---- the round game buttons: a rim, a darker face and a faint icon behind the caption ----
 
 constexpr int ButtonSize = 256;
-constexpr Color Icon{1, 1, 1, 0.35f};
+constexpr Color Icon{1, 1, 1, 0.5f};
 
 Painter ButtonFace() {
     Painter p(ButtonSize, ButtonSize);

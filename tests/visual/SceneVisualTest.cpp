@@ -2,9 +2,13 @@
 // the magenta stand-in, particles and the material swap.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderResources.h"
 #include "tests/visual/VisualWorld.h"
 
 namespace Engine::Testing {
@@ -36,13 +40,113 @@ TEST(SceneVisual, LookingNorthAnObjectEastOfTheCameraAppearsRightOfCentre) {
     EXPECT_GT(column, VisualWorld::Width / 2 + 20);
 }
 
+// A box at a known point covers the pixel WorldToScreenPoint gives for its centre, and the pixels WorldToScreenPoint
+// gives for points just beside it are not the box: what is drawn and what is picked agree.
+TEST(SceneVisual, ABoxCoversThePixelWorldToScreenPointGivesAndNoMore) {
+    struct Case {
+        Vector3 camera;
+        Vector3 euler;
+        float fieldOfView;
+        Vector3 box;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, 60, {0, 0, 15}},
+        {{0, 5, 0}, {10, 30, 0}, 45, {12, 1, 25}},
+        {{20, 15, -30}, {20, -40, 0}, 70, {-5, 4, 2}},
+        {{-8, 2, 4}, {-5, 120, 0}, 60, {10, 4, -6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "box at " << c.box);
+        VisualWorld v;
+        v.PlaceCamera(c.camera, Quaternion::Euler(c.euler), c.fieldOfView);
+        v.AddRenderer("vt_box", "vt_red", c.box);
+        v.Draw();
+        const Vector3 centre = v.camera->WorldToScreenPoint(c.box);
+        ASSERT_GT(centre.z, 0);
+        EXPECT_TRUE(IsRed(v.AtScreenPoint(centre)));
+        // Along the camera's right axis: just inside the box's half-width the pixel is red, well past it not.
+        const Vector3 right = v.camera->transform().right();
+        const Vector3 inside = v.camera->WorldToScreenPoint(c.box + right * 0.3f);
+        const Vector3 outside = v.camera->WorldToScreenPoint(c.box + right * 1.2f);
+        EXPECT_TRUE(IsRed(v.AtScreenPoint(inside)));
+        EXPECT_FALSE(IsRed(v.AtScreenPoint(outside)));
+    }
+}
+
 TEST(SceneVisual, SkyAboveTheHorizonAndSeaBelowHaveTheirHues) {
     VisualWorld v;
     v.PlaceCamera({0, 12, 0}, Quaternion::Euler(5, 0, 0));
     v.AddRenderer("vt_sea_grid", "vt_sea", {0, 0, 0});
-    v.AddRenderer("vt_box", "vt_grey", {0, 3, 40}, Quaternion::Euler(0, 30, 0), {6, 6, 6});
     v.Draw();
     v.Save("sky_sea");
+    const Lighting& l = v.render->lighting;
+    // The horizon of a camera 12 m up, pitched 5° down, lies a little above the middle of the picture.
+    const Vector3 horizon = v.camera->WorldToScreenPoint({0, 0, 1900});
+    const Rgb sky = v.At(VisualWorld::Width / 2, VisualWorld::Height - 3);
+    const Rgb sea = v.At(VisualWorld::Width / 2, static_cast<int>(horizon.y) - 30);
+    auto distance = [](Rgb a, Color b) {
+        const float dr = a.r / 255.0f - b.r, dg = a.g / 255.0f - b.g, db = a.b / 255.0f - b.b;
+        return std::sqrt(dr * dr + dg * dg + db * db);
+    };
+    // Sky: blue over green over red, nearer the zenith colour than the sea's.
+    EXPECT_GT(sky.b, sky.g);
+    EXPECT_GT(sky.g, sky.r);
+    EXPECT_LT(distance(sky, l.skyZenith), distance(sky, l.seaDeep));
+    // Sea: blue-green water, darker than the sky and nearer the sea's colours than the sky's.
+    EXPECT_GT(sea.b, sea.r);
+    EXPECT_GT(sea.g, sea.r);
+    EXPECT_LT(sea.r + sea.g + sea.b, sky.r + sky.g + sky.b);
+    EXPECT_LT(std::min(distance(sea, l.seaDeep), distance(sea, l.seaShallow)), distance(sea, l.skyHorizon));
+}
+
+TEST(SceneVisual, AnUnknownMeshDrawsMagentaAndWarnsOnce) {
+    LogCapture log;
+    VisualWorld v;
+    v.AddRenderer("vt_no_such_mesh", "vt_grey", {0, 0, 8});
+    v.AddRenderer("vt_no_such_mesh", "vt_grey", {3, 0, 8});
+    v.Draw();
+    v.Draw();
+    v.Save("magenta");
+    EXPECT_TRUE(IsMagenta(v.AtScreenPoint(v.camera->WorldToScreenPoint({0, 0, 8}))));
+    EXPECT_TRUE(IsMagenta(v.AtScreenPoint(v.camera->WorldToScreenPoint({3, 0, 8}))));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "vt_no_such_mesh"), 1);
+}
+
+TEST(SceneVisual, AMaterialSwapShowsAtOnce) {
+    VisualWorld v;
+    auto* box = v.AddRenderer("vt_box", "vt_red", {0, 0, 10}).GetComponent<MeshRenderer>();
+    v.Draw();
+    box->material = "vt_blue";
+    v.Draw();
+    const Rgb c = v.At(VisualWorld::Width / 2, VisualWorld::Height / 2);
+    EXPECT_GT(c.b, 200);
+    EXPECT_LT(c.r, 50);
+}
+
+TEST(SceneVisual, ParticlesDrawWhereTheirSystemIs) {
+    VisualWorld v;
+    ParticleLook look;
+    look.blend = ParticleLook::Blend::Additive;
+    look.lifetime = 2;
+    look.speed = 0.5f;
+    look.spreadDegrees = 180;
+    look.burst = 40;
+    look.endColor = Color{1, 1, 1, 1};
+    RenderResources::Global().particleLooks.Register("vt_spark", look);
+    auto& fx = v.world.Create("fx").AddComponent<ParticleSystem>();
+    fx.transform().SetPosition({-3, 1, 12});
+    fx.effect = "vt_spark";
+    fx.startColor = Color{1, 1, 1, 1};
+    fx.startSize = 0.8f;
+    fx.Play();
+    v.Draw();
+    v.Save("particles");
+    const Vector3 at = v.camera->WorldToScreenPoint({-3, 1, 12});
+    auto bright = [](Rgb c) { return c.r > 245 && c.g > 245 && c.b > 245; };
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    EXPECT_GT(v.Count(x - 8, y - 8, x + 8, y + 8, bright), 100);
+    // Nothing of them on the other half of the picture.
+    EXPECT_EQ(v.Count(VisualWorld::Width / 2, 0, VisualWorld::Width, VisualWorld::Height, bright), 0);
 }
 
 }  // namespace

@@ -25,6 +25,13 @@ using namespace Gl;
 
 static_assert(sizeof(UiVertex) == 9 * sizeof(float), "UiVertex is uploaded as it is");
 
+// Meshes this large (terrain pieces, the seabed) are drawn without their triangles under an opaque sea.
+constexpr std::size_t LargeMeshTriangles = 2000;
+
+bool IsLargeStatic(int meshId) { return MeshOf(meshId).indices.size() / 3 >= LargeMeshTriangles; }
+
+constexpr int SkyColumns = 16;  // the sky's grid over the screen
+constexpr int SkyRows = 24;     // finer vertically, where the gradient is
 constexpr float AboveSeaMargin = 1.0f;  // terrain this far under the sea level still draws (the wave troughs)
 
 // The uniforms a program may have; -1 where it has none.
@@ -34,7 +41,7 @@ struct ProgramInfo {
     GLint sunDir = -1, sunColor = -1, ambientSky = -1, ambientGround = -1, fogColor = -1, fog = -1, eye = -1;
     GLint seaLevel = -1, time = -1, seaShallow = -1, seaDeep = -1;
     GLint skyRight = -1, skyUp = -1, skyForward = -1, zenith = -1, horizon = -1;
-    GLint matrix = -1, texture = -1;
+    GLint matrix = -1, texture = -1, skyGrid = -1;
 
     void Find() {
         auto at = [this](const char* name) { return glGetUniformLocation(id, name); };
@@ -44,7 +51,7 @@ struct ProgramInfo {
         seaLevel = at("uSeaLevel"), time = at("uTime"), seaShallow = at("uSeaShallow"), seaDeep = at("uSeaDeep");
         skyRight = at("uSkyRight"), skyUp = at("uSkyUp"), skyForward = at("uSkyForward");
         zenith = at("uZenith"), horizon = at("uHorizon");
-        matrix = at("uMatrix"), texture = at("uTexture");
+        matrix = at("uMatrix"), texture = at("uTexture"), skyGrid = at("uSkyGrid");
     }
 };
 
@@ -93,6 +100,7 @@ private:
     void CreateBatchBuffers();
     void EnsureTarget(int width, int height);
     void DestroyTarget();
+    void Upscale(int width, int height);
     void ResetState();
 
     void UploadInstances(const FrameDrawData& frame);
@@ -131,6 +139,7 @@ private:
 
     GLuint _targetFramebuffer = 0, _targetColor = 0, _targetDepth = 0;
     int _targetWidth = 0, _targetHeight = 0;
+    std::vector<UiVertex> _upscaleVertices;
     GLint _windowFramebuffer = 0;
 
     const ProgramInfo* _current = nullptr;
@@ -198,14 +207,12 @@ void GlRenderDevice::EnsureTarget(int width, int height) {
     if (_targetFramebuffer && _targetWidth == width && _targetHeight == height) return;
     DestroyTarget();
     glGenFramebuffers(1, &_targetFramebuffer);
-    glGenRenderbuffers(1, &_targetColor);
+    _targetColor = CreateRgbaTexture(width, height, nullptr);
     glGenRenderbuffers(1, &_targetDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, _targetColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, _targetDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, _targetFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targetColor);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _targetColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _targetDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error("renderer: the offscreen render target is incomplete");
@@ -215,10 +222,27 @@ void GlRenderDevice::EnsureTarget(int width, int height) {
 
 void GlRenderDevice::DestroyTarget() {
     if (_targetFramebuffer) glDeleteFramebuffers(1, &_targetFramebuffer);
-    if (_targetColor) glDeleteRenderbuffers(1, &_targetColor);
+    if (_targetColor) glDeleteTextures(1, &_targetColor);
     if (_targetDepth) glDeleteRenderbuffers(1, &_targetDepth);
     _targetFramebuffer = _targetColor = _targetDepth = 0;
     _targetWidth = _targetHeight = 0;
+}
+
+// The scaled 3D picture onto the whole window: one textured quad through the quad batch, filtered bilinearly
+// (llvmpipe's scaling framebuffer blit costs several times as much).
+void GlRenderDevice::Upscale(int width, int height) {
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    const Color white = Color::white();
+    _upscaleVertices = {{{0, 0, 0}, {0, 0}, white}, {{w, 0, 0}, {1, 0}, white}, {{w, h, 0}, {1, 1}, white},
+                        {{0, h, 0}, {0, 1}, white}};
+    static const std::vector<std::uint32_t> indices = {0, 1, 2, 0, 2, 3};
+    UploadQuads(_upscaleVertices, &indices);
+    UseQuadProgram(PixelMatrix(width, height));
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    DrawQuadRange(_targetColor, 0, 6);
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderDevice::ResetState() {
@@ -264,14 +288,11 @@ void GlRenderDevice::DrawFrame(const FrameDrawData& frame, int width, int height
             DrawUiBatches(*frame.ui, frame.ui->worldBatches, frame.camera.viewProjection);
         }
     }
-    if (offscreen) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _targetFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(_windowFramebuffer));
-        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_windowFramebuffer));
-        ++_stats.drawCalls;
-    }
     glViewport(0, 0, width, height);
+    if (offscreen) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_windowFramebuffer));
+        Upscale(width, height);
+    }
     if (frame.ui && !frame.ui->screenBatches.empty()) {
         UploadQuads(frame.ui->vertices, &frame.ui->indices);
         glDisable(GL_DEPTH_TEST);
@@ -388,8 +409,8 @@ void GlRenderDevice::DrawRunOf(const FrameDrawData& frame, const std::vector<Dra
                                std::size_t instanceBase) {
     const DrawItem& first = items[run.first];
     const Material& material = MaterialOf(first.material);
-    const bool terrain = material.kind == Material::Kind::Terrain;
-    GpuMesh& mesh = MeshFor(first.mesh, terrain);
+    const bool ground = material.kind == Material::Kind::Terrain || IsLargeStatic(first.mesh);
+    GpuMesh& mesh = MeshFor(first.mesh, ground);
     if (mesh.indexCount == 0) return;
     const ProgramInfo& program = ProgramFor(material);
     if (_current != &program) {
@@ -406,16 +427,16 @@ void GlRenderDevice::DrawRunOf(const FrameDrawData& frame, const std::vector<Dra
     glBindVertexArray(mesh.vao);
     PointInstances(_instanceBuffer, instanceBase + run.first);
     GLsizei count = mesh.indexCount;
-    if (terrain && run.count == 1 && _seaOpaque) {
+    if (ground && run.count == 1 && _seaOpaque && material.kind != Material::Kind::Sea) {
         UpdateAboveSea(mesh, first.world, frame.lighting.seaLevel, AboveSeaMargin);
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.aboveSeaBuffer);
         count = mesh.aboveSeaCount;
-    } else if (terrain) {
+    } else if (ground) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
     }
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
-    if (terrain) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);  // the VAO keeps its full index list
+    if (ground) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);  // the VAO keeps its full index list
     ++_stats.drawCalls;
     _stats.triangles += static_cast<std::int64_t>(count / 3) * run.count;
 }
@@ -436,13 +457,14 @@ void GlRenderDevice::DrawSky(const FrameDrawData& frame) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    if (_sky.skyGrid >= 0) glUniform2i(_sky.skyGrid, SkyColumns, SkyRows);
     glBindVertexArray(_emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, SkyColumns * SkyRows * 6);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     ++_stats.drawCalls;
-    ++_stats.triangles;
+    _stats.triangles += SkyColumns * SkyRows * 2;
 }
 
 void GlRenderDevice::DrawSea(const FrameDrawData& frame) {

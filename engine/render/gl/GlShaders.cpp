@@ -177,38 +177,47 @@ void main() {
   vec3 base = mix(uSeaShallow, uSeaDeep, clamp(grazing * grazing * 1.6, 0.0, 1.0)) * vColor.rgb;
   vec3 c = lit(base, n);
   vec3 h = normalize(v - uSunDir);
-  c += uSunColor * pow(max(dot(n, h), 0.0), 48.0) * 0.5;
+  float g = max(dot(n, h), 0.0);
+  float g2 = g * g; float g4 = g2 * g2; float g8 = g4 * g4; float g16 = g8 * g8;
+  c += uSunColor * (g16 * g16 * g16) * 0.5;
   fragColor = vec4(fogged(c, vWorld), vColor.a);
 }
 )";
 
-// One triangle over the whole screen at the far plane; the view direction is linear across the screen.
+// A grid over the whole screen at the far plane, coloured per vertex: the gradient changes slowly enough that
+// the fragments only pass the colour on (per-pixel sky shading cost a third of the frame on software GL).
+// The vertex's cell comes from gl_VertexID: SkyColumns × SkyRows cells of two triangles.
 const char* const SkyVertex = R"(
 uniform vec3 uSkyRight;
 uniform vec3 uSkyUp;
 uniform vec3 uSkyForward;
-out vec3 vDirection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform ivec2 uSkyGrid;
+out vec3 vColor;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vDirection = uSkyForward + uSkyRight * p.x + uSkyUp * p.y;
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  int cx = cell - (cell / uSkyGrid.x) * uSkyGrid.x + ((corner == 1 || corner == 2 || corner == 4) ? 1 : 0);
+  int cy = cell / uSkyGrid.x + ((corner == 2 || corner == 4 || corner == 5) ? 1 : 0);
+  vec2 p = vec2(float(cx) / float(uSkyGrid.x), float(cy) / float(uSkyGrid.y)) * 2.0 - 1.0;
+  vec3 d = normalize(uSkyForward + uSkyRight * p.x + uSkyUp * p.y);
+  float up = clamp(d.y, 0.0, 1.0);
+  vec3 c = mix(uHorizon, uZenith, up * (2.0 - up));
+  float s = max(dot(d, -uSunDir), 0.0);
+  float s2 = s * s; float s4 = s2 * s2; float s8 = s4 * s4; float s16 = s8 * s8;
+  vColor = c + uSunColor * (0.25 * s16 * s16 + 0.15 * s8);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const SkyFragment = R"(
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-in vec3 vDirection;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-  vec3 d = normalize(vDirection);
-  float up = clamp(d.y, 0.0, 1.0);
-  vec3 c = mix(uHorizon, uZenith, sqrt(up));
-  float s = max(dot(d, -uSunDir), 0.0);
-  c += uSunColor * (smoothstep(0.9988, 0.9993, s) + 0.2 * pow(s, 48.0));
-  fragColor = vec4(c, 1.0);
+  fragColor = vec4(vColor, 1.0);
 }
 )";
 

@@ -1,0 +1,104 @@
+#include "app/WindowBattle.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/input/InputService.h"
+#include "engine/platform/HeadlessLoop.h"
+#include "engine/platform/PngFile.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/gl/GlRenderDevice.h"
+#include "game/content/Content.h"
+
+namespace Quellfort::App {
+
+namespace {
+
+constexpr float FixedFrame = 1.0f / 60.0f;
+// A screenshot draws this much game time before its frame, so particles emitted just before it are on screen
+// (the renderer simulates them only while it draws).
+constexpr float ScreenshotWarmUpSeconds = 1.0f;
+
+Engine::RenderService& AddRenderer(Engine::Runtime& runtime, int width, int height) {
+    auto* render = runtime.GetService<Engine::RenderService>();
+    if (!render) render = &runtime.AddService<Engine::RenderService>(runtime);
+    render->lighting = Content::BayLighting();
+    render->SetFramebufferSize(width, height);
+    return *render;
+}
+
+}  // namespace
+
+void AttachWindow(BattleSession& session, Engine::Window& window) {
+    Engine::Runtime& runtime = session.runtime();
+    if (auto* input = runtime.GetService<Engine::InputService>()) window.Attach(*input);
+    Engine::RenderService& render = AddRenderer(runtime, window.drawableWidth(), window.drawableHeight());
+    render.SetDevice(Engine::CreateGlRenderDevice());
+    window.onDrawableResize = [&render](int width, int height) { render.SetFramebufferSize(width, height); };
+}
+
+BattleSummary RunWindowBattle(const BattleRunOptions& options, Engine::Window& window,
+                              const Engine::WindowLoopOptions& loop, Engine::WindowLoopStats* stats) {
+    Content::RegisterContent();
+    BattleRunOptions run = options;
+    run.nobodyWatches = false;
+    run.stopAtResult = false;
+    auto frames = [&](Engine::Runtime& runtime, std::int64_t maxFrames, const std::function<bool()>& keepGoing) {
+        Engine::WindowLoop windowLoop(runtime, window);
+        Engine::WindowLoopOptions o = loop;
+        o.maxFrames = maxFrames;
+        const std::int64_t n = windowLoop.Run(o, keepGoing);
+        if (stats) *stats = windowLoop.stats();
+        return n;
+    };
+    BattleSummary summary = PlayBattle(run, frames, [&window](BattleSession& s) { AttachWindow(s, window); });
+    window.onDrawableResize = nullptr;  // the render service went with the session's runtime
+    return summary;
+}
+
+ScreenshotResult TakeScreenshot(const ScreenshotRequest& request) {
+    ScreenshotResult result;
+    Engine::Window::UseOffscreenVideoWithoutDisplay();
+    Engine::WindowOptions windowOptions;
+    windowOptions.width = request.width;
+    windowOptions.height = request.height;
+    windowOptions.hidden = true;
+    windowOptions.vsync = false;
+    windowOptions.api = request.api;
+    auto window = Engine::Window::Open(windowOptions, result.error);
+    if (!window) return result;
+    result.context = window->Describe();
+    Content::RegisterContent();
+
+    BattleSession session({request.category, request.stageNum, request.seed, true});
+    Engine::Runtime& runtime = session.runtime();
+    Engine::RenderService& render = AddRenderer(runtime, window->drawableWidth(), window->drawableHeight());
+    // The frame that shows game time `atSeconds` is the last of whole fixed frames.
+    const auto total = static_cast<std::int64_t>(std::llround(request.atSeconds / FixedFrame)) + 1;
+    const auto warmUp = static_cast<std::int64_t>(std::llround(ScreenshotWarmUpSeconds / FixedFrame));
+    auto play = [&](std::int64_t frames) {
+        Engine::HeadlessLoopOptions loop;
+        loop.frameTime = FixedFrame;
+        loop.maxFrames = frames;
+        Engine::HeadlessLoop(runtime).Run(loop, [&] {
+            if (request.beforeFrame) request.beforeFrame();
+            return true;
+        });
+    };
+    play(std::max<std::int64_t>(0, total - warmUp));
+    try {
+        render.SetDevice(Engine::CreateGlRenderDevice());
+    } catch (const std::exception& e) {
+        result.error = std::string("the GL device cannot run on this context: ") + e.what();
+        return result;
+    }
+    play(std::min(total, warmUp));
+    const std::vector<std::uint8_t> pixels = render.ReadPixels();
+    result.gameSeconds = runtime.clock.time;
+    result.state = session.Progress().state;
+    result.written = Engine::WritePng(request.file, render.framebufferWidth(), render.framebufferHeight(), pixels,
+                                      &result.error);
+    return result;
+}
+
+}  // namespace Quellfort::App
