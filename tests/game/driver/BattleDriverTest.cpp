@@ -67,10 +67,11 @@ TEST_F(BattleDriver, AWinsPointsAndPassedStageLandInOneWriteOfTheSave) {
     Load(StageCategory::Basic, 1);
     KillEveryEnemy();
     std::vector<std::string> writes;
-    Engine::Files::SetWriteObserverForTesting(
-        [&writes](const std::filesystem::path& target) { writes.push_back(target.filename().string()); });
+    Engine::Files::SetFileStepObserverForTesting([&writes](Engine::Files::FileStep step, const std::filesystem::path& path) {
+        if (step == Engine::Files::FileStep::Replace) writes.push_back(path.filename().string());
+    });
     const bool finished = RunUntil([this] { return game().FinishedBattleCount() == 1; }, 3.0f);
-    Engine::Files::SetWriteObserverForTesting({});
+    Engine::Files::SetFileStepObserverForTesting({});
     ASSERT_TRUE(finished);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "LocalUserData"), 1);
     const std::optional<LocalUserData> saved = LocalUserData::FromJsonText(StoredText(temp / "LocalUserData"));
