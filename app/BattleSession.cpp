@@ -87,8 +87,7 @@ nlohmann::json BattleSummary::ToJson() const {
             {"playerTotalHp", playerTotalHp},
             {"continues", continues},
             {"gameSeconds", gameSeconds},
-            {"frames", frames},
-            {"navMeshBakeSeconds", navMeshBakeSeconds}};
+            {"frames", frames}};
 }
 
 BattleSession::BattleSession(const BattleSetup& setup)
@@ -137,7 +136,6 @@ BattleSummary BattleSession::Summary(std::int64_t frames) const {
     ReadPlayer(s.playerHp, s.playerTotalHp);
     s.gameSeconds = _runtime.clock.time;
     s.frames = frames;
-    s.navMeshBakeSeconds = Scenes::LastNavMeshBakeSeconds();
     s.continues = _game->ContinueCount();
     if (_game->FinishedBattleCount() > 0) {
         const QuellfortGame::BattleResult& r = _game->LastResult();

@@ -53,7 +53,6 @@ struct BattleSummary {
     int continues = 0;
     double gameSeconds = 0;
     std::int64_t frames = 0;
-    double navMeshBakeSeconds = 0;  // real time, for information only
 
     nlohmann::json ToJson() const;
 };

@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <system_error>
 
 namespace Quellfort::App {
 
@@ -54,9 +56,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options o;
     CLI::App app{"Quellfort: hold the coast against landing craft, tanks, helicopters and planes.", "quellfort"};
     app.add_flag("--headless", o.headless, "Run without a window or audio device, on a fixed time step");
-    app.add_option("--seed", o.seed, "Seed of the random source (headless runs repeat exactly)");
+    app.add_option("--seed", o.seed, "Seed of the random source (headless runs repeat exactly)")
+        ->check([](const std::string& text) {
+            // CLI11 would wrap "-1" and overlong numbers around to some other seed.
+            const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            std::uint64_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            return digits && error == std::errc() && end == text.data() + text.size()
+                       ? std::string()
+                       : "SEED must be a whole number from 0 to 18446744073709551615";
+        });
     app.add_option("--frames", o.frames, "Number of frames to run, then exit")->check(CLI::NonNegativeNumber);
-    app.add_option("--data-dir", o.dataDir, "Folder for the save file, its backup, logs and settings");
+    app.add_option("--data-dir", o.dataDir, "Folder for the save file, its backup, logs and settings")
+        ->check([](const std::string& text) {
+            return text.empty() ? "the data folder must be named (an empty name would mean the default one)"
+                                : std::string();
+        });
     app.add_option("--settings", o.settingsFile, "Settings file (JSON) to use")->check(CLI::ExistingFile);
     app.add_flag("--verbose", o.verbose, "Log informational lines too");
     std::string stage;
@@ -67,7 +82,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return SplitStage(text, category, number) ? std::string() : "expected CATEGORY:NUMBER, e.g. basic:3";
         });
     app.add_option("--time-limit", o.timeLimit, "Seconds of game time after which a battle ends unfinished")
-        ->check(CLI::PositiveNumber);
+        ->check([](const std::string& text) {
+            // NaN would switch the limit off and 1e39 is no float; both pass a plain "positive number" check.
+            double seconds = std::nan("");
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            const bool number = error == std::errc() && end == text.data() + text.size();
+            return number && std::isfinite(seconds) && seconds > 0 && seconds <= Options::MaxTimeLimitSeconds
+                       ? std::string()
+                       : "SECONDS must be a number greater than 0 and at most 1000000";
+        });
     std::string autoplay;
     app.add_option("--autoplay", autoplay, "Let the built-in bot play, with a skill from 0 (helpless) to 1 (default 0.8)")
         ->expected(0, 1)

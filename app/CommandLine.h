@@ -21,6 +21,7 @@ struct Options {
     int stageNum = 0;
     // Seconds of game time after which a battle ends as unfinished.
     float timeLimit = 1800.0f;
+    static constexpr double MaxTimeLimitSeconds = 1e6;  // eleven days of game time
     // --autoplay[=SKILL]: the built-in bot plays the battle with this skill in [0, 1].
     bool autoplay = false;
     float autoplaySkill = 0.8f;

@@ -1,6 +1,7 @@
 // quellfort: the game's executable. Parses the flags, prepares the data folder and settings, and runs the
 // chosen mode.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,19 +21,28 @@
 #include "engine/platform/Window.h"
 #include "game/autoplay/AutoplayBot.h"
 #include "game/core/GameSettings.h"
+#include "game/progression/AesEncryptUtils.h"
+#include "game/progression/AppPlatformService.h"
 
 namespace {
 
 using Quellfort::App::Options;
 
 // Settings: the --settings file when given, else the data folder's settings.json when it exists.
+// The save file's key is checked here, with the file it came from named, so a wrong one is a usage error before
+// anything runs instead of a failure when the first battle opens the save.
 bool LoadSettings(const Options& o) {
     try {
         auto& settings = Engine::Settings::Global();
-        if (!o.settingsFile.empty())
-            settings.LoadFile(o.settingsFile);
-        else
-            settings.LoadFileIfExists(Engine::DataFolder::Get() / "settings.json");
+        const std::filesystem::path file =
+            !o.settingsFile.empty() ? std::filesystem::path(o.settingsFile) : Engine::DataFolder::Get() / "settings.json";
+        const bool loaded = !o.settingsFile.empty() ? (settings.LoadFile(file), true) : settings.LoadFileIfExists(file);
+        const char* keySetting = Quellfort::Platform::AppPlatformService::AesKeySetting;
+        if (!Kiv::Utils::AesEncryptUtils::IsValidKey(settings.GetString(keySetting))) {
+            std::fprintf(stderr, "quellfort: %s: the setting %s must be 16, 24 or 32 bytes of UTF-8 text\n",
+                         loaded ? file.string().c_str() : "settings", keySetting);
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quellfort: %s\n", e.what());

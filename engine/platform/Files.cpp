@@ -18,6 +18,11 @@ namespace {
 
 std::atomic<WriteFault> g_writeFault{WriteFault::None};
 std::atomic<unsigned> g_temporaryCounter{0};
+FileStepObserver g_stepObserver;
+
+void Step(FileStep step, const std::filesystem::path& path) {
+    if (g_stepObserver) g_stepObserver(step, path);
+}
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -114,6 +119,7 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 
 // Makes the rename itself durable: without it a crash can leave the folder pointing at the old file.
 bool SyncFolder(const std::filesystem::path& folder, std::string* error) {
+    Step(FileStep::SyncFolder, folder);
     FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!handle.IsOpen()) return Fail(error, Describe("cannot open folder", folder, errno));
     if (::fsync(handle.Get()) != 0) return Fail(error, Describe("cannot sync folder", folder, errno));
@@ -128,14 +134,17 @@ std::string SimulatedFailure(std::string_view when, const std::filesystem::path&
 
 // Writes, syncs and closes the temporary file; on success it holds exactly `data`.
 bool FillTemporaryFile(const TemporaryFile& temporary, std::string_view data, std::string* error) {
+    Step(FileStep::CreateTemporary, temporary.Path());
     FileHandle handle(::open(temporary.Path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!handle.IsOpen()) return Fail(error, Describe("cannot create", temporary.Path(), errno));
     if (Injected(WriteFault::AfterPartialWrite)) {
         WriteAll(handle.Get(), data.substr(0, data.size() / 2));
         return Fail(error, SimulatedFailure("after a partial write", temporary.Path()));
     }
+    Step(FileStep::WriteTemporary, temporary.Path());
     if (!WriteAll(handle.Get(), data)) return Fail(error, Describe("cannot write", temporary.Path(), errno));
     if (Injected(WriteFault::BeforeSync)) return Fail(error, SimulatedFailure("before sync", temporary.Path()));
+    Step(FileStep::SyncTemporary, temporary.Path());
     if (::fsync(handle.Get()) != 0) return Fail(error, Describe("cannot sync", temporary.Path(), errno));
     if (!handle.Close()) return Fail(error, Describe("cannot close", temporary.Path(), errno));
     return true;
@@ -180,6 +189,7 @@ bool WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view dat
     TemporaryFile temporary(TemporaryPathFor(path));
     if (!FillTemporaryFile(temporary, data, error)) return false;
     if (Injected(WriteFault::BeforeRename)) return Fail(error, SimulatedFailure("before rename", path));
+    Step(FileStep::Replace, path);
     if (::rename(temporary.Path().c_str(), path.c_str()) != 0)
         return Fail(error, Describe("cannot replace", path, errno));
     temporary.Commit();
@@ -199,6 +209,7 @@ bool CreateDirectories(const std::filesystem::path& path, std::string* error) {
 }
 
 bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    Step(FileStep::Move, from);
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     int cause = errno;
     return Fail(error, "cannot move " + Quoted(from) + " to " + Quoted(to) + ": " +
@@ -211,5 +222,14 @@ bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to
 }
 
 void SetWriteFaultForTesting(WriteFault fault) { g_writeFault.store(fault); }
+
+void SetFileStepObserverForTesting(FileStepObserver observer) { g_stepObserver = std::move(observer); }
+
+bool LinkFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    Step(FileStep::Link, to);
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return Fail(error, Describe("cannot link " + Quoted(from) + " as", to, errno));
+    return true;
+}
 
 }  // namespace Engine::Files

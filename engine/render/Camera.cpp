@@ -24,8 +24,10 @@ std::uint64_t nextCameraSerial = 0;
 
 }  // namespace
 
-Camera* Camera::main() {
-    const Runtime* current = &Runtime::Current();
+Camera* Camera::main() { return MainOf(Runtime::Current()); }
+
+Camera* Camera::MainOf(const Runtime& runtime) {
+    const Runtime* current = &runtime;
     Camera* best = nullptr;
     for (const EnabledCamera& e : enabledCameras) {
         if (e.runtime != current) continue;

@@ -10,6 +10,8 @@
 
 namespace Engine {
 
+class Runtime;
+
 struct Ray {
     Vector3 origin;
     Vector3 direction;  // unit length
@@ -25,6 +27,8 @@ public:
 
     // The camera game code means by "the main camera": the enabled camera with the lowest depth.
     static Camera* main();
+    // The same for a given runtime (the renderer draws its own runtime's, whichever runtime is current).
+    static Camera* MainOf(const Runtime& runtime);
 
     Camera();
     ~Camera() override;

@@ -95,7 +95,7 @@ const FrameDrawData& RenderService::BuildFrame() {
     _frame.renderScale = std::clamp(renderScale, 0.25f, 1.0f);
     _frame.time = static_cast<float>(_runtime->clock.unscaledTime);
     _particles.Update(_runtime->ComponentsOf<ParticleSystem>(), _runtime->clock.deltaTime);
-    if (const Camera* camera = Camera::main()) {
+    if (const Camera* camera = Camera::MainOf(*_runtime)) {
         FillCamera(*camera);
         FindInterpolatedBodies();
         GatherMeshes();

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include <unistd.h>
 
 #include "engine/platform/Files.h"
 #include "game/progression/AesEncryptUtils.h"
@@ -51,7 +50,7 @@ std::string SetAside(const fs::path& path) {
 // good copy can replace it atomically afterwards: there is never a moment without a file at the path.
 bool LinkAside(const fs::path& path, std::string& outcome) {
     const fs::path aside = CorruptPathFor(path);
-    if (::link(path.c_str(), aside.c_str()) != 0) return false;
+    if (!Engine::Files::LinkFile(path, aside)) return false;
     outcome = "kept it aside as " + aside.filename().string();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "game/progression/LocalUserData.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -8,6 +10,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "game/core/StageConfig.h"
 
 namespace Quellfort {
 
@@ -214,7 +218,35 @@ bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
 }
 
+// Ratings of stages the table does not have go; the others are kept within 0..3 stars. A passed stage without a
+// rating counts as passed with three stars.
+void RepairStageStarDict(IntDict& starDict, int maxPassedNum, int stageCount) {
+    IntDict kept;
+    kept.reserve(starDict.size());
+    for (const auto& [stageNum, stars] : starDict)
+        if (stageNum >= 1 && stageNum <= stageCount)
+            kept.IntDict::Container::emplace_back(stageNum, std::clamp(stars, 0, 3));
+    starDict = std::move(kept);
+    for (int stageNum = 1; stageNum <= maxPassedNum; ++stageNum)
+        if (starDict.find(stageNum) == starDict.end()) starDict[stageNum] = 3;
+}
+
 }  // namespace
+
+// A level of 2³¹−1 would otherwise overflow the hit points it gives, a negative one divide by zero.
+void RepairLocalUserData(LocalUserData& data) {
+    data.basicStageMaxPassedNum = std::clamp(data.basicStageMaxPassedNum, 0, StageConfig::BASIC_STAGE_COUNT);
+    data.advancedStageMaxPassedNum =
+        std::clamp(data.advancedStageMaxPassedNum, 0, StageConfig::ADVANCED_STAGE_COUNT);
+    RepairStageStarDict(data.basicStageStarDict, data.basicStageMaxPassedNum, StageConfig::BASIC_STAGE_COUNT);
+    RepairStageStarDict(data.advancedStageStarDict, data.advancedStageMaxPassedNum,
+                        StageConfig::ADVANCED_STAGE_COUNT);
+    if (data.preferredStageCategory != StageCategory::Basic && data.preferredStageCategory != StageCategory::Advanced)
+        data.preferredStageCategory = StageCategory::Basic;
+    data.bonusPointBalance = std::max(data.bonusPointBalance, 0);
+    data.extraAbilityPoint = std::max(data.extraAbilityPoint, 0);
+    for (auto& [id, level] : data.abilityLevelDict) level = std::clamp(level, 0, LocalUserData::MaxAbilityLevel);
+}
 
 int ValueOrZero(const IntDict& dict, int key) {
     auto it = dict.find(key);

@@ -49,8 +49,22 @@ void UserDataService::Load() {
     _localUserData = std::move(data);
 }
 
+UserDataService::ChangeScope::ChangeScope(UserDataService& service) : _service(service) {
+    ++_service._openScopes;
+}
+
+UserDataService::ChangeScope::~ChangeScope() {
+    if (--_service._openScopes > 0 || !_service._changedInScope) return;
+    _service._changedInScope = false;
+    _service.Store();
+}
+
 // The record in memory stays the truth when a save fails; the next change writes it all again.
 void UserDataService::Store() {
+    if (_openScopes > 0) {
+        _changedInScope = true;
+        return;
+    }
     try {
         _gameManager.PlatformService().StoreUserData(Record().ToJsonText());
     } catch (const std::exception& e) {
@@ -58,33 +72,7 @@ void UserDataService::Store() {
     }
 }
 
-// Records can be edited by hand (the default key is public), so every value that the game computes with is
-// brought back into its range: a level of 2³¹−1 would otherwise overflow the hit points it gives.
-void UserDataService::CorrectLocalUserData(LocalUserData& data) {
-    data.basicStageMaxPassedNum = std::clamp(data.basicStageMaxPassedNum, 0, StageConfig::BASIC_STAGE_COUNT);
-    data.advancedStageMaxPassedNum =
-        std::clamp(data.advancedStageMaxPassedNum, 0, StageConfig::ADVANCED_STAGE_COUNT);
-    CorrectStageStarDict(data.basicStageStarDict, data.basicStageMaxPassedNum, StageConfig::BASIC_STAGE_COUNT);
-    CorrectStageStarDict(data.advancedStageStarDict, data.advancedStageMaxPassedNum,
-                         StageConfig::ADVANCED_STAGE_COUNT);
-    if (data.preferredStageCategory != StageCategory::Basic && data.preferredStageCategory != StageCategory::Advanced)
-        data.preferredStageCategory = StageCategory::Basic;
-    data.bonusPointBalance = std::max(data.bonusPointBalance, 0);
-    data.extraAbilityPoint = std::max(data.extraAbilityPoint, 0);
-    for (auto& [id, level] : data.abilityLevelDict) level = std::clamp(level, 0, MaxAbilityLevel);
-}
-
-// Ratings of stages the table does not have go; the others are kept within 0..3 stars. A passed stage without a
-// rating counts as passed with three stars.
-void UserDataService::CorrectStageStarDict(IntDict& starDict, int maxPassedNum, int stageCount) {
-    IntDict kept;
-    kept.reserve(starDict.size());
-    for (const auto& [stageNum, stars] : starDict)
-        if (stageNum >= 1 && stageNum <= stageCount) kept.IntDict::Container::emplace_back(stageNum, std::clamp(stars, 0, 3));
-    starDict = std::move(kept);
-    for (int stageNum = 1; stageNum <= maxPassedNum; ++stageNum)
-        if (starDict.find(stageNum) == starDict.end()) starDict[stageNum] = 3;
-}
+void UserDataService::CorrectLocalUserData(LocalUserData& data) { RepairLocalUserData(data); }
 
 int& UserDataService::MaxPassedNum(StageCategory category) {
     LocalUserData& data = Record();

@@ -35,8 +35,6 @@ namespace {
 constexpr float Pi = 3.14159265358979f;
 constexpr int LandingPointCount = 9;
 
-double g_lastBakeSeconds = 0;
-
 // Navmesh voxels of half a metre in tiles of 64 cells (32 m): the beach (about 3100 triangles) bakes in a few
 // hundredths of a second; one tile over everything takes about three times as long.
 Engine::NavMeshBuildSettings BattleNavMeshSettings() {
@@ -129,9 +127,9 @@ void BakeNavMesh(Engine::Runtime& runtime, const Engine::MeshCollider& ground) {
             ground.CollectWorldTriangles(vertices, indices);
         },
         BattleNavMeshSettings(), &error);
-    g_lastBakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double bakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!baked) Fail("the navmesh bake of the beach failed: " + error);
-    Engine::Log::Info(Engine::Log::Format("battle scene: navmesh baked in ", g_lastBakeSeconds, " s"));
+    Engine::Log::Info(Engine::Log::Format("battle scene: navmesh baked in ", bakeSeconds, " s"));
 }
 
 LandingArea& BuildShore(Engine::Transform& root) {
@@ -234,7 +232,5 @@ std::string RegisterBattleScene(Engine::Runtime& runtime) {
     runtime.scenes.Register(name, {{}, [&runtime](Engine::Scene&) { BuildBattleScene(runtime); }});
     return name;
 }
-
-double LastNavMeshBakeSeconds() { return g_lastBakeSeconds; }
 
 }  // namespace Quellfort::Scenes

@@ -35,7 +35,4 @@ void BuildBattleScene(Engine::Runtime& runtime);
 // Registers the battle scene with the runtime's scene manager under the gameSceneKey setting; returns the name.
 std::string RegisterBattleScene(Engine::Runtime& runtime);
 
-// Seconds the last navmesh bake took (real time, for the report line of the command line).
-double LastNavMeshBakeSeconds();
-
 }  // namespace Quellfort::Scenes

@@ -114,7 +114,9 @@ TEST(CommandLine, BadInputGivesOneLineAndExitCodeTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"--seed", "abc"}, {"--frames", "-3"}, {"--frames"}, {"--settings", "/no/such/file.json"},
         {"stray"}, {"--stage", "basic"}, {"--stage", "basic:x"}, {"--stage", ":3"}, {"--stage", "basic:3x"},
-        {"--time-limit", "0"}, {"--autoplay=1.5"}, {"--autoplay=-0.1"}, {"--autoplay=good"},
+        {"--time-limit", "0"}, {"--time-limit", "nan"}, {"--time-limit", "1e39"}, {"--time-limit", "inf"},
+        {"--seed", "-1"}, {"--seed", "18446744073709551616"}, {"--seed", "+5"}, {"--data-dir", ""},
+        {"--autoplay=1.5"}, {"--autoplay=-0.1"}, {"--autoplay=good"},
         {"--summary", "xml"}, {"--campaign-retries", "-1"},
         // Sizes are WIDTHxHEIGHT of positive numbers up to 16384; --at and --size belong to a screenshot, which
         // neither runs headless nor opens a window of its own.
