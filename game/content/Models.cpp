@@ -278,10 +278,11 @@ MeshData TurretBody() {
     return m.Take();
 }
 
+// The guns' bodies sit low and short, so that from the sight above them mostly their barrels show.
 MeshData MachineGun() {
     Model m;
-    m.Add(Box(), {0, 0, 0}, {0.5f, 0.3f, 0.65f});
-    m.Add(Box(), {-0.32f, -0.05f, -0.05f}, {0.16f, 0.22f, 0.4f}, Dark);  // ammunition box
+    m.Add(Box(), {0, -0.06f, 0}, {0.36f, 0.22f, 0.6f});
+    m.Add(Box(), {-0.26f, -0.1f, -0.05f}, {0.14f, 0.2f, 0.36f}, Dark);  // ammunition box
     return m.Take();
 }
 
@@ -294,8 +295,8 @@ MeshData GunBarrel() {
 
 MeshData CannonMount() {
     Model m;
-    m.Add(Box(), {0, 0, -0.05f}, {0.7f, 0.6f, 0.9f});
-    m.AddAlongZ(Cylinder(8), {0, 0, 1.5f}, {0.22f, 0.22f, 2.2f});                 // barrel sleeve
+    m.Add(Box(), {0, -0.08f, -0.1f}, {0.5f, 0.42f, 0.8f});                        // breech
+    m.AddAlongZ(Cylinder(8), {0, 0, 1.45f}, {0.22f, 0.22f, 2.3f});                // barrel sleeve
     m.AddAlongZ(Cylinder(8), {0, 0, 2.55f}, {0.32f, 0.32f, 0.16f}, Dark);         // muzzle brake
     m.AddAlongZ(Cylinder(8), {0, 0, 0.55f}, {0.34f, 0.34f, 0.3f}, Dark);          // recoil collar
     return m.Take();

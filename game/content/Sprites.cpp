@@ -190,6 +190,13 @@ Painter ButtonFace() {
     return p;
 }
 
+// The cool-down cover laid over a round button: a disc of the button's size.
+Painter ButtonCover() {
+    Painter p(ButtonSize, ButtonSize);
+    p.Fill(White, Circle(p.centre(), 124));
+    return p;
+}
+
 Painter FireButton() {
     Painter p = ButtonFace();
     const Vector2 c = p.centre();
@@ -317,6 +324,7 @@ std::vector<Sprite> BuildSprites() {
     add("lose_title", Banner(false));
     add("star", Star());
     add("buff_shield", ShieldIcon());
+    add("button_cover", ButtonCover());
     add("button_Fire", FireButton());
     add("button_Reload", ReloadButton());
     add("button_SwitchWeapon", SwitchButton());

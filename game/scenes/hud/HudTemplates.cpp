@@ -113,8 +113,9 @@ GameObject& GameButton(GameObject& parent, const char* buttonName, const char* c
 
 CommonCoolDownImageView& CoolDownCover(GameObject& button, float size) {
     auto& view = button.AddComponent<CommonCoolDownImageView>();
+    // A round cover over the round button, filled radially as the cool-down runs.
     Engine::Image& cover = FilledImage(button, "CoolDown", {0.5f, 0.5f}, {size, size}, {}, kCoverColor,
-                                       Engine::Image::FillMethod::Radial360);
+                                       Engine::Image::FillMethod::Radial360, "button_cover");
     cover.fillOrigin = Engine::Image::Radial360Top;
     cover.gameObject().SetActive(false);
     view.coolDownImage = &cover;
@@ -311,10 +312,11 @@ void BuildWeaponButtons(GameObject& root, GameView& view) {
     GameObject& missile = GameButton(root, "FireMissile", "导弹", {-330, 240}, 150);
     auto& missileView = missile.AddComponent<MissileLaunchButtonView>();
     missileView.coolDownImageView = &CoolDownCover(missile, 150);
-    missileView.readyGameObj = &Graphic(missile, "Ready", {0.5f, 0.5f}, {150, 150}, {}, {0.3f, 1, 0.4f, 0.35f})
-                                    .gameObject();
-    missileView.notReadyGameObj = &Graphic(missile, "NotReady", {0.5f, 0.5f}, {150, 150}, {}, {0.4f, 0.4f, 0.4f, 0.35f})
-                                       .gameObject();
+    missileView.readyGameObj =
+        &Graphic(missile, "Ready", {0.5f, 0.5f}, {150, 150}, {}, {0.3f, 1, 0.4f, 0.35f}, "button_cover").gameObject();
+    missileView.notReadyGameObj =
+        &Graphic(missile, "NotReady", {0.5f, 0.5f}, {150, 150}, {}, {0.4f, 0.4f, 0.4f, 0.35f}, "button_cover")
+             .gameObject();
     view.missileLaunchButtonView = &missileView;
 }
 
