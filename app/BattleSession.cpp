@@ -101,14 +101,18 @@ BattleSession::BattleSession(const BattleSetup& setup)
     Engine::Settings::Global().SetBool(Quipforge::OfflineRewardVideo::HeadlessSetting, setup.nobodyWatches);
     _runtime.scenes.LoadSceneNow(Scenes::RegisterBattleScene(_runtime));
     Quipforge::KivRewardAdManager::Instance().Init();
-    _game = QuellfortGame::Instance();
-    if (!_game) throw std::logic_error("battle scene: no QuellfortGame after the build");
+    if (!game()) throw std::logic_error("battle scene: no QuellfortGame after the build");
 }
 
 // The scene dies with the runtime; the play state goes back to its reset values.
 BattleSession::~BattleSession() = default;
 
-bool BattleSession::Finished() const { return _game->FinishedBattleCount() > 0; }
+QuellfortGame* BattleSession::game() const { return QuellfortGame::Instance(); }
+
+bool BattleSession::Finished() const {
+    const QuellfortGame* g = game();
+    return g && g->FinishedBattleCount() > 0;
+}
 
 BattleProgress BattleSession::Progress() const {
     const GamePlayService& play = GameManager::Instance().GamePlayService();
@@ -118,7 +122,7 @@ BattleProgress BattleSession::Progress() const {
     p.enemiesLeft = play.SurplusEnemyCount();
     p.livingEnemies = EnemiesOnTheField();
     ReadPlayer(p.playerHp, p.playerTotalHp);
-    p.state = StateName(_game->State());
+    p.state = game() ? StateName(game()->State()) : "no driver";
     return p;
 }
 
@@ -136,9 +140,11 @@ BattleSummary BattleSession::Summary(std::int64_t frames) const {
     ReadPlayer(s.playerHp, s.playerTotalHp);
     s.gameSeconds = _runtime.clock.time;
     s.frames = frames;
-    s.continues = _game->ContinueCount();
-    if (_game->FinishedBattleCount() > 0) {
-        const QuellfortGame::BattleResult& r = _game->LastResult();
+    const QuellfortGame* g = game();
+    if (!g) return s;
+    s.continues = g->ContinueCount();
+    if (g->FinishedBattleCount() > 0) {
+        const QuellfortGame::BattleResult& r = g->LastResult();
         s.result = r.win ? "win" : "loss";
         s.stars = r.stars;
         s.bonusPoints = r.bonusPoints;

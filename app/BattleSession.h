@@ -75,7 +75,9 @@ public:
     BattleSession& operator=(const BattleSession&) = delete;
 
     Engine::Runtime& runtime() { return _runtime; }
-    QuellfortGame& game() { return *_game; }
+    // The battle's driver; null once the scene has gone. A battle started again from its result dialog is a new
+    // driver, and the session follows it.
+    QuellfortGame* game() const;
     bool Finished() const;  // the battle has its result
     BattleProgress Progress() const;
     BattleSummary Summary(std::int64_t frames) const;
@@ -83,7 +85,6 @@ public:
 private:
     const StageConfig::StageInfo& _stage;
     Engine::Runtime _runtime;
-    QuellfortGame* _game = nullptr;
 };
 
 }  // namespace Quellfort::App

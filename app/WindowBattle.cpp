@@ -98,7 +98,8 @@ ScreenshotResult TakeScreenshot(const ScreenshotRequest& request) {
     } else {
         const bool continueOffer = request.moment == ScreenshotMoment::Continue;
         auto reached = [&] {
-            return continueOffer ? session.game().State() == QuellfortGame::BattleState::WaitingForContinue
+            const QuellfortGame* game = session.game();
+            return continueOffer ? game && game->State() == QuellfortGame::BattleState::WaitingForContinue
                                  : session.Finished();
         };
         const auto limit = static_cast<std::int64_t>(std::llround(MomentSearchSeconds / FixedFrame));
