@@ -42,9 +42,9 @@ std::vector<std::pair<std::string, ParticleLook>> BuildParticleLooks() {
          Look(Blend::Additive, {0.07f, 3, 12, 0, 0, 1.6f, 2}, {1.0f, 0.3f, 0.05f, 0}, "particle_flare")},
         // Fireballs: a burst in all directions that slows, rises and cools to a dull red.
         {"explosion_small",
-         Look(Blend::Additive, {0.55f, 5, 180, -2, 4, 2.2f, 24}, {0.3f, 0.08f, 0.02f, 0}, "particle_glow")},
+         Look(Blend::Additive, {0.55f, 5, 180, -2, 4, 2.2f, 24}, {0.3f, 0.08f, 0.02f, 0}, "particle_fireball")},
         {"explosion_big",
-         Look(Blend::Additive, {0.9f, 9, 180, -3, 3, 2.8f, 40}, {0.3f, 0.06f, 0.02f, 0}, "particle_glow")},
+         Look(Blend::Additive, {0.9f, 9, 180, -3, 3, 2.8f, 40}, {0.3f, 0.06f, 0.02f, 0}, "particle_fireball")},
         // A wreck's smoke: rises, spreads and thins out.
         {"smoke", Look(Blend::Alpha, {3.5f, 1.5f, 15, -1.2f, 0.6f, 3.0f, 0}, {0.35f, 0.35f, 0.36f, 0},
                        "particle_smoke")},

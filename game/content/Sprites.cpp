@@ -250,11 +250,11 @@ Painter SoftDot() {
     return p;
 }
 
-// Fire: the soft dot at a fraction of its strength, so that the many overlapping additive particles of an
-// explosion build up to a hot core instead of a white sheet.
-Painter Glow() {
+// Fire: the soft dot at a fraction of its strength, so that many overlapping additive particles build up to a
+// hot core instead of a white sheet (flames: a few dozen at once; a fireball: well over a hundred).
+Painter Glow(float strength) {
     Painter p(64, 64);
-    p.Shade({1, 1, 1, 0.4f}, [&p](Vector2 q) {
+    p.Shade({1, 1, 1, strength}, [&p](Vector2 q) {
         const float r = Vector2::Distance(q, p.centre()) / 31.0f;
         const float f = std::max(0.0f, 1 - r * r);
         return f * f;
@@ -330,7 +330,8 @@ std::vector<Sprite> BuildSprites() {
     add("button_SwitchWeapon", SwitchButton());
     add("button_FireMissile", MissileButton());
     add("particle_dot", SoftDot());
-    add("particle_glow", Glow());
+    add("particle_glow", Glow(0.4f));
+    add("particle_fireball", Glow(0.16f));
     add("particle_smoke", SmokePuff());
     add("particle_flare", Flare());
     add("particle_spark", SparkDot());
