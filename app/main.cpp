@@ -1,5 +1,6 @@
 // quellfort: the game's executable. Parses the flags, prepares the data folder and settings, and runs the
 // chosen mode.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -27,6 +28,9 @@
 namespace {
 
 using Quellfort::App::Options;
+
+// When the program started, for the time to the first drawn frame.
+const auto g_programStart = std::chrono::steady_clock::now();
 
 // Settings: the --settings file when given, else the data folder's settings.json when it exists.
 // The save file's key is checked here, with the file it came from named, so a wrong one is a usage error before
@@ -191,9 +195,13 @@ int RunWindow(const Options& o, Quellfort::StageCategory category) {
         loop.fpsOverlay = o.fpsOverlay;
         Engine::WindowLoopStats stats;
         Quellfort::App::BattleSummary summary = Quellfort::App::RunWindowBattle(run, *window, loop, &stats);
-        std::fprintf(stderr, "quellfort: %lld frames in %.1f s, mean frame %.2f ms, worst %.1f ms%s\n",
+        const double firstFrame =
+            stats.frames > 0 ? std::chrono::duration<double>(stats.firstFrameShown - g_programStart).count() : 0;
+        std::fprintf(stderr,
+                     "quellfort: %lld frames in %.1f s, mean frame %.2f ms, worst %.1f ms, first frame shown %.2f s "
+                     "after start%s\n",
                      static_cast<long long>(stats.frames), stats.seconds, stats.meanFrameMs, stats.worstFrameMs,
-                     stats.quitRequested ? " (window closed)" : "");
+                     firstFrame, stats.quitRequested ? " (window closed)" : "");
         PrintSummary(summary, o);
         return 0;
     } catch (const std::exception& e) {

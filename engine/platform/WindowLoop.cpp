@@ -33,6 +33,7 @@ std::int64_t WindowLoop::Run(const WindowLoopOptions& options, const std::functi
         last = now;
         _runtime.Frame(dt);
         _window.Swap();
+        if (_stats.frames == 0) _stats.firstFrameShown = Clock::now();
         ++_stats.frames;
     }
     _stats.seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -5,6 +5,7 @@
 //
 //   Engine::WindowLoop loop(runtime, *window);
 //   loop.Run({.maxFrames = 600, .fpsOverlay = true});
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -25,6 +26,7 @@ struct WindowLoopStats {
     double meanFrameMs = 0;
     double worstFrameMs = 0;
     bool quitRequested = false;  // ended by the window closing or a signal
+    std::chrono::steady_clock::time_point firstFrameShown;  // when the first frame's buffers were swapped
 };
 
 class WindowLoop {
