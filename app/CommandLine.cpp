@@ -149,6 +149,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         ->needs(screenshot);
     screenshot->excludes("--headless")->excludes("--campaign")->excludes(window)->excludes("--fullscreen");
 
+    app.footer("Without --headless or --screenshot the battle of --stage (default basic:1) opens in a window; with no "
+               "display the program says so and runs headless.");
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     ParseResult result;
     try {
