@@ -1,6 +1,7 @@
 #include "app/WindowBattle.h"
 
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 #include "engine/input/InputService.h"
@@ -32,6 +33,13 @@ Engine::RenderService& AddRenderer(Engine::Runtime& runtime, int width, int heig
 }
 
 }  // namespace
+
+std::unique_ptr<Engine::Window> OpenWindowWithContent(const Engine::WindowOptions& options, std::string& error) {
+    std::future<void> content = std::async(std::launch::async, [] { Content::RegisterContent(); });
+    std::unique_ptr<Engine::Window> window = Engine::Window::Open(options, error);
+    content.get();  // rethrows what the content threw
+    return window;
+}
 
 void AttachWindow(BattleSession& session, Engine::Window& window) {
     Engine::Runtime& runtime = session.runtime();
@@ -69,10 +77,9 @@ ScreenshotResult TakeScreenshot(const ScreenshotRequest& request) {
     windowOptions.hidden = true;
     windowOptions.vsync = false;
     windowOptions.api = request.api;
-    auto window = Engine::Window::Open(windowOptions, result.error);
+    auto window = OpenWindowWithContent(windowOptions, result.error);
     if (!window) return result;
     result.context = window->Describe();
-    Content::RegisterContent();
 
     BattleSession session({request.category, request.stageNum, request.seed, true});
     Engine::Runtime& runtime = session.runtime();

@@ -2,6 +2,7 @@
 // The battle drawn: in a window a person plays (or watches the bot play), or into one PNG file with no display.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/HeadlessBattle.h"
@@ -9,6 +10,10 @@
 #include "engine/platform/WindowLoop.h"
 
 namespace Quellfort::App {
+
+// Opens the window while the game's content is made on a second thread (neither needs the other, and together
+// they are most of the time to the first frame); the content is registered when this returns, window or not.
+std::unique_ptr<Engine::Window> OpenWindowWithContent(const Engine::WindowOptions& options, std::string& error);
 
 // Gives a built session what a window needs: the window's events go to its input service, and a render service
 // with the GL device draws every frame at the drawable size (following resizes) in the bay's light. The game's

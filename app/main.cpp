@@ -179,7 +179,7 @@ int RunWindow(const Options& o, Quellfort::StageCategory category) {
     windowOptions.fullscreen = o.fullscreen;
     windowOptions.api = GlApiOf(o);
     std::string error;
-    auto window = Engine::Window::Open(windowOptions, error);
+    auto window = Quellfort::App::OpenWindowWithContent(windowOptions, error);
     if (!window) {
         std::fprintf(stderr, "quellfort: cannot open the window: %s\n", error.c_str());
         return 1;
