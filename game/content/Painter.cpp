@@ -30,12 +30,32 @@ void Painter::Over(int x, int y, Color color, float alpha) {
     dst = {mix(color.r, dst.r), mix(color.g, dst.g), mix(color.b, dst.b), outA};
 }
 
-void Painter::Fill(Color color, const Distance& shape) {
-    for (int y = 0; y < _height; ++y)
-        for (int x = 0; x < _width; ++x) {
-            const float d = shape({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-            Over(x, y, color, Clamp01(0.5f - d));
+void Painter::ForEachCovered(const Distance& shape, const std::function<void(int, int, float)>& paint) {
+    // The distances are true distances (or less), so a block whose centre lies farther outside the shape than
+    // its half diagonal plus the anti-aliasing half pixel is untouched and skipped whole, and one as deep inside
+    // is covered whole.
+    constexpr int Block = 8;
+    const float reach = Block * 0.70711f + 0.5f;
+    for (int by = 0; by < _height; by += Block)
+        for (int bx = 0; bx < _width; bx += Block) {
+            const int ex = std::min(bx + Block, _width), ey = std::min(by + Block, _height);
+            const Vector2 centre{(static_cast<float>(bx) + static_cast<float>(ex)) / 2,
+                                 (static_cast<float>(by) + static_cast<float>(ey)) / 2};
+            const float d = shape(centre);
+            if (d > reach) continue;
+            const bool inside = d < -reach;  // wholly covered: no pixel needs its own distance
+            for (int y = by; y < ey; ++y)
+                for (int x = bx; x < ex; ++x) {
+                    const float coverage =
+                        inside ? 1.0f
+                               : Clamp01(0.5f - shape({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}));
+                    if (coverage > 0) paint(x, y, coverage);
+                }
         }
+}
+
+void Painter::Fill(Color color, const Distance& shape) {
+    ForEachCovered(shape, [&](int x, int y, float coverage) { Over(x, y, color, coverage); });
 }
 
 void Painter::Shade(Color color, const std::function<float(Vector2)>& coverage) {
@@ -45,11 +65,9 @@ void Painter::Shade(Color color, const std::function<float(Vector2)>& coverage) 
 }
 
 void Painter::Erase(const Distance& shape) {
-    for (int y = 0; y < _height; ++y)
-        for (int x = 0; x < _width; ++x) {
-            const float d = shape({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-            _pixels[static_cast<std::size_t>(y * _width + x)].a *= 1 - Clamp01(0.5f - d);
-        }
+    ForEachCovered(shape, [&](int x, int y, float coverage) {
+        _pixels[static_cast<std::size_t>(y * _width + x)].a *= 1 - coverage;
+    });
 }
 
 std::vector<std::uint8_t> Painter::Pixels() const {

@@ -32,6 +32,8 @@ public:
     Engine::Color At(int x, int y) const { return _pixels[static_cast<std::size_t>(y * _width + x)]; }
 
 private:
+    // Calls `paint(x, y, coverage)` for every pixel the shape covers at all.
+    void ForEachCovered(const Distance& shape, const std::function<void(int, int, float)>& paint);
     void Over(int x, int y, Engine::Color color, float alpha);
     int _width, _height;
     std::vector<Engine::Color> _pixels;  // straight (not premultiplied) colour

@@ -30,10 +30,11 @@ Vector2 Polar(Vector2 centre, float radius, float degrees) {
 
 // The screen's edge glowing when the position is hit: clear in the middle, rising toward the border.
 Painter Vignette() {
-    Painter p(256, 256);
+    Painter p(128, 128);  // stretched over the screen: a smooth gradient needs few pixels
     p.Shade(White, [&p](Vector2 q) {
         const Vector2 d{(q.x - p.centre().x) / p.centre().x, (q.y - p.centre().y) / p.centre().y};
-        const float r = std::pow(std::pow(std::fabs(d.x), 3.0f) + std::pow(std::fabs(d.y), 3.0f), 1.0f / 3.0f);
+        // A rounded square: the fourth-power norm.
+        const float r = std::sqrt(std::sqrt(d.x * d.x * d.x * d.x + d.y * d.y * d.y * d.y));
         return Smoothstep(0.62f, 1.1f, r) * 0.9f;
     });
     return p;

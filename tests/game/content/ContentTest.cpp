@@ -16,7 +16,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/content/Content.h"
+#include "game/content/Painter.h"
 #include "game/content/Primitives.h"
+#include "game/content/Sprites.h"
 #include "game/enemies/Explosion.h"
 #include "game/player/PlayerBuffControl.h"
 #include "game/scenes/dev/DevScenes.h"
@@ -270,6 +272,39 @@ TEST(ContentPrimitives, TheGridPlaneIsAnOpenSquareOfSharedVerticesFacingUp) {
     }
     EXPECT_EQ(grid.BoundsMin(), (Vector3{-0.5f, 0, -0.5f}));
     EXPECT_EQ(grid.BoundsMax(), (Vector3{0.5f, 0, 0.5f}));
+}
+
+// ---- sprites ----
+
+TEST(ContentSprites, FilledShapesCoverExactlyThePixelsTheirDistancesSay) {
+    using namespace Quellfort::Content;
+    // Skipping and filling whole blocks must give the very pixels a pixel-by-pixel fill gives.
+    const std::vector<Painter::Distance> shapes = {
+        Shapes::Circle({40, 30}, 21.3f), Shapes::Ring({20, 50}, 14, 3),
+        Shapes::Polygon({{3, 3}, {70, 10}, {30, 60}}), Shapes::Arc({40, 40}, 25, 5, 30, 300)};
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        Painter painter(80, 64);
+        painter.Fill(Engine::Color::white(), shapes[i]);
+        for (int y = 0; y < painter.height(); ++y)
+            for (int x = 0; x < painter.width(); ++x) {
+                const float d = shapes[i]({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+                ASSERT_NEAR(painter.At(x, y).a, std::clamp(0.5f - d, 0.0f, 1.0f), 1e-5f) << i << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(ContentSprites, EverySpriteHasItsPixelsWithInkAndClearRoom) {
+    for (const auto& sprite : Quellfort::Content::BuildSprites()) {
+        SCOPED_TRACE(sprite.name);
+        ASSERT_EQ(sprite.rgba.size(), static_cast<std::size_t>(sprite.width * sprite.height * 4));
+        int ink = 0, clear = 0;
+        for (std::size_t i = 3; i < sprite.rgba.size(); i += 4) {
+            ink += sprite.rgba[i] > 24;
+            clear += sprite.rgba[i] < 8;
+        }
+        EXPECT_GT(ink, 0);
+        EXPECT_GT(clear, 0);  // shapes, not plain rectangles: an image without a sprite would do for those
+    }
 }
 
 }  // namespace
