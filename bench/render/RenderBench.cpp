@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/DataFolder.h"
@@ -64,6 +66,14 @@ double Percentile(std::vector<double> samples, double fraction) {
     std::sort(samples.begin(), samples.end());
     auto index = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
     return samples[std::min(index, samples.size() - 1)];
+}
+
+// User and system time of the whole process, every thread's, in milliseconds.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // The offscreen window and its GL context, made once for the process with Mesa on two threads.
@@ -233,6 +243,7 @@ void RenderPeak(benchmark::State& state, float scale) {
     std::vector<double> frameMs;
     double drawCalls = 0, triangles = 0, particles = 0;
     bool shot = false;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         const auto start = Clock::now();
         battle->Frame();
@@ -255,7 +266,10 @@ void RenderPeak(benchmark::State& state, float scale) {
     }
     if (std::getenv("QUELLFORT_RENDER_ITEMS")) ListItems(render.lastFrame());
     const auto frames = static_cast<double>(frameMs.size());
+    const double cpuMs = (ProcessCpuMs() - cpuBefore) / frames;
     const double p50 = Percentile(frameMs, 0.5);
+    // CPU time of every thread (the rasteriser's included) per frame: steadier than wall time on a busy machine.
+    state.counters["cpu_ms"] = cpuMs;
     state.counters["scale"] = scale;
     state.counters["device_ms"] = battle->deviceMs;
     state.counters["first_frame_ms"] = battle->firstFrameMs;
@@ -286,7 +300,7 @@ void BM_ReferenceFrame(benchmark::State& state) {
     const std::string command = std::string("SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 '") +
                                 QUELLFORT_REFERENCE_FRAME + "' --frames " + std::to_string(ReferenceFrames) +
                                 " 2>/dev/null";
-    double median = 0;
+    double median = 0, referenceCpuMs = 0;
     for (auto _ : state) {
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) {
@@ -303,9 +317,12 @@ void BM_ReferenceFrame(benchmark::State& state) {
             return;
         }
         median = std::stod(output.substr(at + 10));
+        const auto cpu = output.find("cpu_ms_per_frame=");
+        if (cpu != std::string::npos) referenceCpuMs = std::stod(output.substr(cpu + 17));
         state.SetIterationTime(median / 1e3);
     }
     state.counters["ref_ms"] = median;
+    state.counters["ref_cpu_ms"] = referenceCpuMs;
     state.counters["ref_fps"] = 1000.0 / median;
 }
 BENCHMARK(BM_ReferenceFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
