@@ -1,6 +1,7 @@
 // The game in a real window on a (virtual) X server: a mouse drag made by the X server's test extension turns
-// the turret exactly as the same drag of a finger does on the headless HUD; a resize keeps the HUD inside the
-// window and the renderer at the new size; SIGINT and SIGTERM end the window loop after its frame.
+// the turret exactly as the same drag of a finger does on the headless HUD; keys arrive as keys and losing the
+// focus opens the pause dialog; a resize keeps the HUD inside the window and the renderer at the new size;
+// SIGINT and SIGTERM end the window loop after its frame.
 // Run under Xvfb (tests/app/xvfb-test.sh).
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
 #include "game/player/Player.h"
+#include "game/ui/Dialog.h"
 #include "game/ui/hud/GameView.h"
 #include "tests/app/XTestMouse.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -142,6 +144,37 @@ TEST_F(WindowTest, AMouseDragThroughTheXServerTurnsTheTurretAsTheSameFingerDragD
     const Vector2 mouseTurn = Vector2{player.BodyEulerAngleY(), player.BodyEulerAngleX()} - before;
     EXPECT_NEAR(mouseTurn.x, fingerTurn.x, 1e-3f);
     EXPECT_NEAR(mouseTurn.y, fingerTurn.y, 1e-3f);
+}
+
+TEST_F(WindowTest, KeysAndFocusComeThroughTheXServerAndLosingFocusOpensThePauseDialog) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(window);
+    XTestMouse x(window->sdlWindow());
+    ASSERT_TRUE(x.ready()) << "no XTest extension on the X server";
+    App::BattleSession session({});
+    App::AttachWindow(session, *window);
+    Engine::Runtime& runtime = session.runtime();
+    const auto& input = *runtime.GetService<Engine::InputService>();
+    x.Focus(true);
+    FramesUntil(runtime, *window, [] { return false; }, 5);
+
+    x.Key("r", true);
+    ASSERT_TRUE(FramesUntil(runtime, *window, [&] { return input.GetKeyDown(Engine::Key::R); }))
+        << "the R key never reached the game";
+    x.Key("r", false);
+    ASSERT_TRUE(FramesUntil(runtime, *window, [&] { return input.GetKeyUp(Engine::Key::R); }));
+
+    // The focus moving about while the window came up may have opened the pause dialog already: start closed.
+    GameView& view = *runtime.FindObjectOfType<GameView>();
+    ASSERT_TRUE(view.gameSettingDialog.Get());
+    if (view.gameSettingDialog->IsOpen()) view.gameSettingDialog->CloseDialog();
+    FramesUntil(runtime, *window, [] { return false; }, 30);
+    ASSERT_FALSE(view.gameSettingDialog->IsOpen());
+    x.Focus(false);
+    ASSERT_TRUE(FramesUntil(runtime, *window, [&] { return input.focusLost(); })) << "no focus loss arrived";
+    FramesUntil(runtime, *window, [] { return false; }, 2);
+    EXPECT_FALSE(input.hasFocus());
+    EXPECT_TRUE(view.gameSettingDialog->IsOpen());
 }
 
 TEST_F(WindowTest, AResizeKeepsTheHudInsideTheWindowAndTheRendererAtTheNewSize) {

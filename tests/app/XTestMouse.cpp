@@ -43,4 +43,16 @@ void XTestMouse::Button(bool down) {
     XSync(_state->display, False);
 }
 
+void XTestMouse::Key(const char* name, bool down) {
+    const KeyCode code = XKeysymToKeycode(_state->display, XStringToKeysym(name));
+    XTestFakeKeyEvent(_state->display, code, down ? True : False, CurrentTime);
+    XSync(_state->display, False);
+}
+
+void XTestMouse::Focus(bool onWindow) {
+    XSetInputFocus(_state->display, onWindow ? _state->window : DefaultRootWindow(_state->display), RevertToNone,
+                   CurrentTime);
+    XSync(_state->display, False);
+}
+
 }  // namespace Quellfort::Testing

@@ -1,6 +1,6 @@
 #pragma once
-// The X server's own pointer, moved and pressed through its test extension (XTest): the events reach the game
-// exactly as a person's mouse would. Kept apart so the X headers' macros stay out of the game's headers.
+// The X server's own pointer and keyboard, driven through its test extension (XTest), and its keyboard focus:
+// the events reach the game exactly as a person's would. Kept apart so the X headers' macros stay out of the game's headers.
 #include <memory>
 
 struct SDL_Window;
@@ -19,6 +19,11 @@ public:
     // To a point in window points (top-left origin).
     void MoveTo(int x, int y);
     void Button(bool down);
+    // A key by its X key name ("r", "space", "Escape"), pressed or released.
+    void Key(const char* name, bool down);
+    // Gives the keyboard focus to the window, or takes it away to the root window (as switching to another
+    // program does).
+    void Focus(bool onWindow);
 
 private:
     struct State;
