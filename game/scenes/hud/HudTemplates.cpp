@@ -273,8 +273,9 @@ void BuildStatusBars(GameObject& root, GameView& view) {
     GameObject& stage = UiBuild::Child(root, "StageStateView");
     UiBuild::Place(stage, {1, 1}, {360, 100}, {-20, -110});
     auto& stageState = stage.AddComponent<StageStateView>();
-    stageState.completeProgressText = &Label(stage, "CompleteProgress", "0%", 32, {0, 0.5f}, {170, 90}, {85, 0});
-    stageState.killEnemyCountText = &Label(stage, "KillEnemyCount", "0", 32, {1, 0.5f}, {170, 90}, {-85, 0});
+    // A placed rectangle's pivot is its anchor, so the halves sit at the two ends with a gap between.
+    stageState.completeProgressText = &Label(stage, "CompleteProgress", "0%", 32, {0, 0.5f}, {170, 90}, {});
+    stageState.killEnemyCountText = &Label(stage, "KillEnemyCount", "0", 32, {1, 0.5f}, {170, 90}, {});
     view.stageStateView = &stageState;
 }
 
@@ -282,9 +283,10 @@ void BuildAmmoAndReloading(GameObject& root, GameView& view) {
     GameObject& ammo = UiBuild::Child(root, "AmmoView");
     UiBuild::Place(ammo, {1, 0}, {300, 70}, {-520, 60});
     auto& ammoView = ammo.AddComponent<AmmoView>();
-    ammoView.currentAmmoText = &Label(ammo, "CurrentAmmo", "0", 48, {0, 0.5f}, {140, 70}, {70, 0},
+    // The rounds in the magazine on the left half, the magazine's size on the right (pivots at the anchors).
+    ammoView.currentAmmoText = &Label(ammo, "CurrentAmmo", "0", 48, {0, 0.5f}, {140, 70}, {},
                                       Engine::TextAnchor::MiddleRight);
-    ammoView.totalAmmoText = &Label(ammo, "TotalAmmo", "0", 32, {1, 0.5f}, {140, 70}, {-70, 0},
+    ammoView.totalAmmoText = &Label(ammo, "TotalAmmo", "0", 32, {1, 0.5f}, {140, 70}, {},
                                     Engine::TextAnchor::MiddleLeft);
     view.ammoView = &ammoView;
 
