@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessBattle.h"
 #include "app/WindowBattle.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -276,6 +277,10 @@ int RunCampaign(const Options& o) {
                     std::fflush(stdout);
                     ++played;
                     if (o.reportResources && !ReportResources(played, baselineObjects)) return 1;
+                    if (Engine::Application::QuitRequested()) {
+                        std::printf("{\"campaign\":\"quit\",\"battles\":%d}\n", played);
+                        return 0;
+                    }
                     if (summary.result == "win") break;
                     if (attempt >= o.campaignRetries) {
                         std::printf("{\"campaign\":\"stopped\",\"stage\":{\"category\":\"%s\",\"num\":%d},"
