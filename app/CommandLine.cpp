@@ -107,6 +107,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--campaign", o.campaign, "Let the bot play basic 1-10 then advanced 1-100 in order, one save");
     app.add_option("--campaign-retries", o.campaignRetries, "Replays of a lost stage before the campaign stops")
         ->check(CLI::NonNegativeNumber);
+    app.add_flag("--report-resources", o.reportResources,
+                 "After every battle of a campaign, print the objects still alive and the peak memory to stderr; "
+                 "exit 1 if objects outlive their battle");
 
     std::string summary = "json";
     app.add_option("--summary", summary, "How a battle's summary is printed: json (one line) or text")

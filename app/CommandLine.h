@@ -28,6 +28,7 @@ struct Options {
     // --campaign: the bot plays basic 1-10, then advanced 1-100, in order with one save.
     bool campaign = false;
     int campaignRetries = 2;  // replays of a lost stage before the campaign stops
+    bool reportResources = false;  // after every battle: live objects and peak memory on stderr
     // --summary text: a battle's summary as a few readable lines instead of one JSON line.
     bool readableSummary = false;
 

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "app/HeadlessBattle.h"
 #include "app/WindowBattle.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
@@ -244,8 +247,26 @@ int RunScreenshot(const Options& o, Quellfort::StageCategory category) {
 // The campaign: every stage in order with the one save of the data folder. A lost (or unfinished) stage is
 // played again up to the retry count, each time with the next seed; after that the campaign stops with a line
 // that names the stage, since the stages after it are not yet open to a player either.
+// Peak resident memory of the process so far, in MiB.
+double PeakMemoryMiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// After a battle every object it made must be gone again: its runtime is destroyed with the battle.
+bool ReportResources(int battle, long baseline) {
+    const long live = Engine::GameObject::LiveCount();
+    std::fprintf(stderr, "resources after battle %d: %ld objects alive (%ld before the first), peak memory %.1f MiB\n",
+                 battle, live, baseline, PeakMemoryMiB());
+    if (live == baseline) return true;
+    std::fprintf(stderr, "quellfort: %ld objects outlived their battle\n", live - baseline);
+    return false;
+}
+
 int RunCampaign(const Options& o) {
     ProgressLine line;
+    const long baselineObjects = Engine::GameObject::LiveCount();
     const std::pair<Quellfort::StageCategory, int> parts[] = {{Quellfort::StageCategory::Basic, 10},
                                                               {Quellfort::StageCategory::Advanced, 100}};
     std::uint64_t seed = o.seed;
@@ -263,6 +284,11 @@ int RunCampaign(const Options& o) {
                     std::printf("%s\n", json.dump().c_str());
                     std::fflush(stdout);
                     ++played;
+                    if (o.reportResources && !ReportResources(played, baselineObjects)) return 1;
+                    if (Engine::Application::QuitRequested()) {
+                        std::printf("{\"campaign\":\"quit\",\"battles\":%d}\n", played);
+                        return 0;
+                    }
                     if (summary.result == "win") break;
                     if (attempt >= o.campaignRetries) {
                         std::printf("{\"campaign\":\"stopped\",\"stage\":{\"category\":\"%s\",\"num\":%d},"

@@ -1,12 +1,21 @@
 #include "engine/core/GameObject.h"
 
+#include <atomic>
+
 #include "engine/core/Runtime.h"
 
 namespace Engine {
 
-GameObject::GameObject(std::string name) : _name(std::move(name)) {}
+namespace {
+std::atomic<long> g_liveObjects{0};
+}
+
+GameObject::GameObject(std::string name) : _name(std::move(name)) { ++g_liveObjects; }
+
+long GameObject::LiveCount() { return g_liveObjects.load(); }
 
 GameObject::~GameObject() {
+    --g_liveObjects;
     // Children and components go with the object; their callbacks ran when it was destroyed.
     _components.clear();
 }

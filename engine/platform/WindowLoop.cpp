@@ -1,5 +1,7 @@
 #include "engine/platform/WindowLoop.h"
 
+#include "engine/core/Application.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -17,7 +19,7 @@ std::int64_t WindowLoop::Run(const WindowLoopOptions& options, const std::functi
     Clock::time_point last = start;
     double measured = 0;
     while (options.maxFrames < 0 || _stats.frames < options.maxFrames) {
-        if (!_window.PumpEvents()) {
+        if (!_window.PumpEvents() || Application::QuitRequested()) {
             _stats.quitRequested = true;
             break;
         }

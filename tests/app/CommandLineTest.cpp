@@ -106,7 +106,7 @@ TEST(CommandLine, HelpListsTheFlagsAndExitsZero) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--seed", "--frames", "--data-dir", "--settings", "--stage", "--time-limit",
                              "--autoplay", "--campaign", "--summary", "--window", "--fullscreen", "--fps-overlay",
-                             "--gl", "--screenshot", "--at", "--size"})
+                             "--gl", "--screenshot", "--at", "--size", "--report-resources"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 
