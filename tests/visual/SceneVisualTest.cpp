@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -133,6 +134,39 @@ TEST(SceneVisual, SkyAboveTheHorizonAndSeaBelowHaveTheirHues) {
     EXPECT_GT(sea.g, sea.r);
     EXPECT_LT(sea.r + sea.g + sea.b, sky.r + sky.g + sky.b);
     EXPECT_LT(std::min(distance(sea, l.seaDeep), distance(sea, l.seaShallow)), distance(sea, l.skyHorizon));
+}
+
+// Terrain takes its colour from height above the sea and slope: sand just above the water, grass higher up,
+// rock on a steep face.
+TEST(SceneVisual, TerrainIsSandByTheWaterGrassAboveAndRockOnSteepSlopes) {
+    VisualWorld v;
+    MeshData ground;
+    auto quad = [&ground](Vector3 a, Vector3 b, Vector3 c, Vector3 d) {  // clockwise seen from the camera
+        const auto base = static_cast<std::uint32_t>(ground.positions.size());
+        ground.positions.insert(ground.positions.end(), {a, b, c, d});
+        ground.indices.insert(ground.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    quad({-10, 1, 0}, {-10, 1, 10}, {-4, 1, 10}, {-4, 1, 0});   // sand, 1 m above the sea
+    quad({4, 6, 0}, {4, 6, 10}, {10, 6, 10}, {10, 6, 0});       // grass, 6 m up
+    quad({-3, 8, 14}, {-3, 18, 14}, {3, 18, 14}, {3, 8, 14});   // a wall facing the camera
+    RenderResources::Global().meshes.Register("vt_ground", ground);
+    Material terrain;
+    terrain.kind = Material::Kind::Terrain;
+    RenderResources::Global().materials.Register("vt_terrain", terrain);
+    v.PlaceCamera({0, 12, -14}, Quaternion::Euler(20, 0, 0));
+    v.AddRenderer("vt_ground", "vt_terrain", {0, 0, 0});
+    v.Draw();
+    v.Save("terrain");
+    const Rgb sand = v.AtScreenPoint(v.camera->WorldToScreenPoint({-7, 1, 5}));
+    const Rgb grass = v.AtScreenPoint(v.camera->WorldToScreenPoint({7, 6, 5}));
+    const Rgb rock = v.AtScreenPoint(v.camera->WorldToScreenPoint({0, 13, 14}));
+    EXPECT_GT(sand.r, sand.g);
+    EXPECT_GT(sand.g, sand.b + 20) << "yellow sand";
+    EXPECT_GT(grass.g, grass.r + 20) << "green grass";
+    EXPECT_GT(grass.g, grass.b + 20);
+    EXPECT_LT(std::abs(rock.r - rock.g), 25) << "grey rock";
+    EXPECT_LT(std::abs(rock.g - rock.b), 25);
+    EXPECT_LT(rock.g, grass.g);
 }
 
 TEST(SceneVisual, AnUnknownMeshDrawsMagentaAndWarnsOnce) {
