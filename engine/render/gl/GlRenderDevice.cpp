@@ -116,6 +116,7 @@ private:
     void DrawSea(const FrameDrawData& frame);
 
     void UploadQuads(const std::vector<UiVertex>& vertices, const std::vector<std::uint32_t>* indices);
+    void UploadUi(const UiDrawList& ui);
     void UseQuadProgram(const Matrix4x4& matrix);
     void DrawQuadRange(GLuint texture, std::uint32_t firstIndex, std::uint32_t indexCount);
     void DrawParticles(const FrameDrawData& frame);
@@ -136,6 +137,7 @@ private:
     GLuint _quadVao = 0, _quadVertices = 0, _quadIndices = 0;
     GLuint _white = 0, _softDot = 0;
     std::vector<GpuTexture> _uiTextures;
+    const UiDrawList* _uploadedUi = nullptr;  // the list the quad buffers hold this frame, if any
     GpuTexture _spriteAtlas;  // particles' sprites
     int _batchDraws = 0;
 
@@ -312,6 +314,7 @@ void GlRenderDevice::ResetState() {
 void GlRenderDevice::DrawFrame(const FrameDrawData& frame, int width, int height) {
     _stats = {};
     _batchDraws = 0;
+    _uploadedUi = nullptr;
     if (width <= 0 || height <= 0) return;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &_windowFramebuffer);
     const float scale = std::clamp(frame.renderScale, 0.25f, 1.0f);
@@ -334,7 +337,7 @@ void GlRenderDevice::DrawFrame(const FrameDrawData& frame, int width, int height
         DrawParticles(frame);
         DrawLines(frame);
         if (frame.ui && !frame.ui->worldBatches.empty()) {
-            UploadQuads(frame.ui->vertices, &frame.ui->indices);
+            UploadUi(*frame.ui);
             glEnable(GL_DEPTH_TEST);
             glDepthMask(GL_FALSE);
             DrawUiBatches(*frame.ui, frame.ui->worldBatches, frame.camera.viewProjection);
@@ -346,7 +349,7 @@ void GlRenderDevice::DrawFrame(const FrameDrawData& frame, int width, int height
         Upscale(width, height);
     }
     if (frame.ui && !frame.ui->screenBatches.empty()) {
-        UploadQuads(frame.ui->vertices, &frame.ui->indices);
+        UploadUi(*frame.ui);
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         DrawUiBatches(*frame.ui, frame.ui->screenBatches, PixelMatrix(width, height));
@@ -532,7 +535,18 @@ void GlRenderDevice::DrawSea(const FrameDrawData& frame) {
     }
 }
 
+// The UI list goes up once a frame when nothing else used the quad buffers between its world and screen parts.
+void GlRenderDevice::UploadUi(const UiDrawList& ui) {
+    if (_uploadedUi == &ui) {
+        glBindVertexArray(_quadVao);
+        return;
+    }
+    UploadQuads(ui.vertices, &ui.indices);
+    _uploadedUi = &ui;
+}
+
 void GlRenderDevice::UploadQuads(const std::vector<UiVertex>& vertices, const std::vector<std::uint32_t>* indices) {
+    _uploadedUi = nullptr;
     glBindVertexArray(_quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, _quadVertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
