@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "tests/visual/VisualWorld.h"
 
 namespace Engine::Testing {
@@ -217,6 +218,32 @@ TEST(SceneVisual, ParticlesDrawWhereTheirSystemIs) {
     EXPECT_GT(v.Count(x - 8, y - 8, x + 8, y + 8, bright), 100);
     // Nothing of them on the other half of the picture.
     EXPECT_EQ(v.Count(VisualWorld::Width / 2, 0, VisualWorld::Width, VisualWorld::Height, bright), 0);
+}
+
+TEST(SceneVisual, AParticleLooksSpriteComesFromTheSpriteAtlas) {
+    VisualWorld v;
+    std::vector<std::uint8_t> green(8 * 8 * 4, 0);
+    for (std::size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+    SpriteAtlas::Global().Register("vt_green_square", 8, 8, green);
+    ParticleLook look;
+    look.lifetime = 5;
+    look.speed = 0;
+    look.burst = 1;
+    look.endColor = Color{1, 1, 1, 1};
+    look.sprite = "vt_green_square";
+    RenderResources::Global().particleLooks.Register("vt_green", look);
+    auto& fx = v.world.Create("fx").AddComponent<ParticleSystem>();
+    fx.transform().SetPosition({0, 0, 10});
+    fx.effect = "vt_green";
+    fx.startSize = 3;
+    fx.emissionRate = 0;
+    fx.Play();
+    v.Draw();
+    v.Save("sprite_particle");
+    const Rgb c = v.At(VisualWorld::Width / 2, VisualWorld::Height / 2);
+    EXPECT_GT(c.g, 240);
+    EXPECT_LT(c.r, 20);
+    EXPECT_LT(c.b, 20);
 }
 
 }  // namespace
