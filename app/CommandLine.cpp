@@ -124,6 +124,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                        ->check(sizeCheck);
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen at the desktop's resolution");
     app.add_flag("--fps-overlay", o.fpsOverlay, "Show the frame time and frames per second in a corner");
+    app.add_flag("--mute", o.mute, "Open no sound device: the window game runs silent");
     app.add_option("--gl", o.glApi, "Graphics API: auto (OpenGL 3.3 core, else OpenGL ES 3.0), core or es")
         ->check(CLI::IsMember({"auto", "core", "es"}));
     auto* screenshot =

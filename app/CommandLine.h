@@ -38,6 +38,8 @@ struct Options {
     bool fullscreen = false;
     bool fpsOverlay = false;
     std::string glApi = "auto";
+    // --mute: the window game opens no sound device and runs silent.
+    bool mute = false;
     // --screenshot FILE.png [--at SECONDS|continue|result] [--size WxH]: plays the battle on the fixed time step
     // up to that game time (or a second after the continue offer opens, or after the result), draws one frame of
     // that many pixels and writes it; needs no display.

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/AudioSetup.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessBattle.h"
 #include "app/WindowBattle.h"
@@ -188,6 +189,7 @@ int RunWindow(const Options& o, Quellfort::StageCategory category) {
         return 1;
     }
     Engine::Log::Info(window->Describe());
+    const auto sound = Quellfort::App::OpenSoundOutput(o.mute);  // before the first scene is built
     ProgressLine line;
     try {
         Quellfort::App::BattleRunOptions run = BattleOptions(o, category, o.stageNum, line);

@@ -1,5 +1,6 @@
 #include "game/core/GameSettings.h"
 
+#include "engine/audio/AudioSettings.h"
 #include "engine/physics/Layers.h"
 #include "engine/platform/Settings.h"
 #include "game/progression/AppPlatformService.h"
@@ -11,6 +12,7 @@ namespace Quellfort {
 
 void DefineGameSettings() {
     Engine::Layers::Defaults();
+    Engine::AudioSettings::Define(Engine::Settings::Global());
     Platform::AppPlatformService::DefineSettings();
     Kiv::Utils::KivTapDB::DefineSettings();
     Quipforge::KivTopOn::DefineSettings();

@@ -83,6 +83,8 @@ TEST(CommandLine, ReadsTheWindowAndScreenshotFlags) {
         EXPECT_EQ(r.options->screenshotMoment, moment);
     }
     EXPECT_EQ(ParseCommandLine({"--screenshot", "d.png", "--at", "7"}).options->screenshotMoment, "");
+    EXPECT_TRUE(ParseCommandLine({"--mute", "--window", "800x600"}).options->mute);
+    EXPECT_FALSE(ParseCommandLine({"--window", "800x600"}).options->mute);
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
         const std::string name = c.args.empty() ? "(none)" : c.args[0] + " " + c.args[1];
@@ -106,7 +108,7 @@ TEST(CommandLine, HelpListsTheFlagsAndExitsZero) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--seed", "--frames", "--data-dir", "--settings", "--stage", "--time-limit",
                              "--autoplay", "--campaign", "--summary", "--window", "--fullscreen", "--fps-overlay",
-                             "--gl", "--screenshot", "--at", "--size", "--report-resources"})
+                             "--gl", "--screenshot", "--at", "--size", "--report-resources", "--mute"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 

@@ -1,7 +1,10 @@
 #include "game/content/sound/Music.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace Quellfort::Content::Music {
 
@@ -12,35 +15,38 @@ namespace {
 // A note of a wavetable instrument: its samples (mono), to be placed in a loop.
 Buffer Note(const Wavetable& wave, float midi, float seconds, float attack, float release, float gain,
             float detuneCents = 0) {
-    const float hz = NoteHz(midi);
-    const float hz2 = hz * std::pow(2.0f, detuneCents / 1200.0f);
-    const int frames = Frames(seconds + release * 5);
+    const float step1 = NoteHz(midi) / SampleRate;
+    const float step2 = step1 * std::pow(2.0f, detuneCents / 1200.0f);
+    const int hold = Frames(seconds), rise = std::max(1, Frames(attack));
+    const int frames = hold + Frames(release * 4);
+    const float fall = std::exp(-1.0f / (release * SampleRate));  // the release, one frame's worth
     Buffer out(static_cast<std::size_t>(frames));
-    float p1 = 0, p2 = 0.25f;
+    float p1 = 0, p2 = 0.25f, env = 0;
     for (int i = 0; i < frames; ++i) {
-        const float t = Seconds(i);
-        const float env = AttackHoldRelease(t, attack, seconds, release);
-        float v = wave.At(p1);
-        if (detuneCents != 0) v = 0.5f * (v + wave.At(p2));
+        env = i < rise ? static_cast<float>(i) / rise : (i < hold ? 1.0f : env * fall);
+        float v = wave.AtUnit(p1);
+        if (detuneCents != 0) v = 0.5f * (v + wave.AtUnit(p2));
         out[i] = v * env * gain;
-        p1 += hz / SampleRate;
-        p2 += hz2 / SampleRate;
-        p1 -= std::floor(p1);
-        p2 -= std::floor(p2);
+        p1 += step1;
+        p2 += step2;
+        if (p1 >= 1) p1 -= 1;
+        if (p2 >= 1) p2 -= 1;
     }
     return out;
 }
 
 // A plucked note: fast attack, exponential decay.
 Buffer Pluck(const Wavetable& wave, float midi, float decay, float gain) {
-    const float hz = NoteHz(midi);
-    const int frames = Frames(decay * 6);
+    const float step = NoteHz(midi) / SampleRate;
+    const int frames = Frames(decay * 5), rise = Frames(0.003);
+    const float fall = std::exp(-1.0f / (decay * SampleRate));
     Buffer out(static_cast<std::size_t>(frames));
-    float p = 0;
+    float p = 0, env = 0;
     for (int i = 0; i < frames; ++i) {
-        out[i] = wave.At(p) * AttackDecay(Seconds(i), 0.003f, decay) * gain;
-        p += hz / SampleRate;
-        p -= std::floor(p);
+        env = i < rise ? static_cast<float>(i) / rise : (i == rise ? 1.0f : env * fall);
+        out[i] = wave.AtUnit(p) * env * gain;
+        p += step;
+        if (p >= 1) p -= 1;
     }
     return out;
 }
@@ -74,6 +80,45 @@ void Place(Buffer& loop, const Buffer& note, int offset, float gain, float pan) 
     AddWrapped(loop, note, offset, gain * std::cos(angle) * 1.41421356f, gain * std::sin(angle) * 1.41421356f);
 }
 
+// Notes repeat: each distinct one is rendered once.
+class NoteCache {
+public:
+    template <typename Make>
+    const Buffer& Get(int key, float midi, Make make) {
+        auto [it, added] = _notes.try_emplace({key, midi});
+        if (added) it->second = make();
+        return it->second;
+    }
+
+private:
+    std::map<std::pair<int, float>, Buffer> _notes;
+};
+
+// A chord of the pad, its notes spread across the stereo field, rendered once per distinct chord.
+class ChordCache {
+public:
+    template <typename MakeNote>
+    const Buffer& Get(int chordIndex, const std::array<float, 3>& notes, float spread, MakeNote makeNote) {
+        auto [it, added] = _chords.try_emplace(chordIndex);
+        if (!added) return it->second;
+        Buffer& stereo = it->second;
+        for (int n = 0; n < 3; ++n) {
+            const Buffer& note = makeNote(notes[n]);
+            if (stereo.empty()) stereo.assign(note.size() * 2, 0.0f);
+            const float angle = (spread * static_cast<float>(n - 1) + 1.0f) * 0.25f * Pi;
+            const float left = std::cos(angle) * 1.41421356f, right = std::sin(angle) * 1.41421356f;
+            for (std::size_t i = 0; i < note.size() && 2 * i + 1 < stereo.size(); ++i) {
+                stereo[2 * i] += note[i] * left;
+                stereo[2 * i + 1] += note[i] * right;
+            }
+        }
+        return stereo;
+    }
+
+private:
+    std::map<int, Buffer> _chords;
+};
+
 struct Chord {
     float root;                 // MIDI note of the bass
     std::array<float, 3> pad;   // the pad's three notes
@@ -95,14 +140,20 @@ Buffer BattleLoop() {
     const Buffer kick = Kick();
     const Buffer snare = NoiseHit(5, Biquad::Kind::BandPass, 1800, 0.07f, 0.3f);
     const Buffer hat = NoiseHit(9, Biquad::Kind::HighPass, 7000, 0.02f, 0.1f);
+    NoteCache cache;
+    ChordCache pads;
     for (int b = 0; b < Bars; ++b) {
         const Chord& chord = chords[(b / 2) % 8];
         const int at = b * bar;
-        for (int n = 0; n < 3; ++n)
-            Place(loop, Note(padWave, chord.pad[n], 3.6f, 0.25f, 0.35f, 1.0f, 9), at, 0.05f, -0.4f + 0.4f * n);
+        AddWrappedStereo(loop, pads.Get((b / 2) % 8, chord.pad, 0.4f, [&](float note) -> const Buffer& {
+            return cache.Get(0, note, [&] { return Note(padWave, note, 3.6f, 0.25f, 0.3f, 1.0f, 9); });
+        }), at, 0.05f);
         const float bassSteps[8] = {0, 0, 12, 0, 0, 12, 0, 7};
-        for (int s = 0; s < 8; ++s)
-            Place(loop, Pluck(bassWave, chord.root + bassSteps[s], 0.12f, 1.0f), at + s * beat / 2, 0.2f, 0);
+        for (int s = 0; s < 8; ++s) {
+            const float note = chord.root + bassSteps[s];
+            Place(loop, cache.Get(1, note, [&] { return Pluck(bassWave, note, 0.12f, 1.0f); }), at + s * beat / 2,
+                  0.2f, 0);
+        }
         for (int k = 0; k < 4; ++k) {
             if (k % 2 == 0 || (b % 4 == 3 && k == 3)) Place(loop, kick, at + k * beat, 0.5f, 0);
             if (k % 2 == 1) Place(loop, snare, at + k * beat, 0.16f, 0.1f);
@@ -112,7 +163,8 @@ Buffer BattleLoop() {
         if (b >= 8) {  // second half: a sixteenth-note arpeggio over the chord
             for (int s = 0; s < 16; ++s) {
                 const float note = chord.pad[s % 3] + 12 + (s % 8 >= 6 ? 12 : 0);
-                Place(loop, Pluck(arpWave, note, 0.08f, 1.0f), at + s * beat / 4, 0.06f, s % 2 ? 0.5f : -0.5f);
+                Place(loop, cache.Get(2, note, [&] { return Pluck(arpWave, note, 0.08f, 1.0f); }), at + s * beat / 4,
+                      0.06f, s % 2 ? 0.5f : -0.5f);
             }
         }
     }
@@ -130,20 +182,26 @@ Buffer MenuLoop() {
     const Wavetable& padWave = Wavetable::Get(Wavetable::Shape::SoftSaw, 7);
     const Wavetable& bassWave = Wavetable::Get(Wavetable::Shape::Sine, 1);
     const Wavetable& bellWave = Wavetable::Get(Wavetable::Shape::SoftSquare, 3);
+    NoteCache cache;
+    ChordCache pads;
     for (int b = 0; b < Bars; ++b) {
         const Chord& chord = chords[b % 4];
         const int at = b * bar;
-        for (int n = 0; n < 3; ++n)
-            Place(loop, Note(padWave, chord.pad[n], 2.3f, 0.6f, 0.6f, 1.0f, 7), at, 0.07f, -0.5f + 0.5f * n);
-        for (int h = 0; h < 2; ++h)
-            Place(loop, Note(bassWave, chord.root + (h ? 7 : 0), 1.0f, 0.02f, 0.2f, 1.0f), at + h * 2 * beat, 0.3f,
-                  0);
+        AddWrappedStereo(loop, pads.Get(b % 4, chord.pad, 0.5f, [&](float note) -> const Buffer& {
+            return cache.Get(0, note, [&] { return Note(padWave, note, 2.3f, 0.6f, 0.5f, 1.0f, 7); });
+        }), at, 0.07f);
+        for (int h = 0; h < 2; ++h) {
+            const float note = chord.root + (h ? 7 : 0);
+            Place(loop, cache.Get(1, note, [&] { return Note(bassWave, note, 1.0f, 0.02f, 0.2f, 1.0f); }),
+                  at + h * 2 * beat, 0.3f, 0);
+        }
         // Bells: an up-and-down figure, sparser in the first half.
         const int steps = b < 8 ? 4 : 8;
         for (int s = 0; s < steps; ++s) {
             const int index = (s < 4 ? s : 7 - s) % 3;
             const float note = chord.pad[index] + 12;
-            Place(loop, Pluck(bellWave, note, 0.35f, 1.0f), at + s * (bar / steps), 0.09f, s % 2 ? 0.45f : -0.45f);
+            Place(loop, cache.Get(2, note, [&] { return Pluck(bellWave, note, 0.35f, 1.0f); }), at + s * (bar / steps),
+                  0.09f, s % 2 ? 0.45f : -0.45f);
         }
     }
     NormalizePeak(loop, 0.8f);

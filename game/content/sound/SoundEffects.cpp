@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Quellfort::Content::Effects {
 
@@ -27,13 +28,13 @@ struct Phase {
 void AddFilteredNoise(Buffer& out, int start, Noise& noise, Biquad::Kind kind, float hz0, float hz1,
                       float sweepTime, float q, float attack, float decay, float gain) {
     Biquad filter(kind, hz0, q);
+    Glide cutoff(hz0, hz1, sweepTime);
+    AttackDecayEnvelope env(attack, decay);
     const int n = static_cast<int>(out.size());
-    for (int i = start; i < n; ++i) {
-        const float t = Seconds(i - start);
-        if ((i - start) % 16 == 0 && hz0 != hz1) filter.Set(ExpSweep(hz0, hz1, t, sweepTime), q);
-        const float env = AttackDecay(t, attack, decay);
-        if (env < 1e-4f && t > attack) break;
-        out[i] += filter.Process(noise.White()) * env * gain;
+    for (int i = start; i < n && !env.Done(); ++i) {
+        const float hz = cutoff.Next();
+        if ((i - start) % 16 == 0 && hz0 != hz1) filter.Set(hz, q);
+        out[i] += filter.Process(noise.White()) * env.Next() * gain;
     }
 }
 
@@ -42,13 +43,10 @@ void AddThump(Buffer& out, int start, float hz0, float hz1, float sweepTime, flo
               float gain) {
     Phase phase;
     const Wavetable& sine = SineTable();
+    Glide pitch(hz0, hz1, sweepTime);
+    AttackDecayEnvelope env(attack, decay);
     const int n = static_cast<int>(out.size());
-    for (int i = start; i < n; ++i) {
-        const float t = Seconds(i - start);
-        const float env = AttackDecay(t, attack, decay);
-        if (env < 1e-4f && t > attack) break;
-        out[i] += sine.At(phase.Advance(ExpSweep(hz0, hz1, t, sweepTime))) * env * gain;
-    }
+    for (int i = start; i < n && !env.Done(); ++i) out[i] += sine.At(phase.Advance(pitch.Next())) * env.Next() * gain;
 }
 
 // A decaying sine partial: rings of metal, bells, clicks.
@@ -88,6 +86,7 @@ void AddClack(Buffer& out, int start, Noise& noise, float centreHz, float ring1,
 // A soft brass-like note: a few harmonics, a gentle attack and a release.
 void AddBrassNote(Buffer& out, int start, float midi, float holdSeconds, float release, float gain) {
     const Wavetable& wave = Wavetable::Get(Wavetable::Shape::SoftSaw, 6);
+    const Wavetable& sine = SineTable();
     Phase phase;
     const float hz = NoteHz(midi);
     const int n = static_cast<int>(out.size());
@@ -95,7 +94,7 @@ void AddBrassNote(Buffer& out, int start, float midi, float holdSeconds, float r
         const float t = Seconds(i - start);
         const float env = AttackHoldRelease(t, 0.02f, holdSeconds, release);
         if (env < 1e-4f && t > holdSeconds) break;
-        const float vibrato = 1.0f + 0.004f * std::sin(2 * Pi * 5.5f * t) * std::min(t / 0.3f, 1.0f);
+        const float vibrato = 1.0f + 0.004f * sine.At(5.5f * t) * std::min(t / 0.3f, 1.0f);
         out[i] += wave.At(phase.Advance(hz * vibrato)) * env * gain;
     }
 }
@@ -194,10 +193,11 @@ Buffer SoldierDie() {
     Biquad f1(Biquad::Kind::BandPass, 650, 5), f2(Biquad::Kind::BandPass, 1050, 6), f3(Biquad::Kind::BandPass, 2500, 8);
     Biquad breathFilter(Biquad::Kind::BandPass, 1300, 1.0f);
     Phase phase;
+    Glide pitch(165, 92, 0.6f);
     const int n = static_cast<int>(out.size());
     for (int i = 0; i < n; ++i) {
         const float t = Seconds(i);
-        const float hz = ExpSweep(165, 92, t, 0.6f) * (1.0f + 0.01f * noise.White());
+        const float hz = pitch.Next() * (1.0f + 0.01f * noise.White());
         const float voiced = source.At(phase.Advance(hz));
         const float env = AttackHoldRelease(t, 0.03f, 0.35f, 0.12f);
         const float vowel = f1.Process(voiced) * 1.0f + f2.Process(voiced) * 0.6f + f3.Process(voiced) * 0.25f;
@@ -237,11 +237,9 @@ Buffer StartGame() {
     const Wavetable& wave = Wavetable::Get(Wavetable::Shape::SoftSaw, 8);
     for (float note : {57.0f, 60.0f, 64.0f}) {
         Phase phase;
-        for (int i = 0; i < static_cast<int>(out.size()); ++i) {
-            const float t = Seconds(i);
-            const float hz = ExpSweep(NoteHz(note), NoteHz(note + 12), t, 0.9f);
-            out[i] += wave.At(phase.Advance(hz)) * AttackHoldRelease(t, 0.05f, 0.9f, 0.2f) * 0.3f;
-        }
+        Glide pitch(NoteHz(note), NoteHz(note + 12), 0.9f);
+        for (int i = 0; i < static_cast<int>(out.size()); ++i)
+            out[i] += wave.At(phase.Advance(pitch.Next())) * AttackHoldRelease(Seconds(i), 0.05f, 0.9f, 0.2f) * 0.3f;
     }
     return Finish(std::move(out), 0.8f);
 }
@@ -256,10 +254,14 @@ Buffer RotorLoop() {
     Noise noise(83);
     Biquad chop(Biquad::Kind::LowPass, 420, 0.9f), air(Biquad::Kind::BandPass, 900, 0.8f);
     const Wavetable& sine = SineTable();
+    // Each blade pass: a sharp swell and a slower fall (a raised cosine squeezed towards its start).
+    std::vector<float> pulses(static_cast<std::size_t>(bladePeriod));
+    for (int i = 0; i < bladePeriod; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(bladePeriod);
+        pulses[i] = std::pow(0.5f - 0.5f * std::cos(2 * Pi * std::pow(u, 0.6f)), 3.0f);
+    }
     for (int i = 0; i < static_cast<int>(rendered.size()); ++i) {
-        const float u = static_cast<float>(i % bladePeriod) / static_cast<float>(bladePeriod);
-        // Each blade pass: a sharp swell and a slower fall (a raised cosine squeezed towards its start).
-        const float pulse = std::pow(0.5f - 0.5f * std::cos(2 * Pi * std::pow(u, 0.6f)), 3.0f);
+        const float pulse = pulses[i % bladePeriod];
         const float t = Seconds(i);
         float v = chop.Process(noise.White()) * (0.15f + 1.6f * pulse);
         v += air.Process(noise.White()) * 0.12f;
@@ -279,12 +281,14 @@ Buffer PlanePass() {
     Biquad roar(Biquad::Kind::BandPass, 1800, 0.7f), rumble(Biquad::Kind::LowPass, 200, 0.7f);
     Phase phase, phase2;
     const int n = static_cast<int>(out.size());
+    float pitch = 1;
     for (int i = 0; i < n; ++i) {
         const float t = Seconds(i);
         // Closest at 3.2 s: the pitch falls through the pass (Doppler) and the level peaks.
-        const float approach = std::tanh((t - 3.2f) / 0.7f);
-        const float pitch = 1.0f - 0.18f * approach;
-        if (i % 16 == 0) roar.Set(1300.0f * pitch * pitch, 0.7f);
+        if (i % 16 == 0) {
+            pitch = 1.0f - 0.18f * std::tanh((t - 3.2f) / 0.7f);
+            roar.Set(1300.0f * pitch * pitch, 0.7f);
+        }
         const float distance = std::abs(t - 3.2f) + 0.6f;
         const float level = std::min(1.0f, 0.6f / distance) * std::min(1.0f, t / 0.5f);
         float v = roar.Process(noise.White()) * 1.0f + rumble.Process(noise.White()) * 0.8f;

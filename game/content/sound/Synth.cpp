@@ -62,10 +62,6 @@ float Biquad::Process(float x) {
     return y;
 }
 
-namespace {
-constexpr int TableSize = 2048;
-}
-
 const Wavetable& Wavetable::Get(Shape shape, int harmonics) {
     static std::mutex mutex;
     static std::map<std::pair<int, int>, std::unique_ptr<Wavetable>> tables;
@@ -89,13 +85,6 @@ const Wavetable& Wavetable::Get(Shape shape, int harmonics) {
     return *slot;
 }
 
-float Wavetable::At(float phase) const {
-    const float p = (phase - std::floor(phase)) * TableSize;
-    const int i = std::min(static_cast<int>(p), TableSize - 1);
-    const float frac = p - static_cast<float>(i);
-    return _table[i] + (_table[i + 1] - _table[i]) * frac;
-}
-
 float AttackDecay(float t, float attack, float decay) {
     if (t < 0) return 0;
     if (t < attack) return t / attack;
@@ -114,6 +103,15 @@ float ExpSweep(float f0, float f1, float t, float time) {
     return f0 * std::pow(f1 / f0, u);
 }
 
+Glide::Glide(float from, float to, float seconds)
+    : _value(from), _to(to), _ratio(1), _left(std::max(0, Frames(seconds))) {
+    if (_left > 0 && from > 0 && to > 0) _ratio = std::pow(to / from, 1.0f / static_cast<float>(_left));
+    if (from == to) _left = 0;
+}
+
+AttackDecayEnvelope::AttackDecayEnvelope(float attack, float decay)
+    : _rise(std::max(1, Frames(attack))), _fall(std::exp(-1.0f / (std::max(decay, 1e-4f) * SampleRate))) {}
+
 void AddAt(Buffer& target, const Buffer& source, int offset, float gain) {
     for (std::size_t i = 0; i < source.size(); ++i) {
         const std::size_t j = static_cast<std::size_t>(offset) + i;
@@ -126,10 +124,33 @@ void AddWrapped(Buffer& stereoLoop, const Buffer& mono, int offset, float gainLe
     const std::size_t frames = stereoLoop.size() / 2;
     if (frames == 0) return;
     std::size_t j = static_cast<std::size_t>(offset) % frames;
-    for (float v : mono) {
-        stereoLoop[2 * j] += v * gainLeft;
-        stereoLoop[2 * j + 1] += v * gainRight;
-        if (++j == frames) j = 0;
+    std::size_t i = 0;
+    while (i < mono.size()) {
+        // One straight run up to the end of the loop (or of the note), then on from the loop's start.
+        const std::size_t run = std::min(mono.size() - i, frames - j);
+        float* out = stereoLoop.data() + 2 * j;
+        const float* in = mono.data() + i;
+        for (std::size_t k = 0; k < run; ++k) {
+            out[2 * k] += in[k] * gainLeft;
+            out[2 * k + 1] += in[k] * gainRight;
+        }
+        i += run;
+        j = 0;
+    }
+}
+
+void AddWrappedStereo(Buffer& stereoLoop, const Buffer& stereo, int offset, float gain) {
+    const std::size_t loopSamples = stereoLoop.size();
+    if (loopSamples == 0) return;
+    std::size_t j = (2 * static_cast<std::size_t>(offset)) % loopSamples;
+    std::size_t i = 0;
+    while (i < stereo.size()) {
+        const std::size_t run = std::min(stereo.size() - i, loopSamples - j);
+        float* out = stereoLoop.data() + j;
+        const float* in = stereo.data() + i;
+        for (std::size_t k = 0; k < run; ++k) out[k] += in[k] * gain;
+        i += run;
+        j = 0;
     }
 }
 

@@ -4,6 +4,8 @@
 // biquad filters (RBJ cookbook forms), exponential pitch sweeps, and mixing helpers (add at an offset, add with
 // wrap-around for loops, crossfaded loop seams, peak normalisation, end fades). Everything is deterministic: the
 // same calls give the same samples.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -50,7 +52,17 @@ public:
     enum class Shape { Sine, SoftSaw, SoftSquare };
     // `harmonics` partials (saw: all, square: odd), each 1/n.
     static const Wavetable& Get(Shape shape, int harmonics);
-    float At(float phase) const;  // phase in cycles, 0..1
+    static constexpr int TableSize = 2048;
+
+    // Phase in cycles (any value; its fraction is used).
+    float At(float phase) const { return AtUnit(phase - std::floor(phase)); }
+    // Phase already in 0..1.
+    float AtUnit(float phase) const {
+        const float p = phase * TableSize;
+        const int i = std::clamp(static_cast<int>(p), 0, TableSize - 1);
+        const float frac = p - static_cast<float>(i);
+        return _table[i] + (_table[i + 1] - _table[i]) * frac;
+    }
 
 private:
     std::vector<float> _table;
@@ -63,11 +75,54 @@ float AttackHoldRelease(float t, float attack, float releaseAt, float release);
 // f0 gliding exponentially to f1 over `time` seconds, then staying at f1.
 float ExpSweep(float f0, float f1, float t, float time);
 
+// The same two curves a sample at a time, for the inner loops (a multiplication per sample, no exp or pow).
+class Glide {
+public:
+    Glide(float from, float to, float seconds);
+    float Next() {
+        const float now = _value;
+        if (_left > 0) {
+            _value *= _ratio;
+            if (--_left == 0) _value = _to;
+        }
+        return now;
+    }
+
+private:
+    float _value, _to, _ratio;
+    int _left;
+};
+
+class AttackDecayEnvelope {
+public:
+    AttackDecayEnvelope(float attack, float decay);
+    float Next() {
+        float now;
+        if (_frame < _rise) {
+            now = static_cast<float>(_frame) / static_cast<float>(_rise);
+        } else {
+            now = _value;
+            _value *= _fall;
+        }
+        ++_frame;
+        return now;
+    }
+    // Past the attack and below audibility.
+    bool Done() const { return _frame > _rise && _value < 1e-4f; }
+
+private:
+    int _rise;
+    int _frame = 0;
+    float _value = 1, _fall;
+};
+
 // Adds `source` × gain into `target` from frame `offset` on (what falls past the end is dropped).
 void AddAt(Buffer& target, const Buffer& source, int offset, float gain = 1.0f);
 // Adds into a stereo loop buffer (interleaved), wrapping past the end to its start: a note's tail that rings
 // over the loop point is heard at the beginning, so the loop joins without a seam.
 void AddWrapped(Buffer& stereoLoop, const Buffer& mono, int offset, float gainLeft, float gainRight);
+// The same for a stereo (interleaved) source.
+void AddWrappedStereo(Buffer& stereoLoop, const Buffer& stereo, int offset, float gain);
 // A loop of `loopFrames` from a buffer rendered `fadeFrames` longer: its start crossfades with the extra tail,
 // so the last sample leads into the first as smoothly as any two neighbours.
 Buffer CrossfadeLoop(const Buffer& rendered, int loopFrames, int fadeFrames);
