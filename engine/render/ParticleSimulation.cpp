@@ -99,7 +99,9 @@ void ParticleSimulation::ResolveLook(Emitter& emitter, const std::string& effect
         emitter.look = *look;
         return;
     }
-    emitter.look = ParticleLook{};
+    // The game's own look named "default" when it has one, else the engine's.
+    const ParticleLook* fallback = RenderResources::Global().particleLooks.Find(DefaultLookName);
+    emitter.look = fallback ? *fallback : ParticleLook{};
     if (!_warnedEffects.emplace(effect, true).second) return;
     Log::Warning(Log::Format("renderer: no particle look named '", effect, "'; drawing the default look"));
 }

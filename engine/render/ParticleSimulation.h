@@ -25,6 +25,9 @@ class ParticleSystem;
 
 class ParticleSimulation {
 public:
+    // The look an unknown effect name falls back to, if registered (else a plain ParticleLook).
+    static constexpr const char* DefaultLookName = "default";
+
     explicit ParticleSimulation(std::uint64_t seed = 0x5eed);
 
     // Emits for the playing systems of `systems` (the runtime's ParticleSystem list) and moves every particle
