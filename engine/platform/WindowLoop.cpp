@@ -1,11 +1,10 @@
 #include "engine/platform/WindowLoop.h"
 
-#include "engine/core/Application.h"
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
 
+#include "engine/core/Application.h"
 #include "engine/platform/FpsOverlay.h"
 
 namespace Engine {

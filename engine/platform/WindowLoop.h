@@ -1,7 +1,9 @@
 #pragma once
 // The window's app loop: events, one runtime frame with the real time since the last frame (the runtime clamps
 // long frames, so a stall does not throw the game forward), the buffer swap (which waits for vsync where the
-// driver has it). Ends when the window asks to quit, after maxFrames, or when the keep-going test says stop.
+// driver has it). Ends when the window asks to quit (closed, SIGINT, SIGTERM), when the game asks the application
+// to quit (Engine::Application::RequestQuit, after the frame that asked), after maxFrames, or when the keep-going
+// test says stop.
 //
 //   Engine::WindowLoop loop(runtime, *window);
 //   loop.Run({.maxFrames = 600, .fpsOverlay = true});
@@ -25,7 +27,7 @@ struct WindowLoopStats {
     double seconds = 0;
     double meanFrameMs = 0;
     double worstFrameMs = 0;
-    bool quitRequested = false;  // ended by the window closing or a signal
+    bool quitRequested = false;  // ended by the window closing, a signal or the game's quit request
     std::chrono::steady_clock::time_point firstFrameShown;  // when the first frame's buffers were swapped
 };
 
