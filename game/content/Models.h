@@ -14,8 +14,9 @@ namespace Quellfort::Content {
 std::vector<std::pair<std::string, Engine::MeshData>> BuildModels();
 
 // The bay's meshes by name: "terrain_beach", "terrain_hills" and "terrain_seabed" hold exactly the triangles of
-// the bay's colliders (BayTerrain::BuildMeshes) with normals from the height field; "sea_plane" is a unit grid
-// the scene scales over the whole sea, fine enough for the renderer's vertex waves.
+// the bay's colliders (BayTerrain::BuildMeshes) with normals from the height field; "sea_plane" is a grid over
+// the unit square that the scene scales over the whole sea (with a skirt beyond it out to the horizon), finest
+// around the position, for the renderer's vertex waves.
 std::vector<std::pair<std::string, Engine::MeshData>> BuildBayMeshes();
 
 // The bay's rock is a pale limestone: the terrain materials carry this colour (above one), and the terrain
@@ -23,8 +24,8 @@ std::vector<std::pair<std::string, Engine::MeshData>> BuildBayMeshes();
 // rock, so the cliffs the sun does not reach still read as stone rather than as dark holes.
 inline constexpr Engine::Color PaleRock{1.55f, 1.5f, 1.4f, 1};
 
-// Cells of the sea grid along x and z.
-inline constexpr int SeaCellsX = 140;
-inline constexpr int SeaCellsZ = 110;
+// Cells of the sea grid along x and z within the unit square.
+inline constexpr int SeaCellsX = 160;
+inline constexpr int SeaCellsZ = 130;
 
 }  // namespace Quellfort::Content

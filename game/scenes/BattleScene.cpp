@@ -76,9 +76,8 @@ Engine::Transform& BuildSea(Engine::Transform& root) {
     Engine::GameObject& sea = Engine::GameObject::Create("Sea", &root);
     sea.SetLayer(GameConfig::LAYER_SEA());
     // A flat surface from well behind the mountains to SeaReach metres out, its height the sea level.
-    const float southEdge = -500.0f;
-    sea.transform().SetPosition({0, BayLayout::SeaLevel, (southEdge + BayLayout::SeaReach) / 2});
-    sea.transform().SetLocalScale({1400.0f, 1.0f, BayLayout::SeaReach - southEdge});
+    sea.transform().SetPosition({0, BayLayout::SeaLevel, (BayLayout::SeaSouthEdge + BayLayout::SeaReach) / 2});
+    sea.transform().SetLocalScale({BayLayout::SeaWidth, 1.0f, BayLayout::SeaReach - BayLayout::SeaSouthEdge});
     auto& renderer = sea.AddComponent<Engine::MeshRenderer>();
     renderer.mesh = "sea_plane";
     renderer.material = "sea";

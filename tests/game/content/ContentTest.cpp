@@ -157,6 +157,36 @@ TEST_F(Content, TheTerrainDrawnIsTheTerrainCollidedWith) {
     EXPECT_EQ(pieces, 3);  // beach, hills, seabed
 }
 
+TEST_F(Content, TheSeaIsFinestWhereThePlayerLooksAndRunsOnToTheHorizon) {
+    const Engine::Transform& sea = *game().sea;
+    const auto* renderer = sea.gameObject().GetComponent<Engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const MeshData* mesh = Engine::RenderResources::Global().meshes.Find(renderer->mesh);
+    ASSERT_NE(mesh, nullptr);
+    // The grid's lines along x and z, in world metres.
+    std::set<float> xs, zs;
+    for (const Vector3& p : mesh->positions) {
+        const Vector3 world = sea.position() + Vector3::Scale(p, sea.lossyScale());
+        xs.insert(world.x);
+        zs.insert(world.z);
+    }
+    const auto spacingAt = [](const std::set<float>& lines, float at) {
+        auto above = lines.upper_bound(at);
+        return *above - *std::prev(above);
+    };
+    EXPECT_LT(spacingAt(xs, 0), 4.0f);     // the beach's waterline straight ahead
+    EXPECT_LT(spacingAt(zs, 70), 4.0f);
+    EXPECT_GT(spacingAt(xs, 600), 8.0f);   // far out, coarse
+    EXPECT_GT(spacingAt(zs, 550), 8.0f);
+    EXPECT_GT(*zs.rbegin(), 2000.0f);      // well beyond the sea's extent, where the fog has closed in
+    EXPECT_GE(*zs.rbegin(), Quellfort::Content::BayLighting().fogEnd);
+    for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
+        const Vector3 a = mesh->positions[mesh->indices[i]], b = mesh->positions[mesh->indices[i + 1]],
+                      c = mesh->positions[mesh->indices[i + 2]];
+        ASSERT_GT(Vector3::Cross(b - a, c - a).y, 0) << "triangle " << i / 3;
+    }
+}
+
 TEST_F(Content, RegisteringAgainChangesNothingAndRefillsClearedRegistries) {
     auto& resources = Engine::RenderResources::Global();
     const int meshes = resources.meshes.Count(), materials = resources.materials.Count();
