@@ -193,7 +193,7 @@ Buffer MenuLoop() {
         for (int h = 0; h < 2; ++h) {
             const float note = chord.root + (h ? 7 : 0);
             Place(loop, cache.Get(1, note, [&] { return Note(bassWave, note, 1.0f, 0.02f, 0.2f, 1.0f); }),
-                  at + h * 2 * beat, 0.3f, 0);
+                  at + h * 2 * beat, 0.14f, 0);
         }
         // Bells: an up-and-down figure, sparser in the first half.
         const int steps = b < 8 ? 4 : 8;
@@ -201,7 +201,7 @@ Buffer MenuLoop() {
             const int index = (s < 4 ? s : 7 - s) % 3;
             const float note = chord.pad[index] + 12;
             Place(loop, cache.Get(2, note, [&] { return Pluck(bellWave, note, 0.35f, 1.0f); }), at + s * (bar / steps),
-                  0.09f, s % 2 ? 0.45f : -0.45f);
+                  0.14f, s % 2 ? 0.45f : -0.45f);
         }
     }
     NormalizePeak(loop, 0.8f);

@@ -44,7 +44,7 @@ std::vector<BankClip> BuildSoundBank() {
     auto menuMusic = std::async(std::launch::async, [] { return Stereo(Music::MenuLoop(), 0.6f); });
     std::vector<BankClip> bank;
     // The player's guns fire many times a second: kept well below the enemies' big sounds.
-    bank.push_back(One("player_gun_shot", Mono(Effects::MachineGunShot(), 0.45f)));
+    bank.push_back(One("player_gun_shot", Mono(Effects::MachineGunShot(), 0.5f)));
     bank.push_back(One("cannon_shot", Mono(Effects::CannonShot(), 0.8f)));
     bank.push_back(One("enemy_soldier_gun_shot", Mono(Effects::SoldierRifleBurst(), 0.75f)));
     bank.push_back(One("enemy_helicopter_gun_shot", Mono(Effects::AircraftGunVolley(), 0.75f)));
@@ -58,7 +58,7 @@ std::vector<BankClip> BuildSoundBank() {
     for (std::uint32_t seed : {301u, 302u, 303u}) explosion.variants.push_back(Mono(Effects::Explosion(seed), 1.0f));
     bank.push_back(std::move(explosion));
     bank.push_back(One("soldier_die", Mono(Effects::SoldierDie(), 0.7f)));
-    bank.push_back(One("reloading", Mono(Effects::Reloading(), 0.6f)));
+    bank.push_back(One("reloading", Mono(Effects::Reloading(), 0.8f)));
     bank.push_back(One("win", Mono(Effects::Win(), 0.75f)));
     bank.push_back(One("start_game", Mono(Effects::StartGame(), 0.7f)));
     bank.push_back(One("helicopter_rotor", Mono(Effects::RotorLoop(), 0.7f), true));

@@ -62,7 +62,7 @@ Buffer Finish(Buffer buffer, float peak) {
 
 // One rifle round of a distant soldier: a thin crack and a short body.
 void AddRifleRound(Buffer& out, int start, Noise& noise, float gain) {
-    AddFilteredNoise(out, start, noise, Biquad::Kind::HighPass, 1800, 1800, 1, 0.7f, 0.002f, 0.010f, 0.9f * gain);
+    AddFilteredNoise(out, start, noise, Biquad::Kind::BandPass, 2400, 2400, 1, 0.9f, 0.002f, 0.010f, 1.2f * gain);
     AddFilteredNoise(out, start, noise, Biquad::Kind::BandPass, 1300, 700, 0.05f, 1.2f, 0.002f, 0.035f,
                      1.4f * gain);
     AddThump(out, start, 140, 70, 0.05f, 0.002f, 0.03f, 0.35f * gain);
@@ -70,8 +70,8 @@ void AddRifleRound(Buffer& out, int start, Noise& noise, float gain) {
 
 // One heavy aircraft-gun round: more body, less crack.
 void AddHeavyRound(Buffer& out, int start, Noise& noise, float gain) {
-    AddFilteredNoise(out, start, noise, Biquad::Kind::LowPass, 3000, 900, 0.06f, 0.8f, 0.002f, 0.03f, 1.0f * gain);
-    AddThump(out, start, 100, 45, 0.06f, 0.002f, 0.045f, 0.8f * gain);
+    AddFilteredNoise(out, start, noise, Biquad::Kind::LowPass, 3000, 900, 0.06f, 0.8f, 0.002f, 0.03f, 1.8f * gain);
+    AddThump(out, start, 100, 45, 0.06f, 0.002f, 0.045f, 0.6f * gain);
     AddFilteredNoise(out, start, noise, Biquad::Kind::BandPass, 2200, 2200, 1, 2.0f, 0.002f, 0.008f, 0.5f * gain);
 }
 
@@ -111,9 +111,9 @@ void AddBell(Buffer& out, int start, float midi, float decay, float gain) {
 Buffer MachineGunShot() {
     Buffer out(Frames(0.18), 0.0f);
     Noise noise(11);
-    AddFilteredNoise(out, 0, noise, Biquad::Kind::BandPass, 2600, 2600, 1, 0.8f, 0.002f, 0.016f, 1.2f);
-    AddFilteredNoise(out, 0, noise, Biquad::Kind::LowPass, 1400, 500, 0.08f, 0.8f, 0.002f, 0.05f, 1.0f);
-    AddThump(out, 0, 160, 50, 0.06f, 0.002f, 0.04f, 0.9f);
+    AddFilteredNoise(out, 0, noise, Biquad::Kind::BandPass, 2600, 2600, 1, 0.8f, 0.002f, 0.018f, 3.0f);
+    AddFilteredNoise(out, 0, noise, Biquad::Kind::LowPass, 1800, 500, 0.08f, 0.8f, 0.002f, 0.05f, 1.6f);
+    AddThump(out, 0, 160, 55, 0.06f, 0.002f, 0.035f, 0.45f);
     return Finish(std::move(out), 0.9f);
 }
 
@@ -134,6 +134,9 @@ Buffer SoldierRifleBurst() {
         const float jitter = noise.White() * 0.008f;
         AddRifleRound(out, Frames(0.01 + round * 0.105 + jitter), noise, 0.85f + 0.15f * noise.Uniform01());
     }
+    // Heard from afar: the air takes the top off.
+    Biquad distance(Biquad::Kind::LowPass, 4500, 0.7f);
+    for (float& v : out) v = distance.Process(v);
     return Finish(std::move(out), 0.9f);
 }
 

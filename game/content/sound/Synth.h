@@ -24,7 +24,10 @@ float NoteHz(float midiNote);
 // Seeded white noise (xorshift), -1..1.
 class Noise {
 public:
-    explicit Noise(std::uint32_t seed) : _state(seed ? seed : 0x9E3779B9u) {}
+    // Seeds close together give unrelated streams: the seed is scrambled and the first values skipped.
+    explicit Noise(std::uint32_t seed) : _state((seed ? seed : 1u) * 0x9E3779B9u) {
+        for (int i = 0; i < 8; ++i) White();
+    }
     float White();
     float Uniform01();  // 0..1
 

@@ -68,10 +68,11 @@ protected:
         audio.SetLevels(levels);
     }
 
-    // Renders `seconds` of the mix, after letting any volume change settle (glides last a few ms).
-    Levels Listen(double seconds) {
-        std::vector<float> settle(2 * 2400);
-        mixer->Render(settle.data(), 2400);
+    // Renders `seconds` of the mix, after letting any volume change settle (glides last a few ms) unless the
+    // sound just started is what to hear.
+    Levels Listen(double seconds, bool settle = true) {
+        std::vector<float> settling(2 * 2400);
+        if (settle) mixer->Render(settling.data(), 2400);
         std::vector<float> out(static_cast<std::size_t>(seconds * mixer->sampleRate()) * 2);
         mixer->Render(out.data(), static_cast<int>(out.size() / 2));
         double l = 0, r = 0;
@@ -133,7 +134,7 @@ TEST_F(MixedBattleSound, MusicVolumeZeroSilencesTheMusicAndNothingElse) {
     SetMusic(0);
     EXPECT_LT(Listen(1.0).peak, 1e-4f);
     sound->PlayPlayerGunShot();
-    const Levels shot = Listen(0.1);
+    const Levels shot = Listen(0.1, false);
     EXPECT_GT(shot.left, 0.01f);
     EXPECT_LT(shot.peak, Engine::Mixer::Options{}.limitLevel);
     SetMusic(0.7f);
