@@ -38,7 +38,7 @@ Buffer Note(const Wavetable& wave, float midi, float seconds, float attack, floa
 // A plucked note: fast attack, exponential decay.
 Buffer Pluck(const Wavetable& wave, float midi, float decay, float gain) {
     const float step = NoteHz(midi) / SampleRate;
-    const int frames = Frames(decay * 5), rise = Frames(0.003);
+    const int frames = Frames(decay * 4), rise = Frames(0.003);
     const float fall = std::exp(-1.0f / (decay * SampleRate));
     Buffer out(static_cast<std::size_t>(frames));
     float p = 0, env = 0;
