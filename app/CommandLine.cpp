@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
+#include <system_error>
 
 namespace Quellfort::App {
 
@@ -33,13 +36,42 @@ bool SplitStage(const std::string& text, std::string& category, int& number) {
     return true;
 }
 
+bool SplitSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto number = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(digits);
+        return out >= 1 && out <= 16384;
+    };
+    int w = 0, h = 0;
+    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options o;
     CLI::App app{"Quellfort: hold the coast against landing craft, tanks, helicopters and planes.", "quellfort"};
     app.add_flag("--headless", o.headless, "Run without a window or audio device, on a fixed time step");
-    app.add_option("--seed", o.seed, "Seed of the random source (headless runs repeat exactly)");
+    app.add_option("--seed", o.seed, "Seed of the random source (headless runs repeat exactly)")
+        ->check([](const std::string& text) {
+            // CLI11 would wrap "-1" and overlong numbers around to some other seed.
+            const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            std::uint64_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            return digits && error == std::errc() && end == text.data() + text.size()
+                       ? std::string()
+                       : "SEED must be a whole number from 0 to 18446744073709551615";
+        });
     app.add_option("--frames", o.frames, "Number of frames to run, then exit")->check(CLI::NonNegativeNumber);
-    app.add_option("--data-dir", o.dataDir, "Folder for the save file, its backup, logs and settings");
+    app.add_option("--data-dir", o.dataDir, "Folder for the save file, its backup, logs and settings")
+        ->check([](const std::string& text) {
+            return text.empty() ? "the data folder must be named (an empty name would mean the default one)"
+                                : std::string();
+        });
     app.add_option("--settings", o.settingsFile, "Settings file (JSON) to use")->check(CLI::ExistingFile);
     app.add_flag("--verbose", o.verbose, "Log informational lines too");
     std::string stage;
@@ -50,7 +82,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return SplitStage(text, category, number) ? std::string() : "expected CATEGORY:NUMBER, e.g. basic:3";
         });
     app.add_option("--time-limit", o.timeLimit, "Seconds of game time after which a battle ends unfinished")
-        ->check(CLI::PositiveNumber);
+        ->check([](const std::string& text) {
+            // NaN would switch the limit off and 1e39 is no float; both pass a plain "positive number" check.
+            double seconds = std::nan("");
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            const bool number = error == std::errc() && end == text.data() + text.size();
+            return number && std::isfinite(seconds) && seconds > 0 && seconds <= Options::MaxTimeLimitSeconds
+                       ? std::string()
+                       : "SECONDS must be a number greater than 0 and at most 1000000";
+        });
     std::string autoplay;
     app.add_option("--autoplay", autoplay, "Let the built-in bot play, with a skill from 0 (helpless) to 1 (default 0.8)")
         ->expected(0, 1)
@@ -67,10 +107,54 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--campaign", o.campaign, "Let the bot play basic 1-10 then advanced 1-100 in order, one save");
     app.add_option("--campaign-retries", o.campaignRetries, "Replays of a lost stage before the campaign stops")
         ->check(CLI::NonNegativeNumber);
+    app.add_flag("--report-resources", o.reportResources,
+                 "After every battle of a campaign, print the objects still alive and the peak memory to stderr; "
+                 "exit 1 if objects outlive their battle");
 
     std::string summary = "json";
     app.add_option("--summary", summary, "How a battle's summary is printed: json (one line) or text")
         ->check(CLI::IsMember({"json", "text"}));
+
+    auto sizeCheck = [](const std::string& text) {
+        int w = 0, h = 0;
+        return SplitSize(text, w, h) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1280x720";
+    };
+    std::string windowSize, screenshotSize;
+    auto* window = app.add_option("--window", windowSize, "Window size in points, WIDTHxHEIGHT (default 1280x720)")
+                       ->check(sizeCheck);
+    app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen at the desktop's resolution");
+    app.add_flag("--fps-overlay", o.fpsOverlay, "Show the frame time and frames per second in a corner");
+    app.add_flag("--mute", o.mute, "Open no sound device: the window game runs silent");
+    app.add_option("--gl", o.glApi, "Graphics API: auto (OpenGL 3.3 core, else OpenGL ES 3.0), core or es")
+        ->check(CLI::IsMember({"auto", "core", "es"}));
+    auto* screenshot =
+        app.add_option("--screenshot", o.screenshotFile,
+                       "Play the battle of --stage (default basic:1) headless up to --at, write one drawn frame as "
+                       "this PNG file and exit; needs no display");
+    std::string at;
+    app.add_option("--at", at,
+                   "Game seconds to play before the screenshot (default 0), or continue / result: a second after "
+                   "the continue offer opens or the result shows")
+        ->check([](const std::string& text) {
+            if (text == "continue" || text == "result") return std::string();
+            std::size_t used = 0;
+            float seconds = -1;
+            try {
+                seconds = std::stof(text, &used);
+            } catch (const std::exception&) {
+            }
+            return used == text.size() && seconds >= 0 && std::isfinite(seconds)
+                       ? std::string()
+                       : "expected SECONDS (0 or more), continue or result";
+        })
+        ->needs(screenshot);
+    app.add_option("--size", screenshotSize, "Screenshot size in pixels, WIDTHxHEIGHT (default 1280x720)")
+        ->check(sizeCheck)
+        ->needs(screenshot);
+    screenshot->excludes("--headless")->excludes("--campaign")->excludes(window)->excludes("--fullscreen");
+
+    app.footer("Without --headless or --screenshot the battle of --stage (default basic:1) opens in a window; with no "
+               "display the program says so and runs headless.");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     ParseResult result;
@@ -95,6 +179,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         o.hasStage = true;
         SplitStage(stage, o.stageCategory, o.stageNum);
     }
+    if (!windowSize.empty()) SplitSize(windowSize, o.windowWidth, o.windowHeight);
+    if (at == "continue" || at == "result")
+        o.screenshotMoment = at;
+    else if (!at.empty())
+        o.screenshotAt = std::stof(at);
+    if (!screenshotSize.empty()) SplitSize(screenshotSize, o.screenshotWidth, o.screenshotHeight);
     result.options = o;
     return result;
 }

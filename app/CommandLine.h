@@ -21,15 +21,37 @@ struct Options {
     int stageNum = 0;
     // Seconds of game time after which a battle ends as unfinished.
     float timeLimit = 1800.0f;
+    static constexpr double MaxTimeLimitSeconds = 1e6;  // eleven days of game time
     // --autoplay[=SKILL]: the built-in bot plays the battle with this skill in [0, 1].
     bool autoplay = false;
     float autoplaySkill = 0.8f;
     // --campaign: the bot plays basic 1-10, then advanced 1-100, in order with one save.
     bool campaign = false;
     int campaignRetries = 2;  // replays of a lost stage before the campaign stops
+    bool reportResources = false;  // after every battle: live objects and peak memory on stderr
     // --summary text: a battle's summary as a few readable lines instead of one JSON line.
     bool readableSummary = false;
+
+    // The window: --window WxH (points), --fullscreen, --fps-overlay, --gl auto|core|es.
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    bool fpsOverlay = false;
+    std::string glApi = "auto";
+    // --mute: the window game opens no sound device and runs silent.
+    bool mute = false;
+    // --screenshot FILE.png [--at SECONDS|continue|result] [--size WxH]: plays the battle on the fixed time step
+    // up to that game time (or a second after the continue offer opens, or after the result), draws one frame of
+    // that many pixels and writes it; needs no display.
+    std::string screenshotFile;
+    float screenshotAt = 0;
+    std::string screenshotMoment;  // "continue", "result" or empty for a game time
+    int screenshotWidth = 1280;
+    int screenshotHeight = 720;
 };
+
+// Reads "1280x720" into a width and a height, each in [1, 16384]; false when the text is not of that form.
+bool SplitSize(const std::string& text, int& width, int& height);
 
 // Splits "basic:3" into its category text and number; false when the text is not of that form.
 bool SplitStage(const std::string& text, std::string& category, int& number);

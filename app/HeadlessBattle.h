@@ -1,33 +1,12 @@
 #pragma once
-// One battle of a chosen stage, played headless on a fixed time step from the battle scene's start to its
-// result (or to a time limit), and the summary of what happened.
+// One battle of a chosen stage played from the battle scene's start to its result (or to a time limit), and the
+// summary of what happened. Headless runs go on a fixed time step; a window run gives its own frame loop.
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <optional>
-#include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "game/core/StageCategory.h"
+#include "app/BattleSession.h"
 
 namespace Quellfort::App {
-
-// "basic" or "advanced" (any letter case) to the category; otherwise the error "Unknown stageCategory:<text>".
-// A number the category does not have gives "StageInfo not found, stageNum:<n>". Empty when the stage exists.
-std::optional<std::string> CheckStageSelection(const std::string& categoryText, int stageNum,
-                                               StageCategory& category);
-
-// What the progress line shows.
-struct BattleProgress {
-    double gameSeconds = 0;
-    std::int64_t frames = 0;
-    int enemiesLeft = 0;
-    int livingEnemies = 0;  // living enemy units in the scene
-    float playerHp = 0;
-    float playerTotalHp = 0;
-    const char* state = "";
-};
 
 struct BattleRunOptions {
     StageCategory category = StageCategory::Basic;
@@ -35,39 +14,28 @@ struct BattleRunOptions {
     std::uint64_t seed = 1;
     float timeLimitSeconds = 1800;   // game time; the battle is "unfinished" when it runs out
     std::int64_t maxFrames = -1;     // -1: no frame limit
-    float frameTime = 1.0f / 60.0f;
+    float frameTime = 1.0f / 60.0f;  // the headless loop's fixed frame
     float progressInterval = 0.25f;  // game seconds between progress reports
+    bool nobodyWatches = true;       // see BattleSetup
+    // Headless runs end at the result; a window keeps showing the result dialog until a person closes it.
+    bool stopAtResult = true;
     std::function<void(const BattleProgress&)> progress;
     // Called before every frame once the scene is built: whoever plays the position (a bot, a test's gunner)
     // gives its input here.
     std::function<void()> beforeFrame;
 };
 
-struct BattleSummary {
-    std::string category;  // "basic" or "advanced"
-    int stageNum = 0;
-    float strength = 1;
-    int totalEnemies = 0;
-    int totalCompleteValue = 0;
-    std::string result = "unfinished";  // "win", "loss" or "unfinished"
-    int stars = 0;
-    std::map<std::string, int> kills;  // by kind name
-    int killCount = 0;
-    int completeValue = 0;
-    int bonusPoints = 0;
-    int addedAbilityPoints = 0;
-    float playerHp = 0;
-    float playerTotalHp = 0;
-    int continues = 0;
-    double gameSeconds = 0;
-    std::int64_t frames = 0;
-    double navMeshBakeSeconds = 0;  // real time, for information only
+// Runs frames while `keepGoing` (tested before each frame) says so, at most `maxFrames` (-1: no limit); returns
+// the number of frames run.
+using FrameLoop =
+    std::function<std::int64_t(Engine::Runtime& runtime, std::int64_t maxFrames, const std::function<bool()>& keepGoing)>;
 
-    nlohmann::json ToJson() const;
-};
+// Plays the battle in a fresh session with `loop`; `prepare` sees the session once it is built (a window attaches
+// its input and renderer there). Throws what the scene build throws.
+BattleSummary PlayBattle(const BattleRunOptions& options, const FrameLoop& loop,
+                         const std::function<void(BattleSession&)>& prepare = {});
 
-// Builds the battle scene in a fresh runtime with the stage selected in the game manager and runs it.
-// Throws what the scene build throws (a broken precondition of the scene).
+// The same on the headless loop's fixed time step.
 BattleSummary RunHeadlessBattle(const BattleRunOptions& options);
 
 }  // namespace Quellfort::App

@@ -1,35 +1,57 @@
 // quellfort: the game's executable. Parses the flags, prepares the data folder and settings, and runs the
 // chosen mode.
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/AudioSetup.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessBattle.h"
+#include "app/WindowBattle.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Window.h"
 #include "game/autoplay/AutoplayBot.h"
 #include "game/core/GameConfig.h"
+#include "game/progression/AesEncryptUtils.h"
+#include "game/progression/AppPlatformService.h"
 #include "game/progression/GameSettings.h"
 
 namespace {
 
 using Quellfort::App::Options;
 
+// When the program started, for the time to the first drawn frame.
+const auto g_programStart = std::chrono::steady_clock::now();
+
 // Settings: the --settings file when given, else the data folder's settings.json when it exists.
+// The save file's key is checked here, with the file it came from named, so a wrong one is a usage error before
+// anything runs instead of a failure when the first battle opens the save.
 bool LoadSettings(const Options& o) {
     try {
         auto& settings = Engine::Settings::Global();
-        if (!o.settingsFile.empty())
-            settings.LoadFile(o.settingsFile);
-        else
-            settings.LoadFileIfExists(Engine::DataFolder::Get() / "settings.json");
+        const std::filesystem::path file =
+            !o.settingsFile.empty() ? std::filesystem::path(o.settingsFile) : Engine::DataFolder::Get() / "settings.json";
+        const bool loaded = !o.settingsFile.empty() ? (settings.LoadFile(file), true) : settings.LoadFileIfExists(file);
+        const char* keySetting = Quellfort::Platform::AppPlatformService::AesKeySetting;
+        if (!Kiv::Utils::AesEncryptUtils::IsValidKey(settings.GetString(keySetting))) {
+            std::fprintf(stderr, "quellfort: %s: the setting %s must be 16, 24 or 32 bytes of UTF-8 text\n",
+                         loaded ? file.string().c_str() : "settings", keySetting);
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quellfort: %s\n", e.what());
@@ -101,12 +123,24 @@ Quellfort::App::BattleRunOptions BattleOptions(const Options& o, Quellfort::Stag
     return run;
 }
 
+// The bot, when it plays, gives its input before every frame.
+std::unique_ptr<Quellfort::Autoplay::AutoplayBot> MakeBot(const Options& o, std::uint64_t seed) {
+    if (!o.autoplay) return nullptr;
+    return std::make_unique<Quellfort::Autoplay::AutoplayBot>(o.autoplaySkill,
+                                                              Quellfort::Autoplay::AutoplayBot::SeedFor(seed),
+                                                              Quellfort::Autoplay::ContinueAnswerFromSettings());
+}
+
 Quellfort::App::BattleSummary PlayBattle(Quellfort::App::BattleRunOptions run, const Options& o) {
-    if (!o.autoplay) return Quellfort::App::RunHeadlessBattle(run);
-    Quellfort::Autoplay::AutoplayBot bot(o.autoplaySkill, Quellfort::Autoplay::AutoplayBot::SeedFor(run.seed),
-                                         Quellfort::Autoplay::ContinueAnswerFromSettings());
-    run.beforeFrame = [&bot] { bot.Tick(); };
+    auto bot = MakeBot(o, run.seed);
+    if (bot) run.beforeFrame = [&bot] { bot->Tick(); };
     return Quellfort::App::RunHeadlessBattle(run);
+}
+
+Engine::GlApi GlApiOf(const Options& o) {
+    if (o.glApi == "core") return Engine::GlApi::Core33;
+    if (o.glApi == "es") return Engine::GlApi::Es30;
+    return Engine::GlApi::Auto;
 }
 
 // The summary as a person reads it at the end of the demo.
@@ -122,15 +156,19 @@ void PrintReadable(const Quellfort::App::BattleSummary& s) {
                 s.bonusPoints, s.addedAbilityPoints);
 }
 
+void PrintSummary(const Quellfort::App::BattleSummary& summary, const Options& o) {
+    if (o.readableSummary)
+        PrintReadable(summary);
+    else
+        std::printf("%s\n", summary.ToJson().dump().c_str());
+}
+
 int RunBattle(const Options& o, Quellfort::StageCategory category) {
     ProgressLine line;
     try {
         Quellfort::App::BattleSummary summary = PlayBattle(BattleOptions(o, category, o.stageNum, line), o);
         line.Finish();
-        if (o.readableSummary)
-            PrintReadable(summary);
-        else
-            std::printf("%s\n", summary.ToJson().dump().c_str());
+        PrintSummary(summary, o);
         return 0;
     } catch (const std::exception& e) {
         line.Finish();
@@ -139,11 +177,101 @@ int RunBattle(const Options& o, Quellfort::StageCategory category) {
     }
 }
 
+// The battle in a window: a person plays it (or watches the bot) until the window closes, Ctrl+C or SIGTERM;
+// every change is saved as it happens, so leaving between two frames loses nothing.
+int RunWindow(const Options& o, Quellfort::StageCategory category) {
+    Engine::WindowOptions windowOptions;
+    windowOptions.width = o.windowWidth;
+    windowOptions.height = o.windowHeight;
+    windowOptions.fullscreen = o.fullscreen;
+    windowOptions.api = GlApiOf(o);
+    std::string error;
+    auto window = Quellfort::App::OpenWindowWithContent(windowOptions, error);
+    if (!window) {
+        std::fprintf(stderr, "quellfort: cannot open the window: %s\n", error.c_str());
+        return 1;
+    }
+    Engine::Log::Info(window->Describe());
+    const auto sound = Quellfort::App::OpenSoundOutput(o.mute);  // before the first scene is built
+    ProgressLine line;
+    try {
+        Quellfort::App::BattleRunOptions run = BattleOptions(o, category, o.stageNum, line);
+        run.progress = nullptr;  // the window shows the battle
+        auto bot = MakeBot(o, run.seed);
+        if (bot) run.beforeFrame = [&bot] { bot->Tick(); };
+        Engine::WindowLoopOptions loop;
+        loop.fpsOverlay = o.fpsOverlay;
+        Engine::WindowLoopStats stats;
+        Quellfort::App::BattleSummary summary = Quellfort::App::RunWindowBattle(run, *window, loop, &stats);
+        const double firstFrame =
+            stats.frames > 0 ? std::chrono::duration<double>(stats.firstFrameShown - g_programStart).count() : 0;
+        std::fprintf(stderr,
+                     "quellfort: %lld frames in %.1f s, mean frame %.2f ms, worst %.1f ms, first frame shown %.2f s "
+                     "after start%s\n",
+                     static_cast<long long>(stats.frames), stats.seconds, stats.meanFrameMs, stats.worstFrameMs,
+                     firstFrame, stats.quitRequested ? " (window closed)" : "");
+        PrintSummary(summary, o);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quellfort: %s\n", e.what());
+        return 1;
+    }
+}
+
+int RunScreenshot(const Options& o, Quellfort::StageCategory category) {
+    Quellfort::App::ScreenshotRequest request;
+    request.file = o.screenshotFile;
+    request.category = category;
+    request.stageNum = o.stageNum;
+    request.seed = o.seed;
+    request.atSeconds = o.screenshotAt;
+    if (o.screenshotMoment == "continue") request.moment = Quellfort::App::ScreenshotMoment::Continue;
+    if (o.screenshotMoment == "result") request.moment = Quellfort::App::ScreenshotMoment::Result;
+    request.width = o.screenshotWidth;
+    request.height = o.screenshotHeight;
+    request.api = GlApiOf(o);
+    auto bot = MakeBot(o, o.seed);
+    if (bot) request.beforeFrame = [&bot] { bot->Tick(); };
+    try {
+        const Quellfort::App::ScreenshotResult r = Quellfort::App::TakeScreenshot(request);
+        if (!r.written) {
+            std::fprintf(stderr, "quellfort: no screenshot: %s\n", r.error.c_str());
+            return 1;
+        }
+        Engine::Log::Info(r.context);
+        std::printf("%s\n", request.file.string().c_str());
+        std::fprintf(stderr, "quellfort: screenshot at %.2f s of game time (%s), %dx%d\n", r.gameSeconds,
+                     r.state.c_str(), o.screenshotWidth, o.screenshotHeight);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quellfort: %s\n", e.what());
+        return 1;
+    }
+}
+
 // The campaign: every stage in order with the one save of the data folder. A lost (or unfinished) stage is
 // played again up to the retry count, each time with the next seed; after that the campaign stops with a line
 // that names the stage, since the stages after it are not yet open to a player either.
+// Peak resident memory of the process so far, in MiB.
+double PeakMemoryMiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// After a battle every object it made must be gone again: its runtime is destroyed with the battle.
+bool ReportResources(int battle, long baseline) {
+    const long live = Engine::GameObject::LiveCount();
+    std::fprintf(stderr, "resources after battle %d: %ld objects alive (%ld before the first), peak memory %.1f MiB\n",
+                 battle, live, baseline, PeakMemoryMiB());
+    if (live == baseline) return true;
+    std::fprintf(stderr, "quellfort: %ld objects outlived their battle\n", live - baseline);
+    return false;
+}
+
 int RunCampaign(const Options& o) {
     ProgressLine line;
+    const long baselineObjects = Engine::GameObject::LiveCount();
     const std::pair<Quellfort::StageCategory, int> parts[] = {{Quellfort::StageCategory::Basic, 10},
                                                               {Quellfort::StageCategory::Advanced, 100}};
     std::uint64_t seed = o.seed;
@@ -161,6 +289,11 @@ int RunCampaign(const Options& o) {
                     std::printf("%s\n", json.dump().c_str());
                     std::fflush(stdout);
                     ++played;
+                    if (o.reportResources && !ReportResources(played, baselineObjects)) return 1;
+                    if (Engine::Application::QuitRequested()) {
+                        std::printf("{\"campaign\":\"quit\",\"battles\":%d}\n", played);
+                        return 0;
+                    }
                     if (summary.result == "win") break;
                     if (attempt >= o.campaignRetries) {
                         std::printf("{\"campaign\":\"stopped\",\"stage\":{\"category\":\"%s\",\"num\":%d},"
@@ -192,7 +325,7 @@ int main(int argc, char** argv) {
     const Options& o = *parsed.options;
     Engine::Log::SetVerbose(o.verbose);
     // An unknown stage is refused before anything is written.
-    Quellfort::StageCategory category{};
+    Quellfort::StageCategory category = Quellfort::StageCategory::Basic;
     if (o.hasStage) {
         if (auto error = Quellfort::App::CheckStageSelection(o.stageCategory, o.stageNum, category)) {
             std::fprintf(stderr, "quellfort: %s\n", error->c_str());
@@ -200,13 +333,26 @@ int main(int argc, char** argv) {
         }
     }
     if (!PrepareDataFolder(o)) return 2;
+    // One running game per data folder: two would each overwrite the other's battle results.
+    std::string lockError;
+    std::optional<Engine::DataFolderLock> folderLock =
+        Engine::DataFolderLock::Acquire(Engine::DataFolder::Get(), &lockError);
+    if (!folderLock) {
+        std::fprintf(stderr, "quellfort: %s\n", lockError.c_str());
+        return 2;
+    }
     Quellfort::DefineGameSettings();
     Quellfort::Autoplay::DefineAutoplaySettings();
     if (!LoadSettings(o)) return 2;
-    if (!o.headless) {
-        Engine::Log::Warning("window mode is not built yet; running headless");
-    }
+    // Until the main menu exists, a drawn run opens straight into the battle of --stage, basic 1 by default.
+    Options drawn = o;
+    if (!o.hasStage) drawn.stageNum = 1;
+    if (!o.screenshotFile.empty()) return RunScreenshot(drawn, category);
     if (o.campaign) return RunCampaign(o);
+    if (!o.headless) {
+        if (Engine::Window::HasDisplay()) return RunWindow(drawn, category);
+        Engine::Log::Warning("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless");
+    }
     if (o.hasStage) return RunBattle(o, category);
     return RunHeadless(o);
 }

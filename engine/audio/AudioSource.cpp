@@ -46,9 +46,9 @@ void AudioSource::Stop() {
     if (service && _channel >= 0) service->StopChannel(_channel);
 }
 
-void AudioSource::PlayOneShot(const AudioClip& oneShotClip, float volumeScale) {
+void AudioSource::PlayOneShot(const AudioClip& oneShotClip, float volumeScale, float pan) {
     if (_mute) return;
-    if (AudioService* service = AudioService::Find()) service->PlayOneShot(oneShotClip, volumeScale * _volume);
+    if (AudioService* service = AudioService::Find()) service->PlayOneShot(oneShotClip, volumeScale * _volume, pan);
 }
 
 bool AudioSource::isPlaying() const {

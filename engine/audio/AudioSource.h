@@ -28,8 +28,9 @@ public:
     void Play();
     // Stops the clip if it plays.
     void Stop();
-    // Plays `oneShotClip` once at volumeScale × volume, overlapping whatever plays; not while muted.
-    void PlayOneShot(const AudioClip& oneShotClip, float volumeScale = 1.0f);
+    // Plays `oneShotClip` once at volumeScale × volume, overlapping whatever plays; not while muted. `pan`
+    // places it from -1 (left) to +1 (right); see StereoPan.
+    void PlayOneShot(const AudioClip& oneShotClip, float volumeScale = 1.0f, float pan = 0.0f);
     // The clip started by Play is still playing (one-shots do not count).
     bool isPlaying() const;
 

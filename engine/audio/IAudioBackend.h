@@ -5,6 +5,7 @@
 // and mute apply on top of every channel and one-shot. The device's channel numbers are its own: the service
 // only passes back what OpenChannel returned.
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioLevels.h"
 
 namespace Engine {
 
@@ -12,8 +13,9 @@ class IAudioBackend {
 public:
     virtual ~IAudioBackend() = default;
 
-    // Plays `clip` once at `volume` on a free channel; it may overlap any number of other sounds.
-    virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
+    // Plays `clip` once at `volume` on a free channel; it may overlap any number of other sounds. `pan` places
+    // it between the left (-1) and the right (+1) speaker; 0 is the middle.
+    virtual void PlayOneShot(const AudioClip& clip, float volume, float pan) = 0;
 
     // Reserves a channel for one audio source (volume 1, not muted, silent); CloseChannel stops and frees it.
     virtual int OpenChannel() = 0;
@@ -27,6 +29,8 @@ public:
 
     virtual void SetMasterVolume(float volume) = 0;
     virtual void SetMasterMute(bool mute) = 0;
+    // The volume of every clip of one group (a device knows each clip's group from its sound data).
+    virtual void SetGroupVolume(AudioGroup group, float volume) = 0;
 };
 
 }  // namespace Engine

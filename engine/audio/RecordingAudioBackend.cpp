@@ -26,10 +26,11 @@ AudioRecord& RecordingAudioBackend::Record(AudioRecord::Kind kind, int channel) 
     return record;
 }
 
-void RecordingAudioBackend::PlayOneShot(const AudioClip& clip, float volume) {
+void RecordingAudioBackend::PlayOneShot(const AudioClip& clip, float volume, float pan) {
     AudioRecord& record = Record(AudioRecord::Kind::OneShot, -1);
     record.clip = clip.name;
     record.volume = volume;
+    record.pan = pan;
 }
 
 int RecordingAudioBackend::OpenChannel() {
@@ -79,6 +80,13 @@ void RecordingAudioBackend::SetMasterVolume(float volume) {
 void RecordingAudioBackend::SetMasterMute(bool mute) {
     Record(AudioRecord::Kind::MasterMute, -1).mute = mute;
     _masterMute = mute;
+}
+
+void RecordingAudioBackend::SetGroupVolume(AudioGroup group, float volume) {
+    AudioRecord& record = Record(AudioRecord::Kind::GroupVolume, -1);
+    record.group = group;
+    record.volume = volume;
+    _groupVolumes[group == AudioGroup::Music ? 1 : 0] = volume;
 }
 
 std::vector<AudioRecord> RecordingAudioBackend::Entries(AudioRecord::Kind kind, std::string_view clip) const {

@@ -15,10 +15,12 @@
 namespace Engine {
 
 struct AudioRecord {
-    enum class Kind { OneShot, Play, Stop, Volume, Mute, MasterVolume, MasterMute };
+    enum class Kind { OneShot, Play, Stop, Volume, Mute, MasterVolume, MasterMute, GroupVolume };
     Kind kind = Kind::OneShot;
     std::string clip;      // OneShot, Play
-    float volume = 0;      // OneShot, Play, Volume, MasterVolume
+    float volume = 0;      // OneShot, Play, Volume, MasterVolume, GroupVolume
+    float pan = 0;         // OneShot
+    AudioGroup group = AudioGroup::Effects;  // GroupVolume
     bool loop = false;     // Play
     bool mute = false;     // Mute, MasterMute
     int channel = -1;      // Play, Stop, Volume, Mute
@@ -36,7 +38,7 @@ public:
         bool playing = false;  // started, not stopped, and (played once) not yet run out
     };
 
-    void PlayOneShot(const AudioClip& clip, float volume) override;
+    void PlayOneShot(const AudioClip& clip, float volume, float pan) override;
     int OpenChannel() override;
     void CloseChannel(int channel) override;
     void PlayChannel(int channel, const AudioClip& clip, float volume, bool loop) override;
@@ -45,6 +47,7 @@ public:
     void SetChannelMute(int channel, bool mute) override;
     void SetMasterVolume(float volume) override;
     void SetMasterMute(bool mute) override;
+    void SetGroupVolume(AudioGroup group, float volume) override;
 
     // Every call so far, oldest first.
     const std::vector<AudioRecord>& entries() const { return _entries; }
@@ -61,6 +64,7 @@ public:
     int openChannelCount() const { return static_cast<int>(_channels.size()); }
     float masterVolume() const { return _masterVolume; }
     bool masterMute() const { return _masterMute; }
+    float groupVolume(AudioGroup group) const { return _groupVolumes[group == AudioGroup::Music ? 1 : 0]; }
 
 private:
     struct Track {
@@ -76,6 +80,7 @@ private:
     int _nextChannel = 0;
     float _masterVolume = 1;
     bool _masterMute = false;
+    float _groupVolumes[2] = {1, 1};
 };
 
 }  // namespace Engine

@@ -1,16 +1,22 @@
 #include "engine/core/GameObject.h"
 
+#include <atomic>
+
 #include "engine/core/Runtime.h"
 
 namespace Engine {
 
 namespace {
 std::uint64_t g_nextObjectId = 0;
+std::atomic<long> g_liveObjects{0};
 }  // namespace
 
-GameObject::GameObject(std::string name) : _name(std::move(name)), _id(++g_nextObjectId) {}
+GameObject::GameObject(std::string name) : _name(std::move(name)), _id(++g_nextObjectId) { ++g_liveObjects; }
+
+long GameObject::LiveCount() { return g_liveObjects.load(); }
 
 GameObject::~GameObject() {
+    --g_liveObjects;
     // Children and components go with the object; their callbacks ran when it was destroyed.
     _components.clear();
 }

@@ -26,6 +26,9 @@ public:
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
 
+    // Objects alive in the process, in every runtime (for leak checks between battles).
+    static long LiveCount();
+
     // Creates an object in the current runtime, under `parent` or at the root of the active scene.
     static GameObject& Create(std::string name, Transform* parent = nullptr);
     // The first object with this name that is active in the hierarchy, in any loaded scene; null if none.

@@ -81,6 +81,7 @@ void Runtime::RunPhysicsSteps() {
         RunPendingStarts();
     }
     if (_fixedAccumulator < 0) _fixedAccumulator = 0;
+    clock.fixedStepFraction = static_cast<float>(std::min(_fixedAccumulator / step, 1.0));
 }
 
 void Runtime::RunPendingStarts() {

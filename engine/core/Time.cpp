@@ -21,5 +21,6 @@ float Time::TimeScale() { return C().timeScale; }
 void Time::SetTimeScale(float scale) { C().timeScale = std::max(0.0f, scale); }
 std::int64_t Time::FrameCount() { return C().frameCount; }
 bool Time::InFixedStep() { return C().inFixedStep; }
+float Time::FixedStepFraction() { return C().fixedStepFraction; }
 
 }  // namespace Engine

@@ -16,6 +16,9 @@ struct Clock {
     double fixedTime = 0;         // game time of the last physics step
     std::int64_t frameCount = 0;      // number of the current frame (0 before the first)
     std::int64_t fixedStepCount = 0;  // physics steps run so far
+    // How far the game time accumulated since the last physics step is into the next one, in [0, 1): the
+    // renderer draws moving bodies this far between their poses before and after the last step.
+    float fixedStepFraction = 0;
     bool inFixedStep = false;
 };
 
@@ -32,6 +35,7 @@ public:
     static void SetTimeScale(float scale);
     static std::int64_t FrameCount();
     static bool InFixedStep();
+    static float FixedStepFraction();
 };
 
 }  // namespace Engine

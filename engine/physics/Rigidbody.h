@@ -52,6 +52,16 @@ public:
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
 
+    // The object's world pose before and after the last physics step that moved this (dynamic) body; the two are
+    // equal while it rests. Only the renderer reads them, to draw the body between its steps.
+    struct StepPoses {
+        Vector3 fromPosition;
+        Quaternion fromRotation;
+        Vector3 toPosition;
+        Quaternion toRotation;
+    };
+    const StepPoses& stepPoses() const { return _stepPoses; }
+
     // A body that has rested for a while sleeps until something touches it or game code moves it.
     bool IsSleeping() const;
     void WakeUp();
@@ -82,6 +92,8 @@ private:
     Vector3 _pendingAngularImpulse;
     Vector3 _pendingAngularAcceleration;
     Vector3 _pendingAngularVelocityChange;
+
+    StepPoses _stepPoses;
 
     PhysicsWorld* _world = nullptr;
     PhysicsDetail::BodyRecord* _record = nullptr;

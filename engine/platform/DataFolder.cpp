@@ -1,9 +1,13 @@
 #include "engine/platform/DataFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -116,6 +120,44 @@ bool DataFolder::EnsureExists(std::string* error) {
         return false;
     }
     return Files::CreateDirectories(folder, error);
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+std::optional<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::path& folder, std::string* error) {
+    const std::filesystem::path path = folder / FileName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = "cannot open the lock file \"" + path.string() + "\": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        if (error)
+            *error = cause == EWOULDBLOCK
+                         ? "the data folder \"" + folder.string() + "\" is in use by another running instance"
+                         : "cannot lock the data folder \"" + folder.string() + "\": " + std::strerror(cause);
+        return std::nullopt;
+    }
+    return DataFolderLock(fd);
+}
+
+DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept : _fd(other._fd) { other._fd = -1; }
+
+DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
+    if (this != &other) {
+        if (_fd >= 0) ::close(_fd);
+        _fd = other._fd;
+        other._fd = -1;
+    }
+    return *this;
+}
+
+DataFolderLock::~DataFolderLock() {
+    if (_fd >= 0) ::close(_fd);
 }
 
 }  // namespace Engine

@@ -47,3 +47,28 @@ public:
 };
 
 }  // namespace Engine
+
+namespace Engine {
+
+// An advisory lock on a data folder, held for the life of the object: two programs writing one save would each
+// overwrite the other's results. The lock file stays in the folder; the lock dies with the process.
+class DataFolderLock {
+public:
+    // Locks `folder`; nullopt with a message in `error` when another process holds it or the lock file cannot
+    // be opened.
+    static std::optional<DataFolderLock> Acquire(const std::filesystem::path& folder, std::string* error = nullptr);
+
+    DataFolderLock(DataFolderLock&& other) noexcept;
+    DataFolderLock& operator=(DataFolderLock&& other) noexcept;
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+    ~DataFolderLock();
+
+    static constexpr const char* FileName = ".lock";
+
+private:
+    explicit DataFolderLock(int fd) : _fd(fd) {}
+    int _fd = -1;
+};
+
+}  // namespace Engine

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -17,6 +18,11 @@ namespace {
 
 std::atomic<WriteFault> g_writeFault{WriteFault::None};
 std::atomic<unsigned> g_temporaryCounter{0};
+FileStepObserver g_stepObserver;
+
+void Step(FileStep step, const std::filesystem::path& path) {
+    if (g_stepObserver) g_stepObserver(step, path);
+}
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -81,15 +87,24 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-bool ReadAll(int fd, std::string& out) {
+// Reads to the end, but never more than `limit` bytes: false with `tooLarge` set once the file holds more.
+bool ReadAll(int fd, std::string& out, std::size_t limit, bool& tooLarge) {
     char buffer[64 * 1024];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
+        if (out.size() + static_cast<size_t>(got) > limit) {
+            tooLarge = true;
+            return false;
+        }
         out.append(buffer, static_cast<size_t>(got));
     }
+}
+
+std::string TooLarge(const std::filesystem::path& path, std::size_t limit) {
+    return "cannot read " + Quoted(path) + ": the file is larger than " + std::to_string(limit) + " bytes";
 }
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
@@ -104,6 +119,7 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 
 // Makes the rename itself durable: without it a crash can leave the folder pointing at the old file.
 bool SyncFolder(const std::filesystem::path& folder, std::string* error) {
+    Step(FileStep::SyncFolder, folder);
     FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!handle.IsOpen()) return Fail(error, Describe("cannot open folder", folder, errno));
     if (::fsync(handle.Get()) != 0) return Fail(error, Describe("cannot sync folder", folder, errno));
@@ -118,14 +134,17 @@ std::string SimulatedFailure(std::string_view when, const std::filesystem::path&
 
 // Writes, syncs and closes the temporary file; on success it holds exactly `data`.
 bool FillTemporaryFile(const TemporaryFile& temporary, std::string_view data, std::string* error) {
+    Step(FileStep::CreateTemporary, temporary.Path());
     FileHandle handle(::open(temporary.Path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!handle.IsOpen()) return Fail(error, Describe("cannot create", temporary.Path(), errno));
     if (Injected(WriteFault::AfterPartialWrite)) {
         WriteAll(handle.Get(), data.substr(0, data.size() / 2));
         return Fail(error, SimulatedFailure("after a partial write", temporary.Path()));
     }
+    Step(FileStep::WriteTemporary, temporary.Path());
     if (!WriteAll(handle.Get(), data)) return Fail(error, Describe("cannot write", temporary.Path(), errno));
     if (Injected(WriteFault::BeforeSync)) return Fail(error, SimulatedFailure("before sync", temporary.Path()));
+    Step(FileStep::SyncTemporary, temporary.Path());
     if (::fsync(handle.Get()) != 0) return Fail(error, Describe("cannot sync", temporary.Path(), errno));
     if (!handle.Close()) return Fail(error, Describe("cannot close", temporary.Path(), errno));
     return true;
@@ -133,17 +152,32 @@ bool FillTemporaryFile(const TemporaryFile& temporary, std::string_view data, st
 
 }  // namespace
 
-std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::string* error) {
-    FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::string* error, std::size_t maxBytes) {
+    // Non-blocking so that opening a FIFO cannot wait for a writer; blocking again once it is known to be a file.
+    FileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!handle.IsOpen()) {
         Fail(error, Describe("cannot open", path, errno));
         return std::nullopt;
     }
-    std::string content;
     struct stat info {};
-    if (::fstat(handle.Get(), &info) == 0 && info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
-    if (!ReadAll(handle.Get(), content)) {
+    if (::fstat(handle.Get(), &info) != 0) {
         Fail(error, Describe("cannot read", path, errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Fail(error, "cannot read " + Quoted(path) + ": it is not a regular file");
+        return std::nullopt;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        Fail(error, TooLarge(path, maxBytes));
+        return std::nullopt;
+    }
+    ::fcntl(handle.Get(), F_SETFL, ::fcntl(handle.Get(), F_GETFL) & ~O_NONBLOCK);
+    std::string content;
+    content.reserve(static_cast<size_t>(info.st_size));
+    bool tooLarge = false;
+    if (!ReadAll(handle.Get(), content, maxBytes, tooLarge)) {
+        Fail(error, tooLarge ? TooLarge(path, maxBytes) : Describe("cannot read", path, errno));
         return std::nullopt;
     }
     return content;
@@ -155,6 +189,7 @@ bool WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view dat
     TemporaryFile temporary(TemporaryPathFor(path));
     if (!FillTemporaryFile(temporary, data, error)) return false;
     if (Injected(WriteFault::BeforeRename)) return Fail(error, SimulatedFailure("before rename", path));
+    Step(FileStep::Replace, path);
     if (::rename(temporary.Path().c_str(), path.c_str()) != 0)
         return Fail(error, Describe("cannot replace", path, errno));
     temporary.Commit();
@@ -174,6 +209,7 @@ bool CreateDirectories(const std::filesystem::path& path, std::string* error) {
 }
 
 bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    Step(FileStep::Move, from);
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     int cause = errno;
     return Fail(error, "cannot move " + Quoted(from) + " to " + Quoted(to) + ": " +
@@ -186,5 +222,14 @@ bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to
 }
 
 void SetWriteFaultForTesting(WriteFault fault) { g_writeFault.store(fault); }
+
+void SetFileStepObserverForTesting(FileStepObserver observer) { g_stepObserver = std::move(observer); }
+
+bool LinkFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    Step(FileStep::Link, to);
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return Fail(error, Describe("cannot link " + Quoted(from) + " as", to, errno));
+    return true;
+}
 
 }  // namespace Engine::Files

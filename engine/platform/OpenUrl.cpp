@@ -38,21 +38,57 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool HasSpaceOrControl(std::string_view text) {
-    for (unsigned char c : text)
-        if (c <= 0x20 || c == 0x7f) return true;
-    return false;
+// Characters a URL may hold as they are (RFC 3986: unreserved, reserved, and '%' of an escape).
+bool IsUrlCharacter(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// Why `url` must not be opened, or nothing when it may be.
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Why `url` must not be opened, or nothing when it may be. Letters beyond ASCII are fine (they are percent-encoded
+// before the opener sees them); an ASCII character no URL may hold is refused, so nothing depends on how the
+// opener program quotes its argument.
 std::optional<std::string> Rejection(std::string_view url) {
+    if (url.size() > MaxUrlLength) return "the URL is longer than " + std::to_string(MaxUrlLength) + " characters";
     std::string_view rest;
     if (StartsWithIgnoringCase(url, "http://")) rest = url.substr(7);
     else if (StartsWithIgnoringCase(url, "https://")) rest = url.substr(8);
     else return "only http:// and https:// URLs are opened";
-    if (HasSpaceOrControl(url)) return "the URL contains a space or a control character";
-    if (rest.empty() || rest.find_first_of("/?#") == 0) return "the URL names no host";
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (c >= 0x80) continue;
+        if (c <= 0x20 || c == 0x7f) return "the URL contains a space or a control character";
+        if (!IsUrlCharacter(c)) return std::string("the URL contains the character '") + url[i] + "'";
+        if (c == '%' && (i + 2 >= url.size() || !IsHexDigit(url[i + 1]) || !IsHexDigit(url[i + 2])))
+            return "the URL contains a '%' that starts no escape";
+    }
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.empty()) return "the URL names no host";
+    if (authority.find('@') != std::string_view::npos) return "the URL carries a user name or password";
+    const std::string_view host = authority.substr(0, authority.rfind(':') == std::string_view::npos ||
+                                                          authority.back() == ']'
+                                                      ? authority.size()
+                                                      : authority.rfind(':'));
+    if (host.empty()) return "the URL names no host";
     return std::nullopt;
+}
+
+// The URL with every byte beyond ASCII written as %XX, as a browser sends it.
+std::string PercentEncoded(std::string_view url) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size());
+    for (unsigned char c : url) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
 }
 
 // posix_spawn's option objects, destroyed when they go out of scope.
@@ -118,8 +154,8 @@ bool OpenUrl(std::string_view url, std::string* error) {
         testOpener = g_testOpener;
         program = g_program;
     }
-    if (testOpener) return testOpener(std::string(url), error);
-    return SpawnOpener(std::move(program), std::string(url), error);
+    if (testOpener) return testOpener(PercentEncoded(url), error);
+    return SpawnOpener(std::move(program), PercentEncoded(url), error);
 }
 
 void SetUrlOpenerProgram(std::string program) {

@@ -3,13 +3,19 @@
 // shell: the opener program (xdg-open) is started with posix_spawnp and gets the URL as its one argument.
 // OpenUrl does not wait for the opener; finished openers are reaped without blocking at the next OpenUrl
 // call (or by ReapUrlOpeners), so no zombie processes pile up.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace Engine {
 
-// True for an http:// or https:// URL (the scheme in any case) with a host and no space or control character.
+// Links longer than this are refused (real ones are far shorter; a huge one only burdens the opener).
+inline constexpr std::size_t MaxUrlLength = 2048;
+
+// True for an http:// or https:// URL (the scheme in any case) of at most MaxUrlLength characters, with a
+// host, without user name or password, and with only characters a URL may hold (letters beyond ASCII are
+// allowed and handed on percent-encoded).
 bool IsOpenableUrl(std::string_view url);
 
 // Hands an openable URL to the opener; false with a message when the URL is refused or the opener cannot start.

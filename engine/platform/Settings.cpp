@@ -108,6 +108,9 @@ Json ParseObject(std::string_view text, std::string_view source) {
         std::size_t prefixEnd = detail.find("] ");  // drops nlohmann's "[json.exception.parse_error.101] "
         if (prefixEnd != std::string::npos) detail.erase(0, prefixEnd + 2);
         throw SettingsError(InSource(source) + "malformed JSON at byte " + std::to_string(e.byte) + ": " + detail);
+    } catch (const Json::out_of_range&) {
+        // A number too large for any type (1e999): nlohmann reports it with the whole digit string.
+        throw SettingsError(InSource(source) + "a number is too large to be read");
     }
     if (!document.is_object())
         throw SettingsError(InSource(source) + "expected a JSON object, found " + JsonTypeName(document));
@@ -170,7 +173,7 @@ void Settings::ResetToDefaults() {
 
 void Settings::LoadFile(const std::filesystem::path& path) {
     std::string error;
-    std::optional<std::string> text = Files::ReadAllBytes(path, &error);
+    std::optional<std::string> text = Files::ReadAllBytes(path, &error, MaxFileBytes);
     if (!text) throw SettingsError("cannot load settings: " + error);
     LoadText(*text, path.string());
 }

@@ -2,6 +2,7 @@
 // Named, typed settings with built-in defaults, optionally overridden by a JSON settings file. Code defines
 // every key with its default before use; files may only change defined keys, and only with a value of the
 // defined type. Not thread-safe: define, load and save on the main thread.
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -20,6 +21,8 @@ public:
 class Settings {
 public:
     enum class Type { String, Int, Float, Bool };
+    // A settings file holds a few dozen short values; anything larger is refused with a message, not read.
+    static constexpr std::size_t MaxFileBytes = 1u << 20;
 
     // Defining a key again with the same type and default does nothing; with another one it is a
     // programming error (std::logic_error).

@@ -24,8 +24,10 @@ std::uint64_t nextCameraSerial = 0;
 
 }  // namespace
 
-Camera* Camera::main() {
-    const Runtime* current = &Runtime::Current();
+Camera* Camera::main() { return MainOf(Runtime::Current()); }
+
+Camera* Camera::MainOf(const Runtime& runtime) {
+    const Runtime* current = &runtime;
     Camera* best = nullptr;
     for (const EnabledCamera& e : enabledCameras) {
         if (e.runtime != current) continue;
@@ -66,17 +68,32 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return Matrix4x4::TRS(t, inv, Vector3::one());
 }
 
+Matrix4x4 Camera::projectionMatrix() const {
+    const float f = 1.0f / TanHalfFov();
+    const float n = nearClipPlane, fa = farClipPlane;
+    Matrix4x4 p;
+    p.At(0, 0) = f / aspect();
+    p.At(1, 1) = f;
+    p.At(2, 2) = (fa + n) / (fa - n);
+    p.At(2, 3) = -2.0f * fa * n / (fa - n);
+    p.At(3, 2) = 1.0f;
+    p.At(3, 3) = 0.0f;
+    return p;
+}
+
+Matrix4x4 Camera::worldToClipMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    Vector3 local = Quaternion::Inverse(transform().rotation()) * (world - transform().position());
-    float z = local.z;
-    if (std::fabs(z) < 1e-6f) z = z < 0 ? -1e-6f : 1e-6f;
-    float th = TanHalfFov();
-    return {0.5f + 0.5f * local.x / (z * th * aspect()), 0.5f + 0.5f * local.y / (z * th), local.z};
+    const Vector4 clip = worldToClipMatrix() * Vector4{world.x, world.y, world.z, 1};
+    float w = clip.w;  // the distance in front of the camera
+    if (std::fabs(w) < 1e-6f) w = w < 0 ? -1e-6f : 1e-6f;
+    return {0.5f + 0.5f * clip.x / w, 0.5f + 0.5f * clip.y / w, clip.w};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
-    float th = TanHalfFov();
-    Vector3 local{(v.x - 0.5f) * 2.0f * v.z * th * aspect(), (v.y - 0.5f) * 2.0f * v.z * th, v.z};
+    // The inverse of the projection above for a point at camera depth v.z.
+    const Matrix4x4 p = projectionMatrix();
+    Vector3 local{(v.x * 2.0f - 1.0f) * v.z / p.At(0, 0), (v.y * 2.0f - 1.0f) * v.z / p.At(1, 1), v.z};
     return transform().position() + transform().rotation() * local;
 }
 

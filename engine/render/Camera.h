@@ -10,6 +10,8 @@
 
 namespace Engine {
 
+class Runtime;
+
 struct Ray {
     Vector3 origin;
     Vector3 direction;  // unit length
@@ -25,6 +27,8 @@ public:
 
     // The camera game code means by "the main camera": the enabled camera with the lowest depth.
     static Camera* main();
+    // The same for a given runtime (the renderer draws its own runtime's, whichever runtime is current).
+    static Camera* MainOf(const Runtime& runtime);
 
     Camera();
     ~Camera() override;
@@ -46,8 +50,15 @@ public:
     Ray ViewportPointToRay(Vector3 viewport) const;
     Ray ScreenPointToRay(Vector3 screen) const;
 
-    // View and projection of this world (+z forward); the renderer converts to its own clip space.
+    // World to camera space: x right, y up, z forward (left-handed like the world).
     Matrix4x4 worldToCameraMatrix() const;
+    // Camera space to clip space: x right and y up in [-w, w], depth from -w at the near plane to +w at the far
+    // one, w the distance along the forward axis. This is GL's clip space with the camera looking along +z: the
+    // one z flip between our left-handed world and GL's right-handed convention is folded in here. The viewport
+    // and screen projections go through this same matrix, so a point drawn and a point picked agree.
+    Matrix4x4 projectionMatrix() const;
+    // projectionMatrix() × worldToCameraMatrix().
+    Matrix4x4 worldToClipMatrix() const;
 
 private:
     float TanHalfFov() const;

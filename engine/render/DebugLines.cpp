@@ -61,6 +61,6 @@ void DebugLines::Age(float seconds) {
     std::erase_if(_lines, [](const DebugLine& line) { return line.age >= line.duration; });
 }
 
-void DebugLines::OnRender() { Age(Time::UnscaledDeltaTime()); }
+void DebugLines::OnInput() { Age(Time::UnscaledDeltaTime()); }
 
 }  // namespace Engine

@@ -36,8 +36,9 @@ public:
 
     // Ages every line by `seconds` and drops those whose lifetime is over.
     void Age(float seconds);
-    // After the frame's drawing: ages the lines by the unscaled frame time (pausing keeps no gizmo forever).
-    void OnRender() override;
+    // At the start of the next frame, once the renderer has drawn them: ages the lines by the unscaled frame
+    // time (pausing keeps no gizmo forever).
+    void OnInput() override;
 
 private:
     std::vector<DebugLine> _lines;

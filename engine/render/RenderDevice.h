@@ -9,7 +9,13 @@
 
 namespace Engine {
 
-struct FrameDrawData;  // defined by the render service: the frame's passes, draw items and UI
+struct FrameDrawData;  // engine/render/FrameDrawData.h: the frame's passes, draw items and UI
+
+// What the last frame cost the device.
+struct RenderStats {
+    int drawCalls = 0;
+    std::int64_t triangles = 0;
+};
 
 class RenderDevice {
 public:
@@ -19,6 +25,7 @@ public:
     // The last drawn frame as RGBA8 rows from the top row down (empty from the null device).
     virtual std::vector<std::uint8_t> ReadPixels(int width, int height) = 0;
     virtual bool IsNull() const { return false; }
+    virtual RenderStats LastStats() const { return {}; }
 };
 
 std::unique_ptr<RenderDevice> CreateNullRenderDevice();

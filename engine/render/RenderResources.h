@@ -69,13 +69,13 @@ public:
     int Register(std::string name, T value) {
         if (auto it = _ids.find(name); it != _ids.end()) {
             _values[it->second] = std::move(value);
-            ++_versions[it->second];
+            _versions[it->second] = ++_lastVersion;
             return it->second;
         }
         const int id = static_cast<int>(_values.size());
         _ids.emplace(std::move(name), id);
         _values.push_back(std::move(value));
-        _versions.push_back(1);
+        _versions.push_back(++_lastVersion);
         return id;
     }
     int IdOf(std::string_view name) const {
@@ -87,19 +87,25 @@ public:
         return id == None ? nullptr : &_values[id];
     }
     const T& Get(int id) const { return _values.at(static_cast<std::size_t>(id)); }
-    // Bumped on every replacement, so a renderer knows to upload the value again.
+    // Changes on every replacement, so a renderer knows to upload the value again; never repeats, not even
+    // after Clear(), so a value registered afresh under an old id is never taken for the old one.
     std::uint32_t Version(int id) const { return _versions.at(static_cast<std::size_t>(id)); }
+    // Changes on every Clear(): ids resolved before it mean nothing after it.
+    std::uint32_t generation() const { return _generation; }
     int Count() const { return static_cast<int>(_values.size()); }
     void Clear() {
         _ids.clear();
         _values.clear();
         _versions.clear();
+        ++_generation;
     }
 
 private:
     std::unordered_map<std::string, int> _ids;
     std::vector<T> _values;
     std::vector<std::uint32_t> _versions;
+    std::uint32_t _lastVersion = 0;
+    std::uint32_t _generation = 0;
 };
 
 // The process's resources. Tests that register resources of their own clear them afterwards.

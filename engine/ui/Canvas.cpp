@@ -1,15 +1,16 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/core/Screen.h"
+#include <algorithm>
 
 #include "engine/core/Runtime.h"
-#include "engine/input/InputService.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
 
 namespace {
+std::uint64_t g_enableSerial = 0;
+
 void LayOutTree(GameObject& object) {
     if (auto* r = object.GetComponent<RectTransform>()) r->ApplyLayout();
     for (auto& child : object.transform().Children()) LayOutTree(*child);
@@ -20,11 +21,18 @@ Vector2 Canvas::screenSize() const {
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
-float Canvas::scaleFactor() const { return screenSize().y / referenceResolution.y; }
+float Canvas::scaleFactor() const { return isWorldSpace() ? 1.0f : screenSize().y / referenceResolution.y; }
 
-Vector2 Canvas::size() const { return screenSize() / scaleFactor(); }
+Vector2 Canvas::size() const {
+    if (isWorldSpace()) {
+        auto* rect = GetComponent<RectTransform>();
+        return rect ? rect->sizeDelta : Vector2::zero();
+    }
+    return screenSize() / scaleFactor();
+}
 
 void Canvas::PlaceOnScreen() {
+    if (isWorldSpace()) return;
     Vector2 screen = screenSize();
     float s = scaleFactor();
     Transform& t = transform();
@@ -39,14 +47,21 @@ void Canvas::UpdateLayout() {
     LayOutTree(gameObject());
 }
 
+bool Canvas::DrawnBelow(const Canvas& a, const Canvas& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a._enableSerial < b._enableSerial;
+}
+
+std::vector<Canvas*> Canvas::InDrawOrder(const Runtime& runtime) {
+    std::vector<Canvas*> order;
+    for (Component* c : runtime.ComponentsOf<Canvas>())
+        if (!c->IsDestroyed() && c->IsActiveAndEnabled()) order.push_back(static_cast<Canvas*>(c));
+    std::sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) { return DrawnBelow(*a, *b); });
+    return order;
+}
+
 void Canvas::Awake() { RectTransform::Ensure(gameObject()); }
 
-void Canvas::OnEnable() {
-    if (auto* events = Runtime::Current().GetService<EventSystem>()) events->RegisterCanvas(*this);
-}
-
-void Canvas::OnDisable() {
-    if (auto* events = Runtime::Current().GetService<EventSystem>()) events->UnregisterCanvas(*this);
-}
+void Canvas::OnEnable() { _enableSerial = ++g_enableSerial; }
 
 }  // namespace Engine

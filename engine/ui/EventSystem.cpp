@@ -46,11 +46,7 @@ void Send(GameObject* target, Call&& call) {
 
 }  // namespace
 
-EventSystem::EventSystem(InputService& input) : _input(input) {
-    // Canvases enabled before the event system existed.
-    if (Runtime* rt = Runtime::TryCurrent())
-        for (Canvas* c : rt->FindObjectsOfType<Canvas>()) RegisterCanvas(*c);
-}
+EventSystem::EventSystem(InputService& input) : _input(input), _runtime(Runtime::TryCurrent()) {}
 
 void EventSystem::OnInput() {
     VirtualInput::ImmediateScope immediate(_input.virtualInput());
@@ -80,22 +76,9 @@ const PointerEventData* EventSystem::FindPress(int pointerId) const {
 
 // ---- canvases ----
 
-void EventSystem::RegisterCanvas(Canvas& canvas) {
-    for (const Weak<Canvas>& c : _canvases)
-        if (c.Get() == &canvas) return;
-    _canvases.emplace_back(&canvas);
-}
-
-void EventSystem::UnregisterCanvas(Canvas& canvas) {
-    std::erase_if(_canvases, [&](const Weak<Canvas>& c) { return !c || c.Get() == &canvas; });
-}
-
-std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() {
-    std::erase_if(_canvases, [](const Weak<Canvas>& c) { return !c; });
-    std::vector<Canvas*> order;
-    for (const Weak<Canvas>& c : _canvases) order.push_back(c.Get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() const {
+    std::vector<Canvas*> order = Canvas::InDrawOrder(_runtime ? *_runtime : Runtime::Current());
+    std::erase_if(order, [](const Canvas* c) { return c->isWorldSpace(); });
     return order;
 }
 

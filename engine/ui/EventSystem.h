@@ -43,11 +43,9 @@ public:
     // The press a pointer is making; null when that pointer is not down.
     const PointerEventData* FindPress(int pointerId) const;
 
-    // Canvases register themselves while enabled.
-    void RegisterCanvas(Canvas& canvas);
-    void UnregisterCanvas(Canvas& canvas);
-    // Enabled canvases, the one drawn first (lowest) first.
-    std::vector<Canvas*> CanvasesInDrawOrder();
+    // The canvases pointer input goes to, the one drawn first (lowest) first: Canvas::InDrawOrder without the
+    // world-space ones.
+    std::vector<Canvas*> CanvasesInDrawOrder() const;
 
 private:
     struct Press {
@@ -63,7 +61,7 @@ private:
     static void Refresh(Press& press);
 
     InputService& _input;
-    std::vector<Weak<Canvas>> _canvases;  // in the order they were enabled
+    Runtime* _runtime;  // the one it was made for (services are made by their runtime)
     std::map<int, Press> _presses;
 };
 

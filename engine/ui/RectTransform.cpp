@@ -41,6 +41,7 @@ void RectTransform::ApplyLayout() {
         own->PlaceOnScreen();
         return;
     }
+    if (IsWorldCanvasRoot()) return;
     Vector2 anchored = anchoredPosition();
     Vector2 reference = AnchorReference();
     Vector2 target = reference + anchored;
@@ -91,7 +92,17 @@ RectTransform* RectTransform::parentRect() const {
 
 Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
 
-Canvas* RectTransform::OwnCanvas() const { return gameObject().GetComponent<Canvas>(); }
+// A screen canvas on this very object: its rectangle is the screen's. A world-space canvas's rectangle is an
+// ordinary one, sized by sizeDelta around the pivot and placed by whoever moves its Transform.
+Canvas* RectTransform::OwnCanvas() const {
+    Canvas* own = gameObject().GetComponent<Canvas>();
+    return own && !own->isWorldSpace() ? own : nullptr;
+}
+
+bool RectTransform::IsWorldCanvasRoot() const {
+    Canvas* own = gameObject().GetComponent<Canvas>();
+    return own && own->isWorldSpace();
+}
 
 // ---- world and screen ----
 

@@ -13,7 +13,9 @@
 // list item at zero, a minimap dot at a point) is respected: the next layout takes that position over as the new
 // anchored position instead of snapping the element back.
 //
-// Under a Canvas, world coordinates are screen pixels (origin bottom-left, y up), so world positions, world corners
+// The root rectangle of a world-space canvas is not laid out: its Transform stays where game code puts it.
+//
+// Under a screen Canvas, world coordinates are screen pixels (origin bottom-left, y up), so world positions, world corners
 // and screen points are the same space.
 #include <array>
 
@@ -72,6 +74,7 @@ public:
 private:
     Vector2 AnchorReference() const;
     Canvas* OwnCanvas() const;
+    bool IsWorldCanvasRoot() const;
     void Record(Vector2 anchored, Vector2 written, Vector2 reference);
 
     // What the last layout wrote, to tell direct writes of the local position apart from layout changes.

@@ -1,7 +1,7 @@
 #pragma once
 // A text label: UTF-8 text drawn in the canvas font at a size, colour and alignment inside its rectangle.
-// The renderer wraps lines at spaces (U+0020) but never at the no-break space U+00A0, which the game uses to keep
-// messages on one line.
+// Lines wrap at spaces (U+0020) but never at the no-break space U+00A0, which the game uses to keep words
+// together; TextLayout.h has the whole rule set, UiTextDraw.h how the glyphs are drawn.
 #include <string>
 
 #include "engine/ui/Graphic.h"

@@ -5,7 +5,11 @@
 //
 // Screen-space vertices are in window pixels with the origin at the bottom-left (the Screen convention);
 // world-space canvases (enemy health bars) give world positions and are drawn with the 3D camera, depth-tested.
-// Textures: 0 is a 1×1 white texel (plain rectangles), the others are the atlases listed in `textures`.
+// Textures: 0 is a 1×1 white texel (plain rectangles), the others are the atlases listed in `textures`: 1 the
+// sprite atlas (RGBA), 2 + n the glyph atlas's page n (A8). Texture coordinates have v = 0 at a texture's first
+// (top) row. Triangles are counter-clockwise in their canvas's plane seen from its front (for a screen canvas:
+// on the screen, y up); world-space ones face the camera only because their canvas is turned toward it, so draw
+// them without face culling.
 #include <cstdint>
 #include <vector>
 

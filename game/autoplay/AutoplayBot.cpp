@@ -20,6 +20,7 @@
 #include "game/player/GameInput.h"
 #include "game/player/Gun.h"
 #include "game/player/Player.h"
+#include "game/player/TouchMoveInput.h"
 #include "game/player/WeaponBase.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/GamePlayService.h"
@@ -266,7 +267,7 @@ void AutoplayBot::Play(Player& player, Engine::InputService& input, float dt) {
     ChooseWeapon(player, input, *target);
     if ((_errorLeft -= dt) <= 0) DrawAimError();
     const Engine::Vector3 aim = AimPoint(player, *target);
-    TurnToward(player, aim, dt);
+    TurnToward(player, input, aim, dt);
 
     const Engine::Vector3 eye = player.GetCameraPosition();
     // It fires when the crosshair sits where it believes the target is, error and all.
@@ -434,7 +435,7 @@ Engine::Vector3 AutoplayBot::Intended(Engine::Vector3 direction) const {
     return DirectionOf(YawPitchOf(direction) + _aimError);
 }
 
-void AutoplayBot::TurnToward(Player& player, Engine::Vector3 aimPoint, float dt) {
+void AutoplayBot::TurnToward(Player& player, Engine::InputService& input, Engine::Vector3 aimPoint, float dt) {
     const Engine::Vector2 wanted = YawPitchOf(aimPoint - player.GetCameraPosition()) + _aimError;
     const float dYaw = Engine::Mathf::DeltaAngle(player.BodyEulerAngleY(), wanted.x);
     const float dPitch = wanted.y - player.BodyEulerAngleX();
@@ -442,8 +443,35 @@ void AutoplayBot::TurnToward(Player& player, Engine::Vector3 aimPoint, float dt)
     // The turn slows as the aim closes in, as a thumb does, without overshooting.
     const float length = std::hypot(dYaw, dPitch);
     const float scale = length > step ? step / length : 1.0f;
-    GameInput::AddTouchMoveOffset({dYaw * scale / player.mouseControlEulerAngleYSpeed,
-                                   dPitch * scale / player.mouseControlEulerAngleXSpeed});
+    // Degrees to drag lengths (in heights of the drag area), then to pixels of that area on the screen.
+    const Engine::Vector2 heights{dYaw * scale / player.mouseControlEulerAngleYSpeed,
+                                  dPitch * scale / player.mouseControlEulerAngleXSpeed};
+    auto* area = Engine::Runtime::Current().FindObjectOfType<TouchMoveInput>();
+    auto* rect = area ? area->GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    DragAim(input, heights * rect->ScreenRect().height);
+}
+
+void AutoplayBot::DragAim(Engine::InputService& input, Engine::Vector2 pixels) {
+    auto* area = Engine::Runtime::Current().FindObjectOfType<TouchMoveInput>();
+    auto* rect = area ? area->GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    const Engine::Rect screen = rect->ScreenRect();
+    // The thumb rests a little below the middle, clear of the crosshair and of the buttons along the edges.
+    const Engine::Vector2 rest{screen.x + screen.width * 0.5f, screen.y + screen.height * 0.4f};
+    const Engine::Rect reach{screen.x + screen.width * 0.2f, screen.y + screen.height * 0.15f, screen.width * 0.6f,
+                             screen.height * 0.6f};
+    if (_aimThumb && !reach.Contains(*_aimThumb + pixels)) {
+        input.PointerUp(AimPointerId, *_aimThumb);
+        _aimThumb.reset();
+    }
+    if (!_aimThumb) {
+        input.PointerDown(AimPointerId, rest);
+        _aimThumb = rest;
+    }
+    if (pixels.x == 0 && pixels.y == 0) return;
+    *_aimThumb += pixels;
+    input.PointerMove(AimPointerId, *_aimThumb);
 }
 
 void AutoplayBot::ChooseWeapon(Player& player, Engine::InputService& input, EnemyBase& target) {

@@ -53,7 +53,8 @@ struct SkillProfile {
 class AutoplayBot {
 public:
     static constexpr float DefaultSkill = 0.8f;
-    static constexpr int PointerId = 11;  // the finger the bot taps with
+    static constexpr int PointerId = 11;     // the finger the bot taps with
+    static constexpr int AimPointerId = 12;  // the thumb it aims with, dragging on the drag area
 
     // The bot's own random seed for a battle's seed: it follows the battle's, apart from the game's source.
     static std::uint64_t SeedFor(std::uint64_t battleSeed) { return battleSeed * 0x9E3779B97F4A7C15ull + 0x5EEDull; }
@@ -102,7 +103,10 @@ private:
     Engine::Vector3 AimPoint(const Player& player, EnemyBase& target) const;
     // The direction it means to look along: the true one with its aim error added.
     Engine::Vector3 Intended(Engine::Vector3 direction) const;
-    void TurnToward(Player& player, Engine::Vector3 aimPoint, float dt);
+    void TurnToward(Player& player, Engine::InputService& input, Engine::Vector3 aimPoint, float dt);
+    // Drags the aiming thumb by `pixels` on the drag area, lifting it and putting it back near the middle when
+    // the drag would run off the area, as a thumb does.
+    void DragAim(Engine::InputService& input, Engine::Vector2 pixels);
     void ChooseWeapon(Player& player, Engine::InputService& input, EnemyBase& target);
     void ReloadWhenIdle(Player& player, Engine::InputService& input, bool hasTarget);
     bool MissileReady(const Player& player) const;
@@ -135,6 +139,7 @@ private:
     float _dialogSeenSeconds = 0;
     bool _dialogAnswered = false;
     std::optional<Engine::Vector2> _fingerDown;
+    std::optional<Engine::Vector2> _aimThumb;  // where the aiming thumb is while it touches the drag area
     int _continueAnswers = 0;
     int _resultAnswers = 0;
 };

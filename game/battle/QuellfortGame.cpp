@@ -92,11 +92,16 @@ void QuellfortGame::GameOver(bool win, float enemyStrengthenValue) {
 
     BattleResult result;
     result.win = win;
-    const int balanceBefore = manager.UserDataService().Get().bonusPointBalance;
-    Play().GameOver(win, hpRatio, enemyStrengthenValue, result.stars, result.addedAbilityPoint,
-                    result.growthRatioBefore, result.growthRatioAfter);
-    result.bonusPoints = manager.UserDataService().Get().bonusPointBalance - balanceBefore;
-    if (win) manager.PassCurrentStage(result.stars);
+    {
+        // Points and the passed stage land in one write: a kill between two writes would credit the points
+        // without the stage, and replaying the stage would credit them again.
+        UserDataService::ChangeScope oneWrite(manager.UserDataService());
+        const int balanceBefore = manager.UserDataService().Get().bonusPointBalance;
+        Play().GameOver(win, hpRatio, enemyStrengthenValue, result.stars, result.addedAbilityPoint,
+                        result.growthRatioBefore, result.growthRatioAfter);
+        result.bonusPoints = manager.UserDataService().Get().bonusPointBalance - balanceBefore;
+        if (win) manager.PassCurrentStage(result.stars);
+    }
     _lastResult = result;
     ++_finishedBattleCount;
 

@@ -1,6 +1,8 @@
 #pragma once
 // Where the player is, for the code below the player's folder: the enemies aim at its camera and place
 // themselves around it, the sounds are heard from its camera. The player registers itself while it lives.
+#include <optional>
+
 #include "engine/math/Vector.h"
 
 namespace Quellfort {
@@ -12,6 +14,8 @@ public:
 
     virtual Engine::Vector3 Position() const = 0;        // the player's root
     virtual Engine::Vector3 CameraPosition() const = 0;  // the player's camera
+    // The right of the player's camera; none when the player has no camera.
+    virtual std::optional<Engine::Vector3> CameraRight() const = 0;
 
 protected:
     ~PlayerPresence() = default;

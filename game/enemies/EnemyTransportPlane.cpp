@@ -27,9 +27,9 @@ void EnemyTransportPlane::Init(Engine::Vector3 planeAirDropPosition, float hp) {
     if (!health) throw std::logic_error("transport plane '" + gameObject().name() + "' has no Health");
     Validate();
     health->Init(hp);
+    // Unlike a troopship, the plane adds nothing to the living count (which only paces the spawns); its
+    // paratroopers' kills still lower it, so the count may run below zero.
     _surplusInnerEnemyCount = EnemyManager::GetSoliderCountInTransportPlane();
-    // The load counts as living enemies until each paratrooper is killed, like a troopship's.
-    IncreaseEnemyLivingCount(_surplusInnerEnemyCount);
     _planeAirDropPosition = planeAirDropPosition;
     float startDistance = Engine::Random::Range(MinStartDistance, MaxStartDistance);
     Engine::Vector3 start =

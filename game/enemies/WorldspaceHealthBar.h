@@ -14,7 +14,7 @@ class Health;
 
 class WorldspaceHealthBar : public Engine::Component {
 public:
-    // Root of the bar's world-space elements (a child of the enemy); its local position in the template gives
+    // The bar's world-space canvas (a child of the enemy); its local position in the template gives
     // the height above the enemy (y) and the shift toward the camera's forward axis (z).
     Engine::Transform* healthBarPivot = nullptr;
     // The bar's fill image (horizontal fill).

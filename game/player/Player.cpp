@@ -107,6 +107,11 @@ void Player::UseWeapon(Quellfort::WeaponType weaponType) {
 
 Engine::Vector3 Player::Position() const { return transform().position(); }
 
+std::optional<Engine::Vector3> Player::CameraRight() const {
+    if (const Engine::Camera* camera = mainCamera.Get()) return camera->transform().right();
+    return std::nullopt;
+}
+
 Engine::Vector3 Player::GetCameraPosition() const {
     if (auto* camera = mainCamera.Get()) return camera->transform().position();
     return transform().position();

@@ -83,6 +83,7 @@ public:
     // Where the enemies and the sounds find the player.
     Engine::Vector3 Position() const override;
     Engine::Vector3 CameraPosition() const override { return GetCameraPosition(); }
+    std::optional<Engine::Vector3> CameraRight() const override;
     Engine::Vector3 GetCameraForward() const;
     Engine::Quaternion GetBodyLocalRotation() const;
 

@@ -8,11 +8,20 @@ namespace Quellfort {
 
 void TouchMoveInput::Awake() {
     _rectTransform = GetComponent<Engine::RectTransform>();
-    if (_rectTransform && _rectTransform->sizeDelta.y > 0) _inputAreaHeight = _rectTransform->sizeDelta.y;
+    ReadAreaHeight();
+}
+
+// The height of the area's real rectangle: a stretched area has no size of its own (its size delta is zero),
+// and the screen may have changed since the last drag.
+void TouchMoveInput::ReadAreaHeight() {
+    if (!_rectTransform) return;
+    const float height = _rectTransform->rect().height;
+    if (height > 0) _inputAreaHeight = height;
 }
 
 void TouchMoveInput::OnPointerDown(Engine::PointerEventData& data) {
     _pointerId = data.pointerId;  // a new finger takes over
+    ReadAreaHeight();
     data.useDragThreshold = false;  // aiming follows the first movement
     if (_rectTransform) _rectTransform->ScreenPointToLocalPoint(data.position, _mouseLocalPoint);
 }

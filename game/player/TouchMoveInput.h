@@ -25,6 +25,8 @@ public:
     int trackedPointerId() const { return _pointerId; }
 
 private:
+    void ReadAreaHeight();
+
     int _pointerId = NON_EXISTING_TOUCH;
     Engine::RectTransform* _rectTransform = nullptr;
     float _inputAreaHeight = 1;

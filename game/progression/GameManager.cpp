@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/core/BonusPointConfig.h"
@@ -57,8 +58,10 @@ void GameManager::InitPlatform() {
 void GameManager::EnterMainMenu() {
     Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
     if (!runtime || !runtime->scenes.IsRegistered(kMainMenuScene)) {
-        Engine::Log::Error(Engine::Log::Format("cannot enter the main menu: scene \"", kMainMenuScene,
-                                               "\" is not registered"));
+        // A program without the menu (a battle started from the command line) has nowhere to go back to: it ends
+        // cleanly instead of leaving the player in a battle that is over. Every result is saved already.
+        Engine::Application::RequestQuit(Engine::Log::Format("the main menu \"", kMainMenuScene,
+                                                             "\" is not part of this program"));
         return;
     }
     runtime->scenes.LoadScene(kMainMenuScene);

@@ -1,5 +1,6 @@
 #include "game/progression/GameSettings.h"
 
+#include "engine/audio/AudioSettings.h"
 #include "engine/platform/Settings.h"
 #include "game/core/GameConfig.h"
 #include "game/progression/AppPlatformService.h"
@@ -11,6 +12,7 @@ namespace Quellfort {
 
 void DefineGameSettings() {
     GameConfig::DefineLayers();
+    Engine::AudioSettings::Define(Engine::Settings::Global());
     Platform::AppPlatformService::DefineSettings();
     Kiv::Utils::KivTapDB::DefineSettings();
     Quipforge::KivTopOn::DefineSettings();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+
 #include "engine/platform/Files.h"
 #include "game/progression/AesEncryptUtils.h"
 
@@ -45,6 +46,15 @@ std::string SetAside(const fs::path& path) {
     return "moved it aside as " + aside.filename().string();
 }
 
+// Keeps the bytes of an unreadable file under its "corrupt" name while the file itself stays where it is, so a
+// good copy can replace it atomically afterwards: there is never a moment without a file at the path.
+bool LinkAside(const fs::path& path, std::string& outcome) {
+    const fs::path aside = CorruptPathFor(path);
+    if (!Engine::Files::LinkFile(path, aside)) return false;
+    outcome = "kept it aside as " + aside.filename().string();
+    return true;
+}
+
 std::string ReasonOf(const std::exception& e) {
     const std::string what = e.what();
     return what.empty() ? "the file is empty" : what;
@@ -66,7 +76,7 @@ std::string LocalFileStorage::ReadFile() const {
 
 std::string LocalFileStorage::ReadFileAt(const std::filesystem::path& path) const {
     std::string error;
-    std::optional<std::string> content = Engine::Files::ReadAllBytes(path, &error);
+    std::optional<std::string> content = Engine::Files::ReadAllBytes(path, &error, MaxFileBytes);
     if (!content) throw std::runtime_error(error);
     return DecryptText(*content);
 }
@@ -89,39 +99,115 @@ std::optional<std::string> LocalFileStorage::TryReadAccepted(const std::filesyst
     }
 }
 
+bool LocalFileStorage::HoldsRecord(const std::string& text) const {
+    if (!_progressOf) return true;
+    try {
+        return _progressOf(text).has_value();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::string LocalFileStorage::ReadFileOrRecover(const TextCheck& accepts) const {
     if (!AesEncryptUtils::IsValidKey(_aesKey)) throw std::invalid_argument("the AES key has a wrong length");
-    if (!Exists(_filePath)) return {};
+    if (!Exists(_filePath)) return ReplaceEmptyWithBackup({}, accepts, "is missing");
     std::string reason;
-    if (std::optional<std::string> text = TryReadAccepted(_filePath, accepts, reason)) return *text;
-
-    const std::string setAside = SetAside(_filePath);
+    if (std::optional<std::string> text = TryReadAccepted(_filePath, accepts, reason)) {
+        if (HoldsRecord(*text)) return *text;
+        return ReplaceEmptyWithBackup(std::move(*text), accepts, "holds no record");
+    }
     std::string outcome;
     std::string text = RecoverFromBackup(accepts, outcome);
     Engine::Log::Warning(Engine::Log::Format("user data file ", _filePath, " cannot be read (", reason, "); ",
-                                             setAside, "; ", outcome));
+                                             outcome));
     return text;
 }
 
-std::string LocalFileStorage::RecoverFromBackup(const TextCheck& accepts, std::string& outcome) const {
+// A save that is missing or holds nothing must not start a fresh record while the backup holds the player's
+// progress: the next writes would copy the fresh record over that backup.
+std::string LocalFileStorage::ReplaceEmptyWithBackup(std::string text, const TextCheck& accepts,
+                                                     const char* why) const {
     const fs::path backup = BackupPath();
-    if (!Exists(backup)) {
-        outcome = "no backup, starting from a fresh record";
-        return {};
-    }
-    std::string reason;
-    std::optional<std::string> text = TryReadAccepted(backup, accepts, reason);
-    if (!text) {
-        outcome = "the backup cannot be read either (" + reason + "), " + SetAside(backup) +
-                  "; starting from a fresh record";
-        return {};
+    if (!Exists(backup)) return text;
+    std::string outcome;
+    std::optional<std::string> backupText = ReadableBackup(accepts, outcome);
+    if (!backupText || !HoldsRecord(*backupText)) {
+        if (!outcome.empty())
+            Engine::Log::Warning(Engine::Log::Format("user data file ", _filePath, " ", why, "; ", outcome));
+        return text;
     }
     std::string error;
     if (Engine::Files::CopyFile(backup, _filePath, &error))
-        outcome = "restored the backup " + backup.filename().string();
+        outcome = "loaded the backup " + backup.filename().string() + " and restored it as the file";
     else
         outcome = "loaded the backup " + backup.filename().string() + " but could not restore it (" + error + ")";
+    Engine::Log::Warning(Engine::Log::Format("user data file ", _filePath, " ", why, "; ", outcome));
+    return *backupText;
+}
+
+// The backup's text when it reads and passes the check; an unreadable backup is moved aside (said in `outcome`).
+std::optional<std::string> LocalFileStorage::ReadableBackup(const TextCheck& accepts, std::string& outcome) const {
+    std::string reason;
+    std::optional<std::string> text = TryReadAccepted(BackupPath(), accepts, reason);
+    if (!text) outcome = "the backup cannot be read either (" + reason + "), " + SetAside(BackupPath());
+    return text;
+}
+
+// The bad file's bytes are kept under the "corrupt" name and the backup replaces the file in one atomic step;
+// only where the file system cannot link is the bad file moved aside first.
+std::string LocalFileStorage::RecoverFromBackup(const TextCheck& accepts, std::string& outcome) const {
+    const fs::path backup = BackupPath();
+    std::optional<std::string> text;
+    if (Exists(backup)) text = ReadableBackup(accepts, outcome);
+    if (!text) {
+        const std::string setAside = SetAside(_filePath);
+        outcome = (outcome.empty() ? std::string("no backup") : outcome) + "; " + setAside +
+                  "; starting from a fresh record";
+        return {};
+    }
+    std::string kept;
+    const bool linked = LinkAside(_filePath, kept);
+    if (!linked) kept = SetAside(_filePath);
+    std::string error;
+    if (Engine::Files::CopyFile(backup, _filePath, &error))
+        outcome = kept + "; restored the backup " + backup.filename().string();
+    else
+        outcome = kept + "; loaded the backup " + backup.filename().string() + " but could not restore it (" +
+                  error + ")";
     return *text;
+}
+
+void LocalFileStorage::RemoveDebris() const {
+    const fs::path folder = _filePath.has_parent_path() ? _filePath.parent_path() : fs::path(".");
+    const std::string prefix = _filePath.filename().string();
+    std::error_code code;
+    for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || name.find(".tmp-", prefix.size()) == std::string::npos) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError))
+            Engine::Log::Info(Engine::Log::Format("removed the leftover of an interrupted write: ", it->path()));
+    }
+}
+
+// A previous version with less progress than the backup it replaces means progress was lost somewhere; the
+// write goes on (the newer record is the truth) but says so.
+void LocalFileStorage::WarnOnLostProgress(const std::string& previous) const {
+    if (!_progressOf || !Exists(BackupPath())) return;
+    try {
+        std::optional<std::vector<long long>> now = _progressOf(previous);
+        std::string reason;
+        std::optional<std::string> backupText = TryReadAccepted(BackupPath(), {}, reason);
+        if (!backupText) return;
+        std::optional<std::vector<long long>> kept = _progressOf(*backupText);
+        if (!kept) return;
+        bool less = !now;
+        for (std::size_t i = 0; now && i < kept->size() && i < now->size(); ++i) less = less || (*now)[i] < (*kept)[i];
+        if (less)
+            Engine::Log::Warning(Engine::Log::Format("the backup ", BackupPath().filename(),
+                                                     " is replaced by a record with less progress than it holds"));
+    } catch (const std::exception&) {
+    }
 }
 
 // The file about to be replaced becomes the backup if it reads; an unreadable one is moved aside instead, so
@@ -129,9 +215,9 @@ std::string LocalFileStorage::RecoverFromBackup(const TextCheck& accepts, std::s
 void LocalFileStorage::KeepPreviousVersion() const {
     if (!Exists(_filePath)) return;
     std::string reason;
-    if (std::optional<std::string> previous = Engine::Files::ReadAllBytes(_filePath, &reason)) {
+    if (std::optional<std::string> previous = Engine::Files::ReadAllBytes(_filePath, &reason, MaxFileBytes)) {
         try {
-            DecryptText(*previous);
+            WarnOnLostProgress(DecryptText(*previous));
             std::string error;
             if (!Engine::Files::WriteAllBytesAtomic(BackupPath(), *previous, &error))
                 Engine::Log::Warning(Engine::Log::Format("cannot keep the backup of ", _filePath, ": ", error));

@@ -1,12 +1,14 @@
 #pragma once
 // One encrypted text file: the AES ciphertext of the UTF-8 text, nothing else. Every write replaces the file
 // atomically and first keeps the previous readable version as "<file>.bak". A file that cannot be read is
-// never overwritten: reading with recovery moves it aside as "<file>.corrupt-<UTC time>" and falls back to
-// the backup.
+// never overwritten: reading with recovery keeps it aside as "<file>.corrupt-<UTC time>" and falls back to
+// the backup. A missing file, or one that holds no record, next to a backup that holds one loads the backup.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,18 +20,31 @@ class LocalFileStorage {
 public:
     // Throws (any std::exception) for a text the caller cannot use.
     using TextCheck = std::function<void(const std::string& text)>;
+    // The progress a readable text records, as measures that only grow in play (stages passed, stars, ...);
+    // none when the text holds no record at all. Used to refuse silent losses of progress.
+    using ProgressOf = std::function<std::optional<std::vector<long long>>(const std::string& text)>;
+
+    // Far above any real save (they are under 2 KB): a larger file is unreadable and is set aside unread.
+    static constexpr std::size_t MaxFileBytes = 4u << 20;
 
     LocalFileStorage(std::string aesKey, std::filesystem::path filePath);
 
     std::filesystem::path BackupPath() const;
+    void SetProgressOf(ProgressOf progressOf) { _progressOf = std::move(progressOf); }
+
+    // Removes the temporary files of writes that were cut short ("<file>*.tmp-*" beside the file). Only safe
+    // while no other process writes the file (the data folder's lock).
+    void RemoveDebris() const;
 
     // The file's text; empty when there is no file. Throws when the file cannot be read, does not decrypt
     // (AesError; an empty file gives std::invalid_argument) or is not UTF-8.
     std::string ReadFile() const;
 
-    // Like ReadFile, but a file that cannot be read or whose text `accepts` rejects is moved aside (one
+    // Like ReadFile, but a file that cannot be read or whose text `accepts` rejects is kept aside (one
     // warning in the log says what happened) and the backup is tried the same way; a readable backup is put
-    // back as the file and its text returned. Empty text when neither gives one. Never throws for bad files.
+    // in place as the file before the bad one leaves it, and its text returned. A missing file, or one holding
+    // no record (by the progress function), is replaced the same way by a backup that holds one. Empty text
+    // when neither gives one. Never throws for bad files.
     std::string ReadFileOrRecover(const TextCheck& accepts) const;
 
     // Encrypts `content` and replaces the file with it, creating missing folders. The file it replaces is kept
@@ -64,11 +79,16 @@ private:
     std::string DecryptText(const std::string& content) const;
     std::optional<std::string> TryReadAccepted(const std::filesystem::path& path, const TextCheck& accepts,
                                                std::string& reason) const;
+    std::optional<std::string> ReadableBackup(const TextCheck& accepts, std::string& outcome) const;
     std::string RecoverFromBackup(const TextCheck& accepts, std::string& outcome) const;
+    std::string ReplaceEmptyWithBackup(std::string text, const TextCheck& accepts, const char* why) const;
+    bool HoldsRecord(const std::string& text) const;
+    void WarnOnLostProgress(const std::string& previous) const;
     void KeepPreviousVersion() const;
 
     const std::string _aesKey;
     const std::filesystem::path _filePath;
+    ProgressOf _progressOf;
 };
 
 }  // namespace Kiv::Utils

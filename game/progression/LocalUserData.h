@@ -26,6 +26,9 @@ public:
 };
 
 struct LocalUserData {
+    // Every ability has this many levels.
+    static constexpr int MaxAbilityLevel = 25;
+
     int basicStageMaxPassedNum = 0;
     int advancedStageMaxPassedNum = 0;
     IntDict basicStageStarDict;     // best stars per basic stage number
@@ -42,5 +45,11 @@ struct LocalUserData {
     // nlohmann::json::parse_error for text that is not JSON and UserDataFormatError for a wrong shape.
     static std::optional<LocalUserData> FromJsonText(std::string_view text);
 };
+
+// Records can be edited by hand (the default key is public), so every loaded record is brought into the ranges
+// the game computes with: highest passed stages within the table, ratings only of stages the table has and
+// within 0..3 stars (a passed stage without one gets 3), ability levels within 0..MaxAbilityLevel, balances not
+// negative, a category the game knows.
+void RepairLocalUserData(LocalUserData& data);
 
 }  // namespace Quellfort

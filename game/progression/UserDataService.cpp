@@ -49,8 +49,22 @@ void UserDataService::Load() {
     _localUserData = std::move(data);
 }
 
+UserDataService::ChangeScope::ChangeScope(UserDataService& service) : _service(service) {
+    ++_service._openScopes;
+}
+
+UserDataService::ChangeScope::~ChangeScope() {
+    if (--_service._openScopes > 0 || !_service._changedInScope) return;
+    _service._changedInScope = false;
+    _service.Store();
+}
+
 // The record in memory stays the truth when a save fails; the next change writes it all again.
 void UserDataService::Store() {
+    if (_openScopes > 0) {
+        _changedInScope = true;
+        return;
+    }
     try {
         _gameManager.PlatformService().StoreUserData(Record().ToJsonText());
     } catch (const std::exception& e) {
@@ -58,21 +72,7 @@ void UserDataService::Store() {
     }
 }
 
-void UserDataService::CorrectLocalUserData(LocalUserData& data) {
-    data.basicStageMaxPassedNum = std::clamp(data.basicStageMaxPassedNum, 0, StageConfig::BASIC_STAGE_COUNT);
-    data.advancedStageMaxPassedNum =
-        std::clamp(data.advancedStageMaxPassedNum, 0, StageConfig::ADVANCED_STAGE_COUNT);
-    CorrectStageStarDict(data.basicStageStarDict, data.basicStageMaxPassedNum);
-    CorrectStageStarDict(data.advancedStageStarDict, data.advancedStageMaxPassedNum);
-    data.bonusPointBalance = std::max(data.bonusPointBalance, 0);
-    data.extraAbilityPoint = std::max(data.extraAbilityPoint, 0);
-}
-
-// A passed stage without a rating counts as passed with three stars; other entries stay as stored.
-void UserDataService::CorrectStageStarDict(IntDict& starDict, int maxPassedNum) {
-    for (int stageNum = 1; stageNum <= maxPassedNum; ++stageNum)
-        if (starDict.find(stageNum) == starDict.end()) starDict[stageNum] = 3;
-}
+void UserDataService::CorrectLocalUserData(LocalUserData& data) { RepairLocalUserData(data); }
 
 int& UserDataService::MaxPassedNum(StageCategory category) {
     LocalUserData& data = Record();

@@ -12,6 +12,7 @@ class GameManager;
 
 class UserDataService {
 public:
+
     explicit UserDataService(GameManager& gameManager);
     UserDataService(const UserDataService&) = delete;
     UserDataService& operator=(const UserDataService&) = delete;
@@ -20,6 +21,20 @@ public:
     // operation loads it first as well if nobody called Init yet.
     void Init();
     LocalUserData& Get();
+
+    // Groups changes into one write: while a scope is open the changes stay in memory, and the outermost scope
+    // saves the record once when it closes (also when it closes by an exception), so a battle's result is
+    // never half written.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(UserDataService& service);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        UserDataService& _service;
+    };
 
     void SetPreferredStageCategory(StageCategory category);
 
@@ -58,10 +73,11 @@ private:
     IntDict& StarDict(StageCategory category);
 
     static void CorrectLocalUserData(LocalUserData& data);
-    static void CorrectStageStarDict(IntDict& starDict, int maxPassedNum);
 
     GameManager& _gameManager;
     std::optional<LocalUserData> _localUserData;
+    int _openScopes = 0;
+    bool _changedInScope = false;
 };
 
 }  // namespace Quellfort

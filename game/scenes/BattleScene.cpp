@@ -46,8 +46,6 @@ namespace {
 constexpr float Pi = 3.14159265358979f;
 constexpr int LandingPointCount = 9;
 
-double g_lastBakeSeconds = 0;
-
 // Navmesh voxels of half a metre in tiles of 64 cells (32 m): the beach (about 3100 triangles) bakes in a few
 // hundredths of a second; one tile over everything takes about three times as long.
 Engine::NavMeshBuildSettings BattleNavMeshSettings() {
@@ -89,9 +87,8 @@ Engine::Transform& BuildSea(Engine::Transform& root) {
     Engine::GameObject& sea = Engine::GameObject::Create("Sea", &root);
     sea.SetLayer(GameConfig::LAYER_SEA());
     // A flat surface from well behind the mountains to SeaReach metres out, its height the sea level.
-    const float southEdge = -500.0f;
-    sea.transform().SetPosition({0, BayLayout::SeaLevel, (southEdge + BayLayout::SeaReach) / 2});
-    sea.transform().SetLocalScale({1400.0f, 1.0f, BayLayout::SeaReach - southEdge});
+    sea.transform().SetPosition({0, BayLayout::SeaLevel, (BayLayout::SeaSouthEdge + BayLayout::SeaReach) / 2});
+    sea.transform().SetLocalScale({BayLayout::SeaWidth, 1.0f, BayLayout::SeaReach - BayLayout::SeaSouthEdge});
     auto& renderer = sea.AddComponent<Engine::MeshRenderer>();
     renderer.mesh = "sea_plane";
     renderer.material = "sea";
@@ -118,10 +115,14 @@ void BuildCover(Engine::Transform& root) {
         // Half sunk into the slope, turned to face the position.
         object.transform().SetPositionAndRotation({x, BayTerrain::Height(x, z) + rock.height * 0.35f, z},
                                                   Engine::Quaternion::Euler(0, rock.bearing, 0));
-        object.AddComponent<Engine::BoxCollider>(Engine::Vector3{rock.width, rock.height, rock.depth});
-        auto& renderer = object.AddComponent<Engine::MeshRenderer>();
+        const Engine::Vector3 size{rock.width, rock.height, rock.depth};
+        object.AddComponent<Engine::BoxCollider>(size);
+        // The look is a unit rock scaled to the collider on a child, so the collider keeps its own size.
+        Engine::GameObject& look = Engine::GameObject::Create("Look", &object.transform());
+        look.transform().SetLocalScale(size);
+        auto& renderer = look.AddComponent<Engine::MeshRenderer>();
         renderer.mesh = "rock";
-        renderer.material = "grass_rock";
+        renderer.material = "rock";
     }
 }
 
@@ -136,9 +137,9 @@ void BakeNavMesh(Engine::Runtime& runtime, const Engine::MeshCollider& ground) {
             ground.CollectWorldTriangles(vertices, indices);
         },
         BattleNavMeshSettings(), &error);
-    g_lastBakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double bakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!baked) Fail("the navmesh bake of the beach failed: " + error);
-    Engine::Log::Info(Engine::Log::Format("battle scene: navmesh baked in ", g_lastBakeSeconds, " s"));
+    Engine::Log::Info(Engine::Log::Format("battle scene: navmesh baked in ", bakeSeconds, " s"));
 }
 
 LandingArea& BuildShore(Engine::Transform& root) {
@@ -289,7 +290,5 @@ std::string RegisterBattleScene(Engine::Runtime& runtime) {
     runtime.scenes.Register(name, {{}, [&runtime](Engine::Scene&) { BuildBattleScene(runtime); }});
     return name;
 }
-
-double LastNavMeshBakeSeconds() { return g_lastBakeSeconds; }
 
 }  // namespace Quellfort::Scenes

@@ -16,6 +16,8 @@ struct BayLayout {
     static constexpr float RiseTop = -2.8f;           // world height of the ground the position's base stands on
     static constexpr float ShoreHalfAngle = 60.0f;    // the landing line spans this many degrees either side
     static constexpr float SeaReach = 600.0f;         // the sea surface reaches this far north
+    static constexpr float SeaSouthEdge = -500.0f;    // and this far south, well behind the mountains
+    static constexpr float SeaWidth = 1400.0f;        // east to west, centred on the position
     // The air-drop sector in front of the position. Paratroopers must come down on the beach (one that lands in
     // the water never lands), and the shore is 64 m out straight ahead, so the sector ends short of it.
     static constexpr float AirDropMinRadius = 40.0f;
@@ -34,8 +36,5 @@ void AddInputServices(Engine::Runtime& runtime);
 void BuildBattleScene(Engine::Runtime& runtime);
 // Registers the battle scene with the runtime's scene manager under the gameSceneKey setting; returns the name.
 std::string RegisterBattleScene(Engine::Runtime& runtime);
-
-// Seconds the last navmesh bake took (real time, for the report line of the command line).
-double LastNavMeshBakeSeconds();
 
 }  // namespace Quellfort::Scenes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/StereoPan.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "game/core/PlayerPresence.h"
@@ -37,7 +38,7 @@ void GameSound::PlayHit() { PlaySingleAudio(hit); }
 
 void GameSound::PlayWorldSound(const Engine::AudioClip& clip, Engine::Vector3 position) {
     float volume = 0;
-    if (TryCalcVolume(position, volume)) PlaySingleAudio(clip, volume);
+    if (TryCalcVolume(position, volume)) PlaySingleAudio(clip, volume, WorldPan(position));
 }
 
 void GameSound::PlayerEnmeySoliderGunShot(Engine::Vector3 position) {
@@ -53,7 +54,7 @@ void GameSound::PlayExplosion(Engine::Vector3 position) { PlayWorldSound(explosi
 void GameSound::PlaySoldierDie(Engine::Vector3 position) {
     float volume = 0;
     if (TryCalcVolume(position, soldierDieSoundMaxDistance, volume))
-        PlaySingleAudio(soldierDie, volume * soldierDieVolumeRatio);
+        PlaySingleAudio(soldierDie, volume * soldierDieVolumeRatio, WorldPan(position));
 }
 
 void GameSound::PlayHelicopter(float volume) {
@@ -104,6 +105,18 @@ Engine::Vector3 GameSound::ListenerPosition() {
     if (const PlayerPresence* player = PlayerPresence::Current()) return player->CameraPosition();
     if (const Engine::Camera* camera = Engine::Camera::main()) return camera->transform().position();
     return Engine::Vector3{};
+}
+
+Engine::Vector3 GameSound::ListenerRight() {
+    if (const PlayerPresence* player = PlayerPresence::Current()) {
+        if (std::optional<Engine::Vector3> right = player->CameraRight()) return *right;
+    }
+    if (const Engine::Camera* camera = Engine::Camera::main()) return camera->transform().right();
+    return Engine::Vector3::right();
+}
+
+float GameSound::WorldPan(Engine::Vector3 position) {
+    return Engine::StereoPan(ListenerPosition(), ListenerRight(), position);
 }
 
 }  // namespace Quellfort

@@ -78,9 +78,13 @@ public:
 
     // Where the sounds are heard: the player's camera; without a player, the main camera (or the origin).
     static Engine::Vector3 ListenerPosition();
+    // The listener's right (the camera object's +x); world sounds are panned along it.
+    static Engine::Vector3 ListenerRight();
 
 private:
     void PlayWorldSound(const Engine::AudioClip& clip, Engine::Vector3 position);
+    // Where a sound at `position` sits between the speakers, heard from the player's camera.
+    static float WorldPan(Engine::Vector3 position);
 
     static inline GameSound* _instance = nullptr;
     std::unique_ptr<ISimpleAudio> _helicopterSimpleAudio;

@@ -22,8 +22,12 @@ std::unique_ptr<ISimpleAudio> GameSoundBase::CreateSimpleAudio(const Engine::Aud
 void GameSoundBase::PlaySingleAudio(const Engine::AudioClip& audioClip) { PlaySingleAudio(audioClip, 1.0f); }
 
 void GameSoundBase::PlaySingleAudio(const Engine::AudioClip& audioClip, float volume) {
+    PlaySingleAudio(audioClip, volume, 0.0f);
+}
+
+void GameSoundBase::PlaySingleAudio(const Engine::AudioClip& audioClip, float volume, float pan) {
     if (GameManager::Instance().Mute || !audioSource) return;
-    audioSource->PlayOneShot(audioClip, volume);
+    audioSource->PlayOneShot(audioClip, volume, pan);
 }
 
 void GameSoundBase::PlaySimpleAudio(ISimpleAudio& simpleAudio, float volume) {

@@ -27,6 +27,8 @@ protected:
     // One-shot through audioSource at volume 1 (or the given volume), unless the game is muted.
     void PlaySingleAudio(const Engine::AudioClip& audioClip);
     void PlaySingleAudio(const Engine::AudioClip& audioClip, float volume);
+    // A one-shot placed between the speakers: pan -1 left .. +1 right.
+    void PlaySingleAudio(const Engine::AudioClip& audioClip, float volume, float pan);
     // simpleAudio.Play(GameManager's mute, volume).
     static void PlaySimpleAudio(ISimpleAudio& simpleAudio, float volume);
     // Plays as above when volume is at least minVolume; otherwise sets the game's mute state and stops it.

@@ -34,6 +34,13 @@ void Dialog::OpenDialog() {
     OnOpenDialog.Raise();
 }
 
+void Dialog::OnBackKey() {
+    if (backKeyAction)
+        backKeyAction();
+    else
+        CloseDialog();
+}
+
 void Dialog::CloseDialog() {
     gameObject().SetActive(false);
     if (DialogContainer* container = SceneContainer(*this)) {

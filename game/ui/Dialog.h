@@ -1,6 +1,8 @@
 #pragma once
 // A dialog window: the component on the root of each dialog. It opens and closes the window through the scene's
 // DialogContainer, brings the window to the front when it is pressed, and lets the user drag it around.
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Weak.h"
@@ -28,6 +30,10 @@ public:
     // that the container refuses while a modal one is open stays active but unlisted.
     void OpenDialog();
     void CloseDialog();
+    // What the back key does while this is the front dialog: closes it, unless the window's own logic gives
+    // another answer here (the result dialog goes back as its back button does).
+    std::function<void()> backKeyAction;
+    void OnBackKey();
     // Closes the window if it is the container's current active dialog, otherwise opens it.
     void SwitchShow();
 

@@ -42,11 +42,11 @@ void DialogContainer::OnDestroy() {
     if (_instance.Get() == this) _instance.Reset();
 }
 
-// The back key closes the front non-modal dialog, one per press; modal dialogs never close this way.
+// The back key goes to the front non-modal dialog, one per press (most close); modal dialogs never see it.
 void DialogContainer::Update() {
     auto* input = Engine::Runtime::Current().GetService<Engine::InputService>();
     if (!input || !input->GetKeyDown(Engine::Key::Escape)) return;
-    if (Dialog* front = CurrentActiveDialog()) front->CloseDialog();
+    if (Dialog* front = CurrentActiveDialog()) front->OnBackKey();
 }
 
 Dialog* DialogContainer::CurrentActiveDialog() const {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Weak.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/progression/GameManager.h"
@@ -70,8 +71,16 @@ void GameOverDialog::TintStars(int starCount) {
     }
 }
 
+// The back key goes back as the back button does: closing the result alone would strand the player in a battle
+// that is over.
 void GameOverDialog::Open() {
-    if (auto* dialog = GetComponent<Kiv::Common::Dialog>()) dialog->OpenDialog();
+    auto* dialog = GetComponent<Kiv::Common::Dialog>();
+    if (!dialog) return;
+    Engine::Weak<GameOverDialog> self(this);
+    dialog->backKeyAction = [self] {
+        if (GameOverDialog* result = self.Get()) result->OnBackButtonClick();
+    };
+    dialog->OpenDialog();
 }
 
 void GameOverDialog::Close() {

@@ -249,7 +249,6 @@ TEST_F(AutoplayBattle, TheSameSeedsPlayTheSameBattle) {
         GameManager::ResetForTesting();
         AutoplayBot bot(0.6f, 9);
         run = Play(StageCategory::Basic, 2, bot, 12).ToJson();
-        run.erase("navMeshBakeSeconds");
     }
     EXPECT_EQ(runs[0], runs[1]);
 }

@@ -121,12 +121,10 @@ TEST_F(HeadlessBattle, TheSameSeedPlaysTheSameBattle) {
     App::BattleRunOptions options;
     options.stageNum = 1;
     options.seed = 5;
-    nlohmann::json first = App::RunHeadlessBattle(options).ToJson();
+    const std::string first = App::RunHeadlessBattle(options).ToJson().dump();
     GameManager::ResetForTesting();
-    nlohmann::json second = App::RunHeadlessBattle(options).ToJson();
-    first.erase("navMeshBakeSeconds");  // real time, not part of the battle
-    second.erase("navMeshBakeSeconds");
-    EXPECT_EQ(first, second);
+    const std::string second = App::RunHeadlessBattle(options).ToJson().dump();
+    EXPECT_EQ(first, second);  // byte for byte: no wall-clock figure in the summary
 }
 
 TEST_F(HeadlessBattle, ATimeLimitLeavesTheBattleUnfinished) {

@@ -130,10 +130,19 @@ void Simulation::WriteBackBodies() {
     for (auto& b : _bodies) {
         if (!b->body || !b->inWorld || !b->IsDynamic()) continue;
         const bool sleeping = b->body->getActivationState() == ISLAND_SLEEPING;
-        if (sleeping && b->restingWritten) continue;
+        Rigidbody::StepPoses& poses = b->rigidbody->_stepPoses;
+        if (sleeping && b->restingWritten) {
+            poses.fromPosition = poses.toPosition;
+            poses.fromRotation = poses.toRotation;
+            continue;
+        }
         b->restingWritten = sleeping;
         Transform& t = b->rigidbody->transform();
-        t.SetPositionAndRotation(b->ObjectPosition(), b->ObjectRotation());
+        poses.fromPosition = t.position();
+        poses.fromRotation = t.rotation();
+        poses.toPosition = b->ObjectPosition();
+        poses.toRotation = b->ObjectRotation();
+        t.SetPositionAndRotation(poses.toPosition, poses.toRotation);
         b->pushedMatrix = t.localToWorldMatrix();
     }
 }

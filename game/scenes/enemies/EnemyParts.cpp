@@ -2,6 +2,7 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/enemies/Explosion.h"
@@ -55,8 +56,10 @@ Explosion& AddExplosion(Engine::GameObject& root, Vector3 explosionPoint, float 
 
 void AddHealthBar(Engine::GameObject& root, float height, float width) {
     auto& bar = root.AddComponent<WorldspaceHealthBar>();
+    // A small world-space canvas in centimetres, turned toward the camera by the bar each frame.
     Engine::GameObject& pivot = Child(root, "HealthBar", {0, height, 0});
     pivot.transform().SetLocalScale(Vector3::one() * 0.01f);
+    pivot.AddComponent<Engine::Canvas>().renderMode = Engine::Canvas::RenderMode::WorldSpace;
     auto& back = pivot.AddComponent<Engine::Image>();
     back.color = {0, 0, 0, 0.6f};
     back.raycastTarget = false;

@@ -113,8 +113,9 @@ GameObject& GameButton(GameObject& parent, const char* buttonName, const char* c
 
 CommonCoolDownImageView& CoolDownCover(GameObject& button, float size) {
     auto& view = button.AddComponent<CommonCoolDownImageView>();
+    // A round cover over the round button, filled radially as the cool-down runs.
     Engine::Image& cover = FilledImage(button, "CoolDown", {0.5f, 0.5f}, {size, size}, {}, kCoverColor,
-                                       Engine::Image::FillMethod::Radial360);
+                                       Engine::Image::FillMethod::Radial360, "button_cover");
     cover.fillOrigin = Engine::Image::Radial360Top;
     cover.gameObject().SetActive(false);
     view.coolDownImage = &cover;
@@ -272,8 +273,9 @@ void BuildStatusBars(GameObject& root, GameView& view) {
     GameObject& stage = UiBuild::Child(root, "StageStateView");
     UiBuild::Place(stage, {1, 1}, {360, 100}, {-20, -110});
     auto& stageState = stage.AddComponent<StageStateView>();
-    stageState.completeProgressText = &Label(stage, "CompleteProgress", "0%", 32, {0, 0.5f}, {170, 90}, {85, 0});
-    stageState.killEnemyCountText = &Label(stage, "KillEnemyCount", "0", 32, {1, 0.5f}, {170, 90}, {-85, 0});
+    // A placed rectangle's pivot is its anchor, so the halves sit at the two ends with a gap between.
+    stageState.completeProgressText = &Label(stage, "CompleteProgress", "0%", 32, {0, 0.5f}, {170, 90}, {});
+    stageState.killEnemyCountText = &Label(stage, "KillEnemyCount", "0", 32, {1, 0.5f}, {170, 90}, {});
     view.stageStateView = &stageState;
 }
 
@@ -281,9 +283,10 @@ void BuildAmmoAndReloading(GameObject& root, GameView& view) {
     GameObject& ammo = UiBuild::Child(root, "AmmoView");
     UiBuild::Place(ammo, {1, 0}, {300, 70}, {-520, 60});
     auto& ammoView = ammo.AddComponent<AmmoView>();
-    ammoView.currentAmmoText = &Label(ammo, "CurrentAmmo", "0", 48, {0, 0.5f}, {140, 70}, {70, 0},
+    // The rounds in the magazine on the left half, the magazine's size on the right (pivots at the anchors).
+    ammoView.currentAmmoText = &Label(ammo, "CurrentAmmo", "0", 48, {0, 0.5f}, {140, 70}, {},
                                       Engine::TextAnchor::MiddleRight);
-    ammoView.totalAmmoText = &Label(ammo, "TotalAmmo", "0", 32, {1, 0.5f}, {140, 70}, {-70, 0},
+    ammoView.totalAmmoText = &Label(ammo, "TotalAmmo", "0", 32, {1, 0.5f}, {140, 70}, {},
                                     Engine::TextAnchor::MiddleLeft);
     view.ammoView = &ammoView;
 
@@ -311,10 +314,11 @@ void BuildWeaponButtons(GameObject& root, GameView& view) {
     GameObject& missile = GameButton(root, "FireMissile", "导弹", {-330, 240}, 150);
     auto& missileView = missile.AddComponent<MissileLaunchButtonView>();
     missileView.coolDownImageView = &CoolDownCover(missile, 150);
-    missileView.readyGameObj = &Graphic(missile, "Ready", {0.5f, 0.5f}, {150, 150}, {}, {0.3f, 1, 0.4f, 0.35f})
-                                    .gameObject();
-    missileView.notReadyGameObj = &Graphic(missile, "NotReady", {0.5f, 0.5f}, {150, 150}, {}, {0.4f, 0.4f, 0.4f, 0.35f})
-                                       .gameObject();
+    missileView.readyGameObj =
+        &Graphic(missile, "Ready", {0.5f, 0.5f}, {150, 150}, {}, {0.3f, 1, 0.4f, 0.35f}, "button_cover").gameObject();
+    missileView.notReadyGameObj =
+        &Graphic(missile, "NotReady", {0.5f, 0.5f}, {150, 150}, {}, {0.4f, 0.4f, 0.4f, 0.35f}, "button_cover")
+             .gameObject();
     view.missileLaunchButtonView = &missileView;
 }
 

@@ -28,7 +28,7 @@ Engine::TemplateOf<GameSound> GameSoundTemplate() {
         sound.cannonShotAudioClip = {"cannon_shot", 1.2f};
         sound.enemySoliderGunShotAudioClip = {"enemy_soldier_gun_shot", 0.6f};
         sound.enemyHelicopterGunShotAudioClip = {"enemy_helicopter_gun_shot", 0.35f};
-        sound.battleBackgroundAudioClip = {"battle_music", 96.0f};
+        sound.battleBackgroundAudioClip = {"battle_music", 32.0f};
         sound.bulletHitMetal = {"bullet_hit_metal", 0.25f};
         sound.explosion = {"explosion", 2.0f};
         sound.soldierDie = {"soldier_die", 0.8f};
@@ -58,7 +58,7 @@ Engine::TemplateOf<MenuGameSound> MenuGameSoundTemplate() {
         Engine::AudioSource& source = AddOneShotSource(root);
         auto& sound = root.AddComponent<MenuGameSound>();
         sound.audioSource = &source;
-        sound.menuBackgroundAudioClip = {"menu_music", 64.0f};
+        sound.menuBackgroundAudioClip = {"menu_music", 40.0f};
         sound.button5AudioClip = {"button_click", 0.1f};
         sound.strengthenAudioClip = {"strengthen", 1.2f};
     }}};

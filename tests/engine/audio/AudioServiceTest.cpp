@@ -42,7 +42,7 @@ TEST_F(AudioFixture, ClearForgetsTheCallsButNotWhatIsPlaying) {
 class TextBackend : public IAudioBackend {
 public:
     explicit TextBackend(std::vector<std::string>& calls) : _calls(calls) {}
-    void PlayOneShot(const AudioClip& clip, float v) override { Add("oneshot " + clip.name, v); }
+    void PlayOneShot(const AudioClip& clip, float v, float) override { Add("oneshot " + clip.name, v); }
     int OpenChannel() override { Add("open", 0); return 7; }
     void CloseChannel(int ch) override { Add("close", ch); }
     void PlayChannel(int ch, const AudioClip& clip, float v, bool loop) override {
@@ -53,6 +53,7 @@ public:
     void SetChannelMute(int ch, bool m) override { Add("mute ch" + std::to_string(ch), m); }
     void SetMasterVolume(float v) override { Add("master", v); }
     void SetMasterMute(bool m) override { Add("master mute", m); }
+    void SetGroupVolume(AudioGroup g, float v) override { Add(g == AudioGroup::Music ? "music" : "effects", v); }
 
 private:
     void Add(const std::string& what, float value) { _calls.push_back(what + " " + std::to_string(value)); }

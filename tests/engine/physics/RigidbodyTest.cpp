@@ -152,5 +152,29 @@ TEST_F(RigidbodyTest, DisabledBodiesKeepTheirVelocity) {
     EXPECT_NEAR(body.position().z, 0.12f, 1e-4f);  // two steps moved, one step paused
 }
 
+// The poses a renderer draws between: the object's pose before the last step (a teleport by the game
+// included) and after it; equal once the body rests.
+TEST_F(RigidbodyTest, KeepsTheObjectsPoseBeforeAndAfterTheLastStep) {
+    Ground();
+    GameObject& crate = Object("crate", {0, 3, 0});
+    crate.AddComponent<BoxCollider>();
+    Rigidbody& body = crate.AddComponent<Rigidbody>();
+    world.Frame();
+    EXPECT_EQ(body.stepPoses().fromPosition, (Vector3{0, 3, 0}));
+    EXPECT_EQ(body.stepPoses().toPosition, body.transform().position());
+    EXPECT_LT(body.stepPoses().toPosition.y, 3.0f);
+    const Vector3 before = body.transform().position();
+    world.Frame();
+    EXPECT_EQ(body.stepPoses().fromPosition, before);
+    body.transform().SetPosition({4, 3, 0});  // the game moves it between steps
+    world.Frame();
+    EXPECT_EQ(body.stepPoses().fromPosition, (Vector3{4, 3, 0}));
+    world.Seconds(8);  // fallen and asleep
+    ASSERT_TRUE(body.IsSleeping());
+    world.Frame();
+    EXPECT_EQ(body.stepPoses().fromPosition, body.stepPoses().toPosition);
+    EXPECT_EQ(body.stepPoses().toPosition, body.transform().position());
+}
+
 }  // namespace
 }  // namespace Engine::Testing

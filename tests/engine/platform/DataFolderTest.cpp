@@ -84,5 +84,18 @@ TEST(DataFolder, EnsureExistsReportsAFileInTheWay) {
     DataFolder::Reset();
 }
 
+TEST(DataFolderLock, ASecondHolderIsRefusedWithTheFolderNamedUntilTheFirstLetsGo) {
+    Testing::TempFolder temp;
+    std::optional<DataFolderLock> first = DataFolderLock::Acquire(temp.Path());
+    ASSERT_TRUE(first);
+    std::string error;
+    EXPECT_FALSE(DataFolderLock::Acquire(temp.Path(), &error));
+    EXPECT_NE(error.find(temp.Path().string()), std::string::npos) << error;
+    EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    first.reset();
+    EXPECT_TRUE(DataFolderLock::Acquire(temp.Path()));
+    EXPECT_FALSE(DataFolderLock::Acquire(temp / "missing", &error));
+}
+
 }  // namespace
 }  // namespace Engine

@@ -1,6 +1,10 @@
 #include "engine/platform/Files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "tests/engine/platform/TempFolder.h"
 
@@ -87,6 +91,38 @@ TEST(Files, ReadOfMissingFileOrFolderGivesNothingAndAMessage) {
     error.clear();
     EXPECT_EQ(Files::ReadAllBytes(temp.Path(), &error), std::nullopt);
     EXPECT_FALSE(error.empty());
+}
+
+// A FIFO would block a plain read for ever, a device like /dev/zero never ends, and a huge file would be read
+// whole before anyone could refuse it: only regular files within the limit are read.
+TEST(Files, ReadsOnlyRegularFilesWithinTheLimit) {
+    TempFolder temp;
+    ASSERT_EQ(::mkfifo((temp / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", temp / "zero");
+    ASSERT_TRUE(Files::WriteAllBytesAtomic(temp / "small", "12345"));
+    {
+        std::ofstream sparse(temp / "large", std::ios::binary);
+        sparse.seekp((3u << 20) - 1);
+        sparse.put('x');
+    }
+    const struct {
+        const char* name;
+        std::size_t limit;
+        const char* message;
+    } rows[] = {
+        {"fifo", Files::DefaultReadLimit, "not a regular file"},
+        {"zero", Files::DefaultReadLimit, "not a regular file"},
+        {"large", 1u << 20, "larger than 1048576 bytes"},
+        {"small", 4, "larger than 4 bytes"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        EXPECT_EQ(Files::ReadAllBytes(temp / row.name, &error, row.limit), std::nullopt);
+        EXPECT_NE(error.find(row.message), std::string::npos) << error;
+    }
+    EXPECT_EQ(Files::ReadAllBytes(temp / "small", nullptr, 5), "12345");
+    EXPECT_EQ(Files::ReadAllBytes(temp / "large")->size(), 3u << 20);
 }
 
 TEST(Files, BackupCopyAndMovingAsideKeepEveryByte) {

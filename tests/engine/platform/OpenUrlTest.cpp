@@ -21,10 +21,11 @@ struct OpenerScope {
     std::string program;
 };
 
-TEST(OpenUrl, OnlyHttpLinksReachTheOpenerAndUnchanged) {
+TEST(OpenUrl, OnlyWellFormedHttpLinksReachTheOpener) {
     struct Case {
         std::string url;
         bool opened;
+        std::string passed = {};  // what the opener gets when it is not the URL itself
     };
     const Case cases[] = {
         {"https://example.com", true},
@@ -45,6 +46,24 @@ TEST(OpenUrl, OnlyHttpLinksReachTheOpenerAndUnchanged) {
         {"https://example.com/\x7f", false},
         {"http://", false},
         {"https:///etc/passwd", false},
+        // Characters no URL may hold, user-info, broken escapes, overlong links.
+        {"https://example.com/\"x\"", false},
+        {"https://example.com/a|b", false},
+        {"https://example.com/<script>", false},
+        {"https://example.com/`id`", false},
+        {"https://example.com/a\\b", false},
+        {"https://example.com/{x}", false},
+        {"https://user:pw@example.com/", false},
+        {"https://@example.com/", false},
+        {"https://:8080/", false},
+        {"https://example.com/%zz", false},
+        {"https://example.com/%4", false},
+        {"https://example.com/" + std::string(3000, 'a'), false},
+        {"https://example.com/" + std::string(2000, 'a'), true},
+        {"https://example.com/a%20b?x=%E4%B8%AD", true},
+        {"https://[::1]:8080/p", true},
+        // Letters beyond ASCII are handed on percent-encoded.
+        {"https://example.com/\u4e2d\u6587", true, "https://example.com/%E4%B8%AD%E6%96%87"},
     };
     OpenerScope scope;
     std::vector<std::string> received;
@@ -58,7 +77,8 @@ TEST(OpenUrl, OnlyHttpLinksReachTheOpenerAndUnchanged) {
         std::string error;
         EXPECT_EQ(OpenUrl(c.url, &error), c.opened);
         EXPECT_EQ(IsOpenableUrl(c.url), c.opened);
-        EXPECT_EQ(received, c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+        const std::string passed = c.passed.empty() ? c.url : c.passed;
+        EXPECT_EQ(received, c.opened ? std::vector<std::string>{passed} : std::vector<std::string>{});
         EXPECT_EQ(error.empty(), c.opened) << error;
     }
 }
@@ -74,7 +94,7 @@ TEST(OpenUrl, StartedProgramGetsTheUrlAsItsOneArgument) {
 
     OpenerScope scope;
     SetUrlOpenerProgram(script.string());
-    const std::string url = "https://example.com/a?b=1&c='x'\"y\"`id`$(id);echo|cat>z";
+    const std::string url = "https://example.com/a?b=1&c='x'$(id);echo*";
     std::string error;
     ASSERT_TRUE(OpenUrl(url, &error)) << error;
     WaitForUrlOpeners();

@@ -1,6 +1,7 @@
 #include "engine/platform/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -125,6 +126,16 @@ TEST_F(SettingsTest, MalformedOrMissingFilesAreErrors) {
 
     path = WriteFile("[1, 2]");
     ExpectSettingsError([&] { settings.LoadFile(path); }, {path.string(), "expected a JSON object, found array"});
+
+    path = WriteFile("{\"maxFps\": 8e888}");  // a number no type holds
+    ExpectSettingsError([&] { settings.LoadFile(path); }, {path.string(), "a number is too large to be read"});
+
+    // Files that are no settings file at all: a FIFO would block a read for ever, a huge one is not read.
+    const std::filesystem::path fifo = temp / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ExpectSettingsError([&] { settings.LoadFile(fifo); }, {fifo.string(), "not a regular file"});
+    path = WriteFile("{\"AesKey\": \"" + std::string(Settings::MaxFileBytes, 'k') + "\"}");
+    ExpectSettingsError([&] { settings.LoadFile(path); }, {path.string(), "larger than"});
 
     std::filesystem::path missing = temp / "missing.json";
     ExpectSettingsError([&] { settings.LoadFile(missing); }, {missing.string(), "No such file"});

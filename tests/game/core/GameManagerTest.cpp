@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/core/GameConfig.h"
@@ -78,14 +79,16 @@ TEST_F(GameManagerTest, InitPlatformInitialisesThePlatformAndAnalyticsOnce) {
     EXPECT_TRUE(analytics->mainlandRegion);
 }
 
-TEST_F(GameManagerTest, EnterMainMenuLoadsTheMenuSceneOrLogsWhenItIsMissing) {
+// Without the menu in the program (a battle from the command line) going back ends the program cleanly instead
+// of leaving the player in a battle that is over.
+TEST_F(GameManagerTest, EnterMainMenuLoadsTheMenuSceneOrEndsTheProgramWithoutOne) {
     Engine::Testing::TestWorld world;
-    {
-        Engine::LogCapture log;
-        game().EnterMainMenu();
-        world.Frame();
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error, "QuellfortMenuV2"), 1);
-    }
+    Engine::Application::ResetQuitRequest();
+    game().EnterMainMenu();
+    world.Frame();
+    EXPECT_TRUE(Engine::Application::QuitRequested());
+    EXPECT_NE(Engine::Application::QuitReason().find("QuellfortMenuV2"), std::string::npos);
+    Engine::Application::ResetQuitRequest();
     world.runtime().scenes.Register("QuellfortMenuV2",
                                     {{}, [](Engine::Scene&) { Engine::GameObject::Create("Menu"); }});
     game().EnterMainMenu();

@@ -3,9 +3,13 @@
 // a win records, and the restart into a fresh battle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/platform/Files.h"
 #include "engine/ui/Text.h"
 #include "game/core/StageConfig.h"
 #include "game/player/PlayerBuffControl.h"
@@ -13,6 +17,7 @@
 #include "game/services/KivRewardAdDebug.h"
 #include "game/services/KivRewardAdManager.h"
 #include "tests/game/driver/BattleWorld.h"
+#include "tests/game/progression/SaveFiles.h"
 
 namespace Quellfort::Testing {
 namespace {
@@ -54,6 +59,26 @@ TEST_F(BattleDriver, KillingTheLastEnemyInTheFrameThePositionDiesIsAWinShownOneS
     EXPECT_EQ(ResultTitle(), "胜利");
     EXPECT_TRUE(GameManager::Instance().UserDataService().IsStagePassed(StageCategory::Basic, 1));
     EXPECT_EQ(GameManager::Instance().UserDataService().GetStarCount(StageCategory::Basic, 1), 1);
+}
+
+// The end of a battle is one change of the record and one write of the save (a kill between two writes once left
+// the points credited without the stage passed).
+TEST_F(BattleDriver, AWinsPointsAndPassedStageLandInOneWriteOfTheSave) {
+    Load(StageCategory::Basic, 1);
+    KillEveryEnemy();
+    std::vector<std::string> writes;
+    Engine::Files::SetFileStepObserverForTesting([&writes](Engine::Files::FileStep step, const std::filesystem::path& path) {
+        if (step == Engine::Files::FileStep::Replace) writes.push_back(path.filename().string());
+    });
+    const bool finished = RunUntil([this] { return game().FinishedBattleCount() == 1; }, 3.0f);
+    Engine::Files::SetFileStepObserverForTesting({});
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "LocalUserData"), 1);
+    const std::optional<LocalUserData> saved = LocalUserData::FromJsonText(StoredText(temp / "LocalUserData"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->basicStageMaxPassedNum, 1);
+    EXPECT_GT(saved->bonusPointBalance, 0);
+    EXPECT_EQ(saved->bonusPointBalance, game().LastResult().bonusPoints);
 }
 
 TEST_F(BattleDriver, TheFirstLossOffersAContinueThatRevivesWithAShieldAndASecondLossEndsAtOnce) {

@@ -34,7 +34,7 @@ TEST_F(TransportPlaneTest, FliesOverTheDropPositionDropsTenInTurnAndLeavesBeyond
     EXPECT_LE(FlatDistance(start, drop), 400.0f + 0.01f);
     EXPECT_GT(Vector3::Dot(plane.transform().forward(), (drop - start).Normalized()), 0.9999f) << "faces the drop";
     EXPECT_EQ(plane.SurplusInnerEnemyCount(), 10);
-    EXPECT_EQ(w.play().LivingEnemyCount(), 10) << "the load counts as living enemies";
+    EXPECT_EQ(w.play().LivingEnemyCount(), 0) << "a transport plane reports no living enemies";
     const float speed = plane.moveSpeed;  // the plane is gone at the end
 
     Engine::Weak<Engine::GameObject> handle(&plane.gameObject());

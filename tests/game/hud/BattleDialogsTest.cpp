@@ -135,6 +135,17 @@ TEST_F(BattleDialogsTest, EachResultButtonClosesTheDialogAndRunsItsAction) {
     EXPECT_EQ(restart, 1);
 }
 
+// The back key on the result goes back as its back button does; closing the result alone once left the player in
+// a battle that was over, with no way on.
+TEST_F(BattleDialogsTest, TheBackKeyOnTheResultGoesBackLikeItsBackButton) {
+    int restart = 0;
+    result.Lose(0, 0.2f, 0.3f, [&] { ++restart; });
+    input.PressKey(Engine::Key::Escape);  // the battle's objects are gone with the scene after this
+    world.Frame();
+    EXPECT_TRUE(InMainMenu());
+    EXPECT_EQ(restart, 0);
+}
+
 TEST_F(BattleDialogsTest, GrowthBarFillsWrapsAndCountsPointsInRealTime) {
     GameOverAbilityPointView& bar = *result.gameOverAbilityPointView;
     Engine::Image& fill = *bar.abilityPointFillImage;

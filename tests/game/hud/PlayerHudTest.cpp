@@ -67,6 +67,28 @@ protected:
     GameView& view = Engine::Instantiate(Scenes::GameViewTemplate());
 };
 
+// A thumb's drag on the real HUD turns the turret by the drag's share of the area's height: 90° of yaw for a
+// drag across the whole height, on any screen size. (A stretched area once read its height as 1 unit, so one
+// pixel turned the turret by about 90°.)
+TEST_F(PlayerHudTest, DraggingOnTheAreaTurnsTheTurretByTheDragsShareOfTheAreaHeight) {
+    const struct {
+        int width, height;
+        float dragX, dragY;  // pixels
+    } rows[] = {{1920, 1080, 108, 0}, {1280, 720, 72, -36}, {1920, 1080, -216, 54}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.width << "x" << row.height);
+        input.input().SetScreenSize(row.width, row.height);
+        world.Frame();
+        const float yaw = player.BodyEulerAngleY(), pitch = player.BodyEulerAngleX();
+        const Engine::Vector2 from{row.width * 0.5f, row.height * 0.4f};
+        input.Drag(from, from + Engine::Vector2{row.dragX, row.dragY}, 4, 3);
+        world.Frame();
+        EXPECT_NEAR(player.BodyEulerAngleY() - yaw, row.dragX / row.height * player.mouseControlEulerAngleYSpeed, 0.01f);
+        EXPECT_NEAR(player.BodyEulerAngleX() - pitch, row.dragY / row.height * player.mouseControlEulerAngleXSpeed,
+                    0.01f);
+    }
+}
+
 TEST_F(PlayerHudTest, ReloadHidesTheCrosshairAndShowsItsProgressUntilItEnds) {
     Gun& gun = *player.gun;
     EXPECT_EQ(view.ammoView->currentAmmoText->text, std::to_string(gun.CurrentAmmo()));

@@ -69,6 +69,18 @@ TEST_F(StatusViewsTest, ControlsAndDisplaysLieOnTheScreenWithoutOverlapping) {
             EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
         }
     }
+    // The two labels of a display sit side by side inside it, the first on the left.
+    const char* pairs[][2] = {{"StageStateView/CompleteProgress", "StageStateView/KillEnemyCount"},
+                              {"AmmoView/CurrentAmmo", "AmmoView/TotalAmmo"}};
+    for (const auto& pair : pairs) {
+        const Engine::Rect left = HudObject(pair[0]).GetComponent<Engine::RectTransform>()->ScreenRect();
+        const Engine::Rect right = HudObject(pair[1]).GetComponent<Engine::RectTransform>()->ScreenRect();
+        const Engine::Rect whole = HudObject(pair[0]).transform().parent()->gameObject()
+                                       .GetComponent<Engine::RectTransform>()->ScreenRect();
+        EXPECT_LE(left.max().x, right.x) << pair[0] << " overlaps or follows " << pair[1];
+        EXPECT_GE(left.x, whole.x) << pair[0];
+        EXPECT_LE(right.max().x, whole.max().x) << pair[1];
+    }
 }
 
 TEST_F(StatusViewsTest, AmmoReloadAndCoolDownViewsShowWhatTheyAreGiven) {

@@ -109,17 +109,18 @@ TEST_F(Abilities, StrengthenRaisesOneLevelUpToTheMaximumAndSaves) {
     EXPECT_EQ(restarted.GetAbilityLevel(restarted.AbilityArmor()), 25);
 }
 
-TEST_F(Abilities, StoredLevelsAreUsedUnclampedAndCountAsUsedPoints) {
+TEST_F(Abilities, StoredLevelsCountAsUsedPointsWithinTheirRange) {
     PlantRecord(SaveFile(), R"({"abilityLevelDict":{"101":3,"202":4}})");
     EXPECT_EQ(abilities().GetUsedAbilityPoint(), 7);
+    // A hand-edited record: levels beyond the last and below the first are brought back into 0..25.
     PlantRecord(SaveFile(), R"({"abilityLevelDict":{"500":30,"300":-2}})");
     AbilityService& restarted = Restart().AbilityService();
-    EXPECT_EQ(restarted.GetUsedAbilityPoint(), 28);
-    EXPECT_FLOAT_EQ(restarted.GetAntiaircraftMissilePrepareSpeedUpRatio(), 1.2f);
-    EXPECT_FLOAT_EQ(restarted.GetArmorHpUpRatio(), -0.08f);
+    EXPECT_EQ(restarted.GetUsedAbilityPoint(), 25);
+    EXPECT_FLOAT_EQ(restarted.GetAntiaircraftMissilePrepareSpeedUpRatio(), 1.0f);
+    EXPECT_FLOAT_EQ(restarted.GetArmorHpUpRatio(), 0.0f);
     EXPECT_FALSE(restarted.Strengthen(restarted.AbilityAntiaircraftMissile()));
     EXPECT_TRUE(restarted.Strengthen(restarted.AbilityArmor()));
-    EXPECT_EQ(restarted.GetAbilityLevel(restarted.AbilityArmor()), -1);
+    EXPECT_EQ(restarted.GetAbilityLevel(restarted.AbilityArmor()), 1);
 }
 
 TEST_F(Abilities, UnknownIdentifierRaisesTheNotFoundError) {

@@ -58,10 +58,16 @@ TEST_F(UserData, StoredRecordsAreRepairedOnLoadWithoutRewritingTheFile) {
          RecordText(3, 0, R"({"7":2,"2":1,"1":3,"3":3})")},
         {R"({"basicStageStarDict":null,"abilityLevelDict":null,"basicStageMaxPassedNum":1})",
          RecordText(1, 0, R"({"1":3})")},
-        // Any member order; unknown members ignored; ability levels and category as stored.
+        // Any member order; unknown members ignored; ability levels kept within 0..25.
         {R"({"extraAbilityPoint":2,"unknown":[1,{"a":null}],"preferredStageCategory":1,
              "abilityLevelDict":{"300":30,"100":-2},"bonusPointBalance":1234})",
-         RecordText(0, 0, "{}", "{}", 1, 1234, R"({"300":30,"100":-2})", 2)},
+         RecordText(0, 0, "{}", "{}", 1, 1234, R"({"300":25,"100":0})", 2)},
+        // Hand-edited values: levels at the int limits, ratings of stages the table lacks or out of 0..3, an
+        // unknown category.
+        {R"({"abilityLevelDict":{"201":2147483647,"202":-2147483648,"203":7},"preferredStageCategory":9,
+             "basicStageMaxPassedNum":2,"basicStageStarDict":{"0":1,"11":2,"-4":3,"2":99,"1":-1},
+             "advancedStageStarDict":{"100":2,"101":1}})",
+         RecordText(2, 0, R"({"2":3,"1":0})", R"({"100":2})", 0, 0, R"({"201":25,"202":0,"203":7})")},
         {R"({"preferredStageCategory":"Advanced"})", RecordText(0, 0, "{}", "{}", 1)},
         {"{}", RecordText()},
         {"null", RecordText()},

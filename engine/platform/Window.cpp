@@ -1,0 +1,188 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/platform/WindowEvents.h"
+
+namespace Engine {
+
+namespace {
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The context attributes of one API; set before the window is made, since the window's pixel format follows them.
+void SetContextAttributes(GlApi api) {
+    SDL_GL_ResetAttributes();
+    const bool es = api == GlApi::Es30;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    if (!es) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+const char* ApiName(GlApi api) { return api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core"; }
+
+// The driver's strings through glGetString, fetched by name: only engine/render/gl includes GL headers.
+std::string GlString(unsigned int name) {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = get ? get(name) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+constexpr unsigned int GlRendererName = 0x1F01;  // GL_RENDERER
+constexpr unsigned int GlVersionName = 0x1F02;   // GL_VERSION
+
+// The video system starts with the first window and stays up until the process ends: taking it down unloads the
+// GL driver, and a driver loaded again for every window is slow (and leaves the memory it never freed without an
+// owner, which the leak sanitizer then reports).
+bool StartVideoOnce(std::string& error) {
+    static bool started = false;
+    if (started) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    // A reference of our own to the GL library keeps it (and the driver it loads) in place between windows.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        error = std::string("cannot load the GL library: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    started = true;
+    return true;
+}
+
+}  // namespace
+
+bool Window::HasDisplay() {
+    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER");
+}
+
+void Window::UseOffscreenVideoWithoutDisplay() {
+    if (!HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    // Fingers arrive as fingers and the mouse as the mouse: no made-up mouse events from touches or back.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!StartVideoOnce(error)) return nullptr;
+    std::unique_ptr<Window> window(new Window());
+    std::vector<GlApi> apis;
+    if (options.api != GlApi::Es30) apis.push_back(GlApi::Core33);
+    if (options.api != GlApi::Core33) apis.push_back(GlApi::Es30);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    std::string failures;
+    for (GlApi api : apis) {
+        SetContextAttributes(api);
+        window->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                           options.width, options.height, flags);
+        if (!window->_window) {
+            failures += std::string(failures.empty() ? "" : "; ") + ApiName(api) + " window: " + SDL_GetError();
+            continue;
+        }
+        std::string why;
+        if (window->CreateContext(api, why)) break;
+        failures += std::string(failures.empty() ? "" : "; ") + why;
+        SDL_DestroyWindow(window->_window);
+        window->_window = nullptr;
+    }
+    if (!window->_context) {
+        error = "cannot make a GL context (" + failures + ")";
+        return nullptr;
+    }
+    window->_info.videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    window->_info.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    window->ReadContextInfo();
+    window->RefreshSizes();
+    return window;
+}
+
+bool Window::CreateContext(GlApi api, std::string& error) {
+    SDL_GLContext context = SDL_GL_CreateContext(_window);
+    if (!context) {
+        error = std::string(ApiName(api)) + ": " + SDL_GetError();
+        return false;
+    }
+    _context = context;
+    _info.es = api == GlApi::Es30;
+    return true;
+}
+
+void Window::ReadContextInfo() {
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &_info.glMajor);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &_info.glMinor);
+    _info.glVersion = GlString(GlVersionName);
+    _info.glRenderer = GlString(GlRendererName);
+}
+
+Window::~Window() {
+    _events.reset();
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(_window);
+}
+
+std::string Window::Describe() const {
+    return "window " + std::to_string(_windowWidth) + "x" + std::to_string(_windowHeight) + " (drawable " +
+           std::to_string(_drawableWidth) + "x" + std::to_string(_drawableHeight) + "), video " + _info.videoDriver +
+           ", " + _info.glVersion + " on " + _info.glRenderer + (_info.vsync ? ", vsync" : ", no vsync");
+}
+
+void Window::RefreshSizes() {
+    const int oldWidth = _drawableWidth, oldHeight = _drawableHeight;
+    SDL_GetWindowSize(_window, &_windowWidth, &_windowHeight);
+    SDL_GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
+    if (_drawableWidth <= 0 || _drawableHeight <= 0) {  // drivers without a drawable size report the window's
+        _drawableWidth = _windowWidth;
+        _drawableHeight = _windowHeight;
+    }
+    Screen::SetSize(_drawableWidth, _drawableHeight);
+    if (_events) _events->SetSizes(_windowWidth, _windowHeight, _drawableWidth, _drawableHeight);
+    if ((oldWidth != _drawableWidth || oldHeight != _drawableHeight) && onDrawableResize)
+        onDrawableResize(_drawableWidth, _drawableHeight);
+}
+
+void Window::Attach(InputService& input) {
+    _events = std::make_unique<WindowEvents>(input);
+    _events->onSizeChanged = [this] { RefreshSizes(); };
+    _events->SetSizes(_windowWidth, _windowHeight, _drawableWidth, _drawableHeight);
+}
+
+bool Window::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (_events) {
+            if (!_events->Handle(event)) _quit = true;
+        } else if (event.type == SDL_QUIT) {
+            _quit = true;
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            RefreshSizes();
+        }
+    }
+    return !_quit;
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(_window); }
+
+void Window::RequestSize(int width, int height) { SDL_SetWindowSize(_window, width, height); }
+
+}  // namespace Engine

@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
+#include "game/content/Models.h"
+#include "game/content/Primitives.h"
+#include "game/scenes/BattleScene.h"
+#include "game/scenes/BayTerrain.h"
+
+namespace Quellfort::Content {
+
+namespace {
+
+using Scenes::BayTerrain;
+
+// The surface's normal from the height field, so the pieces shade alike where they meet.
+Engine::Vector3 TerrainNormal(float x, float z) {
+    const float e = BayTerrain::CellSize * 0.5f;
+    const float dx = (BayTerrain::Height(x + e, z) - BayTerrain::Height(x - e, z)) / (2 * e);
+    const float dz = (BayTerrain::Height(x, z + e) - BayTerrain::Height(x, z - e)) / (2 * e);
+    return Engine::Vector3{-dx, 1, -dz}.Normalized();
+}
+
+float Smoothstep(float edge0, float edge1, float v) {
+    const float t = std::clamp((v - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// Where the terrain turns to rock (steep, or high up, as the terrain shading has it) the material's pale colour
+// stays; elsewhere the vertex colour takes it back out.
+Engine::Color RockLightening(Engine::Vector3 position, Engine::Vector3 normal) {
+    const float height = position.y - Scenes::BayLayout::SeaLevel;
+    const float rock = std::max(Smoothstep(0.8f, 0.6f, normal.y), Smoothstep(28.0f, 45.0f, height));
+    const Engine::Color plain{1 / PaleRock.r, 1 / PaleRock.g, 1 / PaleRock.b, 1};
+    return plain + (Engine::Color::white() - plain) * rock;
+}
+
+Engine::MeshData TerrainPiece(const BayTerrain::Mesh& piece) {
+    Engine::MeshData mesh;
+    mesh.positions = piece.vertices;
+    mesh.normals.reserve(piece.vertices.size());
+    mesh.colors.reserve(piece.vertices.size());
+    for (const Engine::Vector3& p : piece.vertices) {
+        mesh.normals.push_back(TerrainNormal(p.x, p.z));
+        mesh.colors.push_back(RockLightening(p, mesh.normals.back()));
+    }
+    mesh.indices.assign(piece.indices.begin(), piece.indices.end());
+    return mesh;
+}
+
+// Fractions of the sea's extent that the surface reaches beyond each of its edges.
+constexpr float SeaSkirt[] = {0.6f, 2.5f};
+
+// Where the grid lines of one axis of the sea lie, as fractions of the sea's extent from `low` to `high`
+// metres: `cells` cells whose size grows from the finest around the position (the origin) to four to five
+// times that at the far edges. Cells are sized in proportion to the wanted size, by spacing the lines evenly in
+// the integral of 1 / size.
+std::vector<float> SeaLines(float low, float high, int cells) {
+    const auto wanted = [](float w) { return 2.5f + 22.5f * Smoothstep(90.0f, 450.0f, std::fabs(w)); };
+    constexpr int Steps = 4096;
+    std::vector<float> cumulative(Steps + 1, 0.0f);
+    const float step = (high - low) / Steps;
+    for (int i = 0; i < Steps; ++i)
+        cumulative[i + 1] = cumulative[i] + step / wanted(low + (static_cast<float>(i) + 0.5f) * step);
+    std::vector<float> lines;
+    int i = 0;
+    for (int line = 0; line <= cells; ++line) {
+        const float target = cumulative[Steps] * static_cast<float>(line) / static_cast<float>(cells);
+        while (i < Steps - 1 && cumulative[i + 1] < target) ++i;
+        const float t = (target - cumulative[i]) / std::max(cumulative[i + 1] - cumulative[i], 1e-9f);
+        lines.push_back((static_cast<float>(i) + std::clamp(t, 0.0f, 1.0f)) / Steps);
+    }
+    lines.front() = 0;
+    lines.back() = 1;
+    // A skirt of a few wide cells beyond both edges, out to where the fog has swallowed it, so that the water
+    // runs on to the horizon instead of ending in a visible edge against the sky.
+    for (float beyond : SeaSkirt) {
+        lines.insert(lines.begin(), -beyond);
+        lines.push_back(1 + beyond);
+    }
+    return lines;
+}
+
+// The sea surface: a grid over the unit square (the scene scales it over the whole sea) and a skirt beyond,
+// whose cells are a few metres across where the player looks at the water and coarser far out, for the
+// renderer's vertex waves.
+Engine::MeshData SeaGrid() {
+    using Scenes::BayLayout;
+    const std::vector<float> xs = SeaLines(-BayLayout::SeaWidth / 2, BayLayout::SeaWidth / 2, SeaCellsX);
+    const std::vector<float> zs = SeaLines(BayLayout::SeaSouthEdge, BayLayout::SeaReach, SeaCellsZ);
+    const int skirt = 2 * static_cast<int>(std::size(SeaSkirt));
+    Engine::MeshData grid = GridPlane(SeaCellsX + skirt, SeaCellsZ + skirt);
+    for (std::size_t j = 0; j < zs.size(); ++j)
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            grid.positions[j * xs.size() + i] = {xs[i] - 0.5f, 0, zs[j] - 0.5f};
+    return grid;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, Engine::MeshData>> BuildBayMeshes() {
+    const BayTerrain::Meshes terrain = BayTerrain::BuildMeshes();
+    std::vector<std::pair<std::string, Engine::MeshData>> meshes;
+    meshes.emplace_back("terrain_beach", TerrainPiece(terrain.ground));
+    meshes.emplace_back("terrain_hills", TerrainPiece(terrain.hills));
+    meshes.emplace_back("terrain_seabed", TerrainPiece(terrain.seabed));
+    meshes.emplace_back("sea_plane", SeaGrid());
+    return meshes;
+}
+
+}  // namespace Quellfort::Content

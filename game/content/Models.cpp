@@ -1,0 +1,417 @@
+#include "game/content/Models.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "game/content/Primitives.h"
+#include "game/scenes/dev/DevScenes.h"
+
+namespace Quellfort::Content {
+
+using Engine::Color;
+using Engine::MeshData;
+using Engine::Quaternion;
+using Engine::Vector2;
+using Engine::Vector3;
+
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+
+// Shades multiplied with a part's material colour, for details in one material.
+constexpr Color Dark{0.35f, 0.35f, 0.35f, 1};
+constexpr Color Darker{0.18f, 0.18f, 0.2f, 1};
+constexpr Color Light{1.15f, 1.15f, 1.15f, 1};
+constexpr Color WindowTint{0.12f, 0.16f, 0.2f, 1};
+
+// Builds one model from placed primitives.
+class Model {
+public:
+    // `size` is the extent the part takes along x, y and z.
+    Model& Add(const MeshData& part, Vector3 position, Vector3 size, Color color = Color::white()) {
+        Append(_mesh, part, {position, Quaternion::identity(), size}, color);
+        return *this;
+    }
+    // A shape built along y, laid along z: `size` is still its extent along x, y and z.
+    Model& AddAlongZ(const MeshData& part, Vector3 position, Vector3 size, Color color = Color::white()) {
+        Append(_mesh, part, {position, AlongZ(), {size.x, size.z, size.y}}, color);
+        return *this;
+    }
+    // A shape built along y, laid along x.
+    Model& AddAlongX(const MeshData& part, Vector3 position, Vector3 size, Color color = Color::white()) {
+        Append(_mesh, part, {position, AlongX(), {size.y, size.x, size.z}}, color);
+        return *this;
+    }
+    Model& AddTurned(const MeshData& part, Vector3 position, Quaternion rotation, Vector3 scale,
+                     Color color = Color::white()) {
+        Append(_mesh, part, {position, rotation, scale}, color);
+        return *this;
+    }
+    MeshData Take() { return std::move(_mesh); }
+
+private:
+    MeshData _mesh;
+};
+
+// A prism whose outline lies in the (x, y) plane and which runs along z.
+MeshData PrismAlongZ(const std::vector<Vector2>& outline) {
+    MeshData turned;
+    Append(turned, Prism(outline), {Vector3::zero(), Quaternion::Euler(0, 90, 0), Vector3::one()});
+    return turned;
+}
+
+// A fin or a tail: tall at the back, swept, thin across x.
+MeshData Fin() { return Prism({{0.5f, -0.5f}, {-0.5f, -0.5f}, {-0.5f, 0.5f}, {-0.05f, 0.5f}}); }
+
+// A wing's section, thin and rounded at the leading edge (toward +z).
+MeshData Wing() {
+    return Prism({{0.5f, -0.1f}, {0.35f, 0.4f}, {-0.1f, 0.5f}, {-0.5f, 0.05f}, {-0.1f, -0.4f}, {0.35f, -0.5f}});
+}
+
+// A body of revolution along z from (z, radius) pairs, back to front.
+MeshData LatheAlongZ(const std::vector<Vector2>& zRadius, int segments) {
+    std::vector<Vector2> outline;
+    for (Vector2 p : zRadius) outline.push_back({p.y, p.x});
+    MeshData turned;
+    Append(turned, Lathe(outline, segments), {Vector3::zero(), AlongZ(), Vector3::one()});
+    return turned;
+}
+
+// ---- soldiers ----
+
+MeshData SoldierLegs() {
+    Model m;
+    for (float side : {-1.0f, 1.0f}) {
+        m.Add(Box(), {0.27f * side, 0.06f, 0}, {0.44f, 0.88f, 0.9f});
+        m.Add(Box(), {0.27f * side, -0.44f, 0.05f}, {0.46f, 0.12f, 0.9f}, Darker);  // boots
+    }
+    return m.Take();
+}
+
+MeshData SoldierBody() {
+    Model m;
+    m.Add(Box(), {0, 0.05f, 0}, {0.7f, 0.9f, 1.0f});
+    m.Add(Box(), {0, -0.42f, 0}, {0.72f, 0.16f, 1.0f}, Dark);  // belt
+    for (float side : {-1.0f, 1.0f}) m.Add(Box(), {0.42f * side, 0.05f, 0.1f}, {0.16f, 0.9f, 0.7f});  // arms
+    return m.Take();
+}
+
+MeshData SoldierHead() {
+    MeshData head = Icosphere(1);
+    SmoothNormals(head, 60);
+    return head;
+}
+
+MeshData SoldierRifle() {
+    Model m;
+    m.Add(Box(), {0, -0.1f, -0.2f}, {1.0f, 0.8f, 0.6f});                          // stock and body
+    m.AddAlongZ(Cylinder(6), {0, 0.15f, 0.25f}, {0.55f, 0.55f, 0.5f}, Darker);    // barrel
+    m.Add(Box(), {0, -0.35f, 0.0f}, {0.6f, 0.3f, 0.12f}, Darker);                  // magazine
+    return m.Take();
+}
+
+// ---- ground vehicles ----
+
+MeshData TankTrack() {
+    Model m;
+    m.Add(Prism({{-0.5f, 0.1f}, {-0.38f, -0.5f}, {0.38f, -0.5f}, {0.5f, 0.1f}, {0.42f, 0.5f}, {-0.42f, 0.5f}}),
+          Vector3::zero(), Vector3::one());
+    for (int i = 0; i < 5; ++i)  // road wheels showing on both faces
+        m.AddAlongX(Cylinder(8), {0, -0.12f, -0.32f + 0.16f * static_cast<float>(i)}, {1.04f, 0.5f, 0.13f}, Dark);
+    return m.Take();
+}
+
+MeshData TankHull() {
+    return Prism({{-0.5f, -0.5f}, {0.32f, -0.5f}, {0.5f, 0.05f}, {0.3f, 0.5f}, {-0.46f, 0.5f}, {-0.5f, 0.2f}});
+}
+
+MeshData TankTurret() {
+    Model m;
+    m.Add(Prism({{-0.5f, -0.5f}, {0.3f, -0.5f}, {0.5f, -0.1f}, {0.32f, 0.4f}, {-0.4f, 0.4f}, {-0.5f, 0.15f}}),
+          Vector3::zero(), Vector3::one());
+    m.Add(Cylinder(8), {0.18f, 0.45f, -0.15f}, {0.3f, 0.1f, 0.24f}, Dark);  // hatch
+    return m.Take();
+}
+
+MeshData TankBarrel() {
+    // Reaches back into the turret's face, so the gun sits in its mantlet.
+    Model m;
+    m.AddAlongZ(Cylinder(8), {0, 0, -0.2f}, {1, 1, 1.4f});
+    m.AddAlongZ(Cylinder(8), {0, 0, 0.45f}, {1.4f, 1.4f, 0.1f}, Dark);  // muzzle brake
+    m.Add(Box(), {0, 0, -0.82f}, {3.5f, 3.2f, 0.16f});                   // mantlet
+    return m.Take();
+}
+
+MeshData TruckChassis() {
+    Model m;
+    m.Add(Box(), {0, 0.1f, 0}, {0.9f, 0.8f, 1.0f});
+    m.Add(Box(), {0, -0.1f, 0.49f}, {1.0f, 0.6f, 0.02f}, Darker);  // front bumper
+    return m.Take();
+}
+
+MeshData TruckCab() {
+    Model m;
+    m.Add(Prism({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.05f}, {0.25f, 0.5f}, {-0.5f, 0.5f}}), Vector3::zero(),
+          Vector3::one());
+    m.Add(Box(), {0, 0.25f, -0.12f}, {1.02f, 0.34f, 0.56f}, WindowTint);  // side windows
+    m.Add(Box(), {0, -0.2f, 0.5f}, {0.7f, 0.3f, 0.02f}, Dark);             // grille
+    return m.Take();
+}
+
+MeshData TruckCanvas() {
+    // Arched across the width.
+    return PrismAlongZ({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.2f}, {0.36f, 0.42f}, {0.0f, 0.5f}, {-0.36f, 0.42f},
+                        {-0.5f, 0.2f}});
+}
+
+MeshData Wheel() {
+    Model m;
+    m.AddAlongX(Cylinder(10), Vector3::zero(), {1, 1, 1});
+    m.AddAlongX(Cylinder(6), Vector3::zero(), {1.04f, 0.45f, 0.45f}, Light);  // hub
+    return m.Take();
+}
+
+// ---- landing craft ----
+
+MeshData TroopshipHull() {
+    Model m;
+    m.Add(PrismAlongZ({{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.42f, -0.5f}, {-0.42f, -0.5f}}), Vector3::zero(),
+          Vector3::one());
+    m.Add(Box(), {0, 0.46f, 0}, {1.02f, 0.08f, 1.0f}, Dark);  // gunwale
+    return m.Take();
+}
+
+MeshData TroopshipBridge() {
+    Model m;
+    m.Add(Box(), {0, -0.05f, 0}, {1, 0.9f, 1});
+    m.Add(Box(), {0, 0.18f, 0.01f}, {1.02f, 0.24f, 1.0f}, WindowTint);  // window band
+    m.Add(Box(), {0, 0.45f, 0}, {1.04f, 0.1f, 1.04f}, Dark);            // roof
+    return m.Take();
+}
+
+// ---- aircraft ----
+
+MeshData HelicopterCabin() {
+    return LatheAlongZ({{-0.5f, 0.3f}, {-0.2f, 0.5f}, {0.2f, 0.5f}, {0.42f, 0.34f}, {0.5f, 0.0f}}, 8);
+}
+
+MeshData HelicopterTail() { return LatheAlongZ({{-0.5f, 0.25f}, {0.5f, 0.5f}}, 6); }
+
+MeshData HelicopterSkids() {
+    Model m;
+    for (float side : {-1.0f, 1.0f}) {
+        m.Add(Box(), {0.42f * side, -0.3f, 0}, {0.08f, 0.4f, 1.0f});
+        for (float z : {-0.25f, 0.25f}) m.Add(Box(), {0.36f * side, 0.15f, z}, {0.06f, 0.7f, 0.04f});  // struts
+    }
+    return m.Take();
+}
+
+MeshData GunPod() {
+    Model m;
+    m.AddAlongZ(Cylinder(8), {0, 0, -0.05f}, {1, 1, 0.9f});
+    m.AddAlongZ(Cylinder(6), {0, 0, 0.45f}, {0.4f, 0.4f, 0.1f}, Darker);  // muzzle
+    return m.Take();
+}
+
+MeshData PlaneFuselage() {
+    Model m;
+    m.Add(LatheAlongZ({{-0.5f, 0.14f}, {-0.15f, 0.42f}, {0.2f, 0.5f}, {0.44f, 0.44f}, {0.5f, 0.3f}}, 8),
+          Vector3::zero(), Vector3::one());
+    m.AddAlongZ(Cylinder(8), {0, 0, 0.47f}, {0.62f, 0.62f, 0.06f}, Dark);  // engine cowling ring
+    return m.Take();
+}
+
+MeshData TransportFuselage() {
+    Model m;
+    m.Add(LatheAlongZ({{-0.5f, 0.16f}, {-0.32f, 0.4f}, {-0.1f, 0.5f}, {0.36f, 0.5f}, {0.47f, 0.34f}, {0.5f, 0.08f}},
+                      10),
+          Vector3::zero(), Vector3::one());
+    m.Add(Box(), {0, 0.2f, 0.44f}, {0.5f, 0.12f, 0.05f}, WindowTint);  // cockpit windows
+    return m.Take();
+}
+
+MeshData PropellerBlades() {
+    Model m;
+    m.Add(Box(), Vector3::zero(), {1, 0.6f, 0.6f});
+    m.AddAlongZ(Cone(8), {0, 0, 0.3f}, {0.1f, 1.0f, 0.4f}, Light);  // spinner
+    return m.Take();
+}
+
+// ---- paratroopers ----
+
+MeshData ParachuteLines() {
+    Model m;
+    for (float x : {-0.45f, 0.45f})
+        for (float z : {-0.45f, 0.45f}) m.Add(Beam({0, -0.5f, 0}, {x, 0.5f, z}, 0.02f), Vector3::zero(), Vector3::one());
+    return m.Take();
+}
+
+MeshData ParachuteCanopy() {
+    // Gores of alternating shade.
+    MeshData dome = Dome(12, 3);
+    for (std::size_t i = 0; i + 2 < dome.indices.size(); i += 3) {
+        const Vector3 c = (dome.positions[dome.indices[i]] + dome.positions[dome.indices[i + 1]] +
+                           dome.positions[dome.indices[i + 2]]) /
+                          3.0f;
+        const int gore = static_cast<int>(std::floor((std::atan2(c.x, c.z) + Pi) / (2 * Pi) * 12.0f));
+        const Color shade = gore % 2 == 0 ? Color::white() : Color{0.78f, 0.8f, 0.72f, 1};
+        for (int k = 0; k < 3; ++k) dome.colors[dome.indices[i + static_cast<std::size_t>(k)]] = shade;
+    }
+    return dome;
+}
+
+// ---- the position (metres) ----
+
+MeshData TurretBase() {
+    // Tapered, so that its rim hides as little of the near beach as it can from the sight above it.
+    Model m;
+    m.Add(Lathe({{2.5f, -1.2f}, {2.3f, 0.2f}, {1.3f, 1.2f}}, 8), Vector3::zero(), Vector3::one());
+    m.Add(Lathe({{1.25f, 1.2f}, {1.1f, 1.3f}}, 8), Vector3::zero(), Vector3::one(), Dark);  // turntable
+    return m.Take();
+}
+
+MeshData TurretBody() {
+    // Low enough in front that the sight above it sees the near beach: the glacis falls away below the view.
+    Model m;
+    m.Add(Prism({{-2.0f, -0.7f}, {1.6f, -0.7f}, {0.2f, 0.1f}, {-1.8f, 0.1f}, {-2.0f, -0.2f}}), Vector3::zero(),
+          {3.0f, 1, 1});
+    return m.Take();
+}
+
+// The guns' bodies sit low and short, so that from the sight above them mostly their barrels show.
+MeshData MachineGun() {
+    Model m;
+    m.Add(Box(), {0, -0.06f, 0}, {0.36f, 0.22f, 0.6f});
+    m.Add(Box(), {-0.26f, -0.1f, -0.05f}, {0.14f, 0.2f, 0.36f}, Dark);  // ammunition box
+    return m.Take();
+}
+
+MeshData GunBarrel() {
+    Model m;
+    m.AddAlongZ(Cylinder(6), {0, 0, 0.55f}, {0.07f, 0.07f, 1.1f});
+    m.AddAlongZ(Cylinder(6), {0, 0, 1.05f}, {0.1f, 0.1f, 0.1f}, Dark);  // flash hider
+    return m.Take();
+}
+
+MeshData CannonMount() {
+    Model m;
+    m.Add(Box(), {0, -0.08f, -0.1f}, {0.5f, 0.42f, 0.8f});                        // breech
+    m.AddAlongZ(Cylinder(8), {0, 0, 1.45f}, {0.22f, 0.22f, 2.3f});                // barrel sleeve
+    m.AddAlongZ(Cylinder(8), {0, 0, 2.55f}, {0.32f, 0.32f, 0.16f}, Dark);         // muzzle brake
+    m.AddAlongZ(Cylinder(8), {0, 0, 0.55f}, {0.34f, 0.34f, 0.3f}, Dark);          // recoil collar
+    return m.Take();
+}
+
+MeshData MissilePod() {
+    // Four short launch tubes in a frame, set back beside the sight so that they stay out of its view.
+    Model m;
+    for (float x : {-0.13f, 0.13f})
+        for (float y : {-0.13f, 0.13f}) {
+            m.AddAlongZ(Cylinder(8), {x, y, -0.4f}, {0.24f, 0.24f, 1.0f});
+            m.AddAlongZ(Cylinder(8), {x, y, 0.1f}, {0.18f, 0.18f, 0.03f}, Darker);
+        }
+    m.Add(Box(), {0, 0, -0.75f}, {0.56f, 0.56f, 0.16f}, Dark);  // frame
+    m.Add(Box(), {0, 0, -0.05f}, {0.56f, 0.56f, 0.16f}, Dark);
+    return m.Take();
+}
+
+// ---- projectiles (metres; the root is the projectile's point, the tip ahead along z) ----
+
+MeshData Tracer() { return LatheAlongZ({{-1.6f, 0.0f}, {-1.0f, 0.03f}, {0.35f, 0.05f}, {0.5f, 0.0f}}, 4); }
+
+MeshData Shell() { return LatheAlongZ({{-1.0f, 0.0f}, {-0.5f, 0.07f}, {0.35f, 0.11f}, {0.6f, 0.0f}}, 6); }
+
+MeshData Missile() {
+    Model m;
+    m.Add(LatheAlongZ({{-0.8f, 0.1f}, {0.85f, 0.1f}, {1.2f, 0.0f}}, 8), Vector3::zero(), Vector3::one());
+    for (int i = 0; i < 4; ++i)
+        m.AddTurned(Box(), Quaternion::AngleAxis(45.0f + 90.0f * static_cast<float>(i), Vector3::forward()) *
+                               Vector3{0, 0.17f, -0.62f},
+                    Quaternion::AngleAxis(45.0f + 90.0f * static_cast<float>(i), Vector3::forward()),
+                    {0.02f, 0.16f, 0.3f}, Dark);
+    return m.Take();
+}
+
+// ---- the bay's props and the developer scenes ----
+
+MeshData Rock() {
+    // A faceted lump: the sphere's corners pushed in and out by a fixed pattern, stretched to the unit box.
+    MeshData rock = Icosphere(1);
+    const auto bump = [](Vector3 p) {
+        return 1.0f + 0.22f * std::sin(p.x * 11.0f + 1.3f) * std::cos(p.z * 9.0f - 0.4f) + 0.12f * std::sin(p.y * 13.0f);
+    };
+    for (Vector3& p : rock.positions) p = p * bump(p.Normalized());
+    Vector3 lo = rock.BoundsMin(), hi = rock.BoundsMax();
+    for (Vector3& p : rock.positions)
+        for (int a = 0; a < 3; ++a) p[a] = (p[a] - lo[a]) / (hi[a] - lo[a]) - 0.5f;
+    MeshData flat;
+    for (std::size_t i = 0; i + 2 < rock.indices.size(); i += 3)
+        AddTriangle(flat, rock.positions[rock.indices[i]], rock.positions[rock.indices[i + 1]],
+                    rock.positions[rock.indices[i + 2]]);
+    return flat;
+}
+
+MeshData Marker() { return Lathe({{0.0f, -0.5f}, {0.5f, 0.0f}, {0.0f, 0.5f}}, 4); }
+
+MeshData DevGround() {
+    MeshData ground;
+    Append(ground, GridPlane(20, 20), {Vector3::zero(), Quaternion::identity(), {Scenes::Dev::GroundSize, 1,
+                                                                                  Scenes::Dev::GroundSize}});
+    return ground;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, MeshData>> BuildModels() {
+    std::vector<std::pair<std::string, MeshData>> models;
+    const auto add = [&models](const char* name, MeshData mesh) { models.emplace_back(name, std::move(mesh)); };
+    add("box", Box());
+    add("soldier_legs", SoldierLegs());
+    add("soldier_body", SoldierBody());
+    add("soldier_head", SoldierHead());
+    add("soldier_helmet", Dome(8, 3));
+    add("soldier_rifle", SoldierRifle());
+    add("tank_track", TankTrack());
+    add("tank_hull", TankHull());
+    add("tank_turret", TankTurret());
+    add("tank_barrel", TankBarrel());
+    add("truck_chassis", TruckChassis());
+    add("truck_cab", TruckCab());
+    add("truck_canvas", TruckCanvas());
+    add("truck_wheel", Wheel());
+    add("troopship_hull", TroopshipHull());
+    add("troopship_bridge", TroopshipBridge());
+    add("troopship_door", Box());
+    add("helicopter_cabin", HelicopterCabin());
+    add("helicopter_canopy", Icosphere(1));
+    add("helicopter_tail", HelicopterTail());
+    add("helicopter_fin", Fin());
+    add("helicopter_skids", HelicopterSkids());
+    add("rotor_blade", Box());
+    add("gun_pod", GunPod());
+    add("plane_fuselage", PlaneFuselage());
+    add("plane_cockpit", Icosphere(1));
+    add("plane_wing", Wing());
+    add("plane_fin", Fin());
+    add("transport_fuselage", TransportFuselage());
+    add("transport_wing", Wing());
+    add("transport_tail", Fin());
+    add("propeller_blades", PropellerBlades());
+    add("parachute_lines", ParachuteLines());
+    add("parachute_canopy", ParachuteCanopy());
+    add("turret_base", TurretBase());
+    add("turret_body", TurretBody());
+    add("machine_gun", MachineGun());
+    add("gun_barrel", GunBarrel());
+    add("cannon", CannonMount());
+    add("missile_pod", MissilePod());
+    add("tracer", Tracer());
+    add("shell", Shell());
+    add("missile", Missile());
+    add("rock", Rock());
+    add("marker", Marker());
+    add("plane", DevGround());
+    return models;
+}
+
+}  // namespace Quellfort::Content

@@ -1,0 +1,63 @@
+// The player's volume settings: defaults, a settings file, bad values, and live changes through the service.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioService.h"
+#include "engine/audio/AudioSettings.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Settings.h"
+
+namespace Engine {
+namespace {
+
+TEST(AudioSettings, DefaultsAreFullMasterAndEffectsSeventyMusicAndSound) {
+    Settings settings;
+    AudioSettings::Define(settings);
+    AudioSettings::Define(settings);  // again: harmless
+    const AudioLevels levels = AudioSettings::Read(settings);
+    EXPECT_FLOAT_EQ(levels.master, 1.0f);
+    EXPECT_FLOAT_EQ(levels.effects, 1.0f);
+    EXPECT_FLOAT_EQ(levels.music, 0.7f);
+    EXPECT_FALSE(levels.mute);
+}
+
+TEST(AudioSettings, AFileSetsTheLevelsAndOutOfRangeVolumesAreClampedWithAWarning) {
+    Settings settings;
+    AudioSettings::Define(settings);
+    settings.LoadText(R"({"audioMasterVolume": 80, "audioEffectsVolume": 150, "audioMusicVolume": -5,
+                          "audioMute": true})",
+                      "settings.json");
+    LogCapture log;
+    const AudioLevels levels = AudioSettings::Read(settings);
+    EXPECT_FLOAT_EQ(levels.master, 0.8f);
+    EXPECT_FLOAT_EQ(levels.effects, 1.0f);
+    EXPECT_FLOAT_EQ(levels.music, 0.0f);
+    EXPECT_TRUE(levels.mute);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "audioEffectsVolume is 150, outside 0..100"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "audioMusicVolume is -5"), 1);
+    // The wrong type is the settings file's error, named by its key.
+    EXPECT_THROW(settings.LoadText(R"({"audioMusicVolume": "loud"})", "settings.json"), SettingsError);
+}
+
+TEST(AudioSettings, ANewServiceStartsAtTheStoredLevelsAndChangesReachItLive) {
+    Settings& global = Settings::Global();
+    AudioSettings::Define(global);
+    global.SetInt(AudioSettings::MusicVolumeKey, 40);
+    AudioService audio;
+    RecordingAudioBackend& record = *audio.recording();
+    EXPECT_FLOAT_EQ(record.groupVolume(AudioGroup::Music), 0.4f);
+    EXPECT_FLOAT_EQ(record.groupVolume(AudioGroup::Effects), 1.0f);
+
+    AudioLevels levels = audio.levels();
+    levels.effects = 0.254f;
+    levels.mute = true;
+    AudioSettings::Change(global, levels, &audio);
+    EXPECT_EQ(global.GetInt(AudioSettings::EffectsVolumeKey), 25);
+    EXPECT_TRUE(global.GetBool(AudioSettings::MuteKey));
+    EXPECT_FLOAT_EQ(record.groupVolume(AudioGroup::Effects), 0.25f);
+    EXPECT_TRUE(record.masterMute());
+    global.ResetToDefaults();
+}
+
+}  // namespace
+}  // namespace Engine
