@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -109,6 +110,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = "cannot make a GL context (" + failures + ")";
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(window->_window, std::min(options.minimumWidth, options.width),
+                             std::min(options.minimumHeight, options.height));
     window->_info.videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     window->_info.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
