@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <map>
 #include <utility>
 
@@ -168,9 +169,30 @@ Buffer BattleLoop() {
     const Buffer kick = Kick();
     const Buffer snare = NoiseHit(5, Biquad::Kind::BandPass, 1800, 0.07f, 0.3f);
     const Buffer hat = NoiseHit(9, Biquad::Kind::HighPass, 7000, 0.02f, 0.1f);
+    // The middle layers (bass and drums) are made on a thread of their own while the pad, hats and arpeggio
+    // are laid here.
+    auto centreFuture = std::async(std::launch::async, [&] {
+        NoteCache bassNotes;
+        CentreLayer centre(static_cast<std::size_t>(Bars * bar));
+        const float bassSteps[8] = {0, 0, 12, 0, 0, 12, 0, 7};
+        for (int b = 0; b < Bars; ++b) {
+            const Chord& chord = chords[(b / 2) % 8];
+            const int at = b * bar;
+            for (int s = 0; s < 8; ++s) {
+                const float note = chord.root + bassSteps[s];
+                centre.Add(bassNotes.Get(1, note, [&] { return Pluck(bassWave, note, 0.12f, 1.0f); }),
+                           at + s * beat / 2, 0.2f);
+            }
+            for (int k = 0; k < 4; ++k) {
+                if (k % 2 == 0 || (b % 4 == 3 && k == 3)) centre.Add(kick, at + k * beat, 0.5f);
+                if (k % 2 == 1) centre.Add(snare, at + k * beat, 0.16f);
+            }
+            if (b % 4 == 3) centre.Add(kick, at + 3 * beat + beat / 2, 0.35f);
+        }
+        return centre;
+    });
     NoteCache cache;
     ChordCache pads;
-    CentreLayer centre(static_cast<std::size_t>(Bars * bar));
     for (int b = 0; b < Bars; ++b) {
         const Chord& chord = chords[(b / 2) % 8];
         const int at = b * bar;
@@ -179,17 +201,6 @@ Buffer BattleLoop() {
                 return cache.Get(0, note, [&] { return Note(padWave, note, 3.7f, 0.25f, 0.3f, 1.0f, 9); });
             }), at, 0.07f);
         }
-        const float bassSteps[8] = {0, 0, 12, 0, 0, 12, 0, 7};
-        for (int s = 0; s < 8; ++s) {
-            const float note = chord.root + bassSteps[s];
-            centre.Add(cache.Get(1, note, [&] { return Pluck(bassWave, note, 0.12f, 1.0f); }), at + s * beat / 2,
-                       0.2f);
-        }
-        for (int k = 0; k < 4; ++k) {
-            if (k % 2 == 0 || (b % 4 == 3 && k == 3)) centre.Add(kick, at + k * beat, 0.5f);
-            if (k % 2 == 1) centre.Add(snare, at + k * beat, 0.16f);
-        }
-        if (b % 4 == 3) centre.Add(kick, at + 3 * beat + beat / 2, 0.35f);
         for (int e = 0; e < 8; ++e) Place(loop, hat, at + e * beat / 2, e % 2 ? 0.05f : 0.08f, 0.35f);
         if (b >= 8) {  // second half: a sixteenth-note arpeggio over the chord
             for (int s = 0; s < 16; ++s) {
@@ -199,6 +210,7 @@ Buffer BattleLoop() {
             }
         }
     }
+    const CentreLayer centre = centreFuture.get();
     centre.MixInto(loop);
     NormalizePeak(loop, 0.8f);
     return loop;
