@@ -104,6 +104,7 @@ private:
     int _drawableWidth = 0;
     int _drawableHeight = 0;
     bool _quit = false;
+    void (*_finishAfterSwap)() = nullptr;  // glFinish, for off-screen surfaces
     std::unique_ptr<WindowEvents> _events;
 };
 
