@@ -128,6 +128,8 @@ ScreenshotResult TakeScreenshot(const ScreenshotRequest& request) {
     const std::vector<std::uint8_t> pixels = render.ReadPixels();
     result.gameSeconds = runtime.clock.time;
     result.state = session.Progress().state;
+    result.width = render.framebufferWidth();
+    result.height = render.framebufferHeight();
     result.written = Engine::WritePng(request.file, render.framebufferWidth(), render.framebufferHeight(), pixels,
                                       &result.error);
     return result;

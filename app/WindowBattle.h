@@ -50,6 +50,8 @@ struct ScreenshotResult {
     double gameSeconds = 0;  // of the drawn frame
     std::string state;       // the battle's state then
     std::string context;     // the window and GL context used
+    int width = 0;           // of the picture (a high-DPI drawable may be larger than asked for)
+    int height = 0;
 };
 
 // Plays the battle on the headless loop's fixed time step up to the moment, draws the last second with the real

@@ -186,13 +186,13 @@ int RunWindow(const Options& o, Quellfort::StageCategory category) {
     windowOptions.fullscreen = o.fullscreen;
     windowOptions.api = GlApiOf(o);
     std::string error;
+    const auto sound = Quellfort::App::OpenSoundOutput(o.mute);  // before the first scene is built
     auto window = Quellfort::App::OpenWindowWithContent(windowOptions, error);
     if (!window) {
         std::fprintf(stderr, "quellfort: cannot open the window: %s\n", error.c_str());
         return 1;
     }
     Engine::Log::Info(window->Describe());
-    const auto sound = Quellfort::App::OpenSoundOutput(o.mute);  // before the first scene is built
     ProgressLine line;
     try {
         Quellfort::App::BattleRunOptions run = BattleOptions(o, category, o.stageNum, line);
@@ -241,7 +241,7 @@ int RunScreenshot(const Options& o, Quellfort::StageCategory category) {
         Engine::Log::Info(r.context);
         std::printf("%s\n", request.file.string().c_str());
         std::fprintf(stderr, "quellfort: screenshot at %.2f s of game time (%s), %dx%d\n", r.gameSeconds,
-                     r.state.c_str(), o.screenshotWidth, o.screenshotHeight);
+                     r.state.c_str(), r.width, r.height);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quellfort: %s\n", e.what());

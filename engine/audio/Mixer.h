@@ -82,7 +82,7 @@ public:
 
     // Mixes `frames` stereo frames into `out` (interleaved left, right; overwritten).
     void Render(float* out, int frames);
-    // The same as 16-bit samples.
+    // The same as 16-bit samples (from one thread at a time: the device's; it reuses one float buffer).
     void RenderS16(std::int16_t* out, int frames);
 
     Stats stats() const;

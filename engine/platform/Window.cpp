@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -109,10 +110,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = "cannot make a GL context (" + failures + ")";
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(window->_window, std::min(options.minimumWidth, options.width),
+                             std::min(options.minimumHeight, options.height));
     window->_info.videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     window->_info.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     window->ReadContextInfo();
+    if (window->_info.videoDriver == "offscreen")
+        window->_finishAfterSwap = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     window->RefreshSizes();
     return window;
 }
@@ -181,7 +186,12 @@ bool Window::PumpEvents() {
     return !_quit;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(_window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(_window);
+    // An off-screen surface has no buffers to swap, so nothing ever waits for the frame: without a finish the
+    // driver queues frame after frame and keeps every buffer they used (about half a megabyte a frame).
+    if (_finishAfterSwap) _finishAfterSwap();
+}
 
 void Window::RequestSize(int width, int height) { SDL_SetWindowSize(_window, width, height); }
 

@@ -35,6 +35,8 @@ struct WindowOptions {
     std::string title = "Quellfort";
     int width = 1280;  // window points
     int height = 720;
+    int minimumWidth = 640;  // a person cannot shrink it below this (the HUD is laid out for landscape screens)
+    int minimumHeight = 360;
     bool fullscreen = false;  // the desktop's resolution
     bool hidden = false;      // never shown (screenshots)
     GlApi api = GlApi::Auto;
@@ -102,6 +104,7 @@ private:
     int _drawableWidth = 0;
     int _drawableHeight = 0;
     bool _quit = false;
+    void (*_finishAfterSwap)() = nullptr;  // glFinish, for off-screen surfaces
     std::unique_ptr<WindowEvents> _events;
 };
 

@@ -3,9 +3,10 @@
 // already sorted, the particles and debug lines as ready vertices, and the UI draw list. Everything is in world
 // space of our left-handed world except the camera's projection, which already maps to GL's clip space.
 //
-// Passes, in the order a device draws them: opaque items (Standard, Unlit, Terrain), the sky behind them, the
-// sea items, transparent items (back to front), particles (alpha, then additive), debug lines, world-space UI,
-// then screen UI at full resolution. The 3D passes may draw at `renderScale` of the window size.
+// Passes, in the order a device draws them: opaque items (Standard, Unlit, Terrain), the sea items and the sky
+// behind both (the sea after the sky when it is blended), transparent items (back to front), particles (alpha,
+// then additive), debug lines, world-space UI, then screen UI at full resolution. The 3D passes may draw at
+// `renderScale` of the window size.
 #include <cstdint>
 #include <vector>
 

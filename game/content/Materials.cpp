@@ -24,7 +24,7 @@ constexpr Color Track{0.18f, 0.17f, 0.16f, 1};
 constexpr Color TankGreen{0.36f, 0.42f, 0.24f, 1};
 constexpr Color Olive{0.42f, 0.44f, 0.26f, 1};
 constexpr Color CanvasTan{0.6f, 0.57f, 0.42f, 1};
-constexpr Color Tyre{0.1f, 0.1f, 0.1f, 1};
+constexpr Color Tyre{0.3f, 0.3f, 0.3f, 1};  // the hub's grey; the wheel's rubber is shaded darker
 constexpr Color ShipGrey{0.5f, 0.53f, 0.55f, 1};
 constexpr Color ShipDark{0.32f, 0.35f, 0.38f, 1};
 constexpr Color ShipSand{0.7f, 0.64f, 0.48f, 1};

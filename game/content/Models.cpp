@@ -18,10 +18,11 @@ namespace {
 
 constexpr float Pi = 3.14159265358979f;
 
-// Shades multiplied with a part's material colour, for details in one material.
+// Shades multiplied with a part's material colour, for details in one material (vertex colours cannot lighten:
+// the renderer stores them as bytes, so a detail lighter than its part is the material colour and the rest of the
+// part is shaded down).
 constexpr Color Dark{0.35f, 0.35f, 0.35f, 1};
 constexpr Color Darker{0.18f, 0.18f, 0.2f, 1};
-constexpr Color Light{1.15f, 1.15f, 1.15f, 1};
 constexpr Color WindowTint{0.12f, 0.16f, 0.2f, 1};
 
 // Builds one model from placed primitives.
@@ -166,8 +167,8 @@ MeshData TruckCanvas() {
 
 MeshData Wheel() {
     Model m;
-    m.AddAlongX(Cylinder(10), Vector3::zero(), {1, 1, 1});
-    m.AddAlongX(Cylinder(6), Vector3::zero(), {1.04f, 0.45f, 0.45f}, Light);  // hub
+    m.AddAlongX(Cylinder(10), Vector3::zero(), {1, 1, 1}, Dark);             // rubber
+    m.AddAlongX(Cylinder(6), Vector3::zero(), {1.04f, 0.45f, 0.45f});        // hub
     return m.Take();
 }
 
@@ -233,7 +234,7 @@ MeshData TransportFuselage() {
 MeshData PropellerBlades() {
     Model m;
     m.Add(Box(), Vector3::zero(), {1, 0.6f, 0.6f});
-    m.AddAlongZ(Cone(8), {0, 0, 0.3f}, {0.1f, 1.0f, 0.4f}, Light);  // spinner
+    m.AddAlongZ(Cone(8), {0, 0, 0.3f}, {0.1f, 1.0f, 0.4f});  // spinner
     return m.Take();
 }
 

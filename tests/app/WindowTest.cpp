@@ -190,7 +190,7 @@ TEST_F(WindowTest, AResizeKeepsTheHudInsideTheWindowAndTheRendererAtTheNewSize) 
     struct Size {
         int width, height;
     };
-    for (const Size size : {Size{800, 600}, Size{1600, 900}, Size{1900, 700}}) {
+    for (const Size size : {Size{800, 600}, Size{1600, 900}, Size{1900, 700}, Size{640, 360}}) {
         window->RequestSize(size.width, size.height);
         ASSERT_TRUE(FramesUntil(runtime, *window, [&] {
             return window->drawableWidth() == size.width && window->drawableHeight() == size.height;

@@ -331,8 +331,14 @@ void GlRenderDevice::DrawFrame(const FrameDrawData& frame, int width, int height
     if (frame.hasCamera) {
         UploadInstances(frame);
         DrawRuns(frame, frame.opaque, frame.opaqueRuns, 0, false);
-        DrawSky(frame);
-        DrawSea(frame);
+        // An opaque sea goes before the sky, so the sky fills only what neither land nor water covers.
+        if (_seaOpaque) {
+            DrawSea(frame);
+            DrawSky(frame);
+        } else {
+            DrawSky(frame);
+            DrawSea(frame);
+        }
         DrawRuns(frame, frame.transparent, frame.transparentRuns, _transparentBase, true);
         DrawParticles(frame);
         DrawLines(frame);

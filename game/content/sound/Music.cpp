@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <map>
 #include <utility>
 
@@ -119,6 +120,34 @@ private:
     std::map<int, Buffer> _chords;
 };
 
+// The layers in the middle of the stereo image (bass, kick, snare) are mixed in mono and spread to both sides
+// once at the end: half the additions.
+class CentreLayer {
+public:
+    explicit CentreLayer(std::size_t frames) : _mono(frames, 0.0f) {}
+    // Adds with wrap-around, as AddWrapped does for stereo.
+    void Add(const Buffer& note, int offset, float gain) {
+        const std::size_t frames = _mono.size();
+        std::size_t j = static_cast<std::size_t>(offset) % frames;
+        std::size_t i = 0;
+        while (i < note.size()) {
+            const std::size_t run = std::min(note.size() - i, frames - j);
+            for (std::size_t k = 0; k < run; ++k) _mono[j + k] += note[i + k] * gain;
+            i += run;
+            j = 0;
+        }
+    }
+    void MixInto(Buffer& stereoLoop) const {
+        for (std::size_t i = 0; i < _mono.size(); ++i) {
+            stereoLoop[2 * i] += _mono[i];
+            stereoLoop[2 * i + 1] += _mono[i];
+        }
+    }
+
+private:
+    Buffer _mono;
+};
+
 struct Chord {
     float root;                 // MIDI note of the bass
     std::array<float, 3> pad;   // the pad's three notes
@@ -140,25 +169,38 @@ Buffer BattleLoop() {
     const Buffer kick = Kick();
     const Buffer snare = NoiseHit(5, Biquad::Kind::BandPass, 1800, 0.07f, 0.3f);
     const Buffer hat = NoiseHit(9, Biquad::Kind::HighPass, 7000, 0.02f, 0.1f);
+    // The middle layers (bass and drums) are made on a thread of their own while the pad, hats and arpeggio
+    // are laid here.
+    auto centreFuture = std::async(std::launch::async, [&] {
+        NoteCache bassNotes;
+        CentreLayer centre(static_cast<std::size_t>(Bars * bar));
+        const float bassSteps[8] = {0, 0, 12, 0, 0, 12, 0, 7};
+        for (int b = 0; b < Bars; ++b) {
+            const Chord& chord = chords[(b / 2) % 8];
+            const int at = b * bar;
+            for (int s = 0; s < 8; ++s) {
+                const float note = chord.root + bassSteps[s];
+                centre.Add(bassNotes.Get(1, note, [&] { return Pluck(bassWave, note, 0.12f, 1.0f); }),
+                           at + s * beat / 2, 0.2f);
+            }
+            for (int k = 0; k < 4; ++k) {
+                if (k % 2 == 0 || (b % 4 == 3 && k == 3)) centre.Add(kick, at + k * beat, 0.5f);
+                if (k % 2 == 1) centre.Add(snare, at + k * beat, 0.16f);
+            }
+            if (b % 4 == 3) centre.Add(kick, at + 3 * beat + beat / 2, 0.35f);
+        }
+        return centre;
+    });
     NoteCache cache;
     ChordCache pads;
     for (int b = 0; b < Bars; ++b) {
         const Chord& chord = chords[(b / 2) % 8];
         const int at = b * bar;
-        AddWrappedStereo(loop, pads.Get((b / 2) % 8, chord.pad, 0.4f, [&](float note) -> const Buffer& {
-            return cache.Get(0, note, [&] { return Note(padWave, note, 3.6f, 0.25f, 0.3f, 1.0f, 9); });
-        }), at, 0.05f);
-        const float bassSteps[8] = {0, 0, 12, 0, 0, 12, 0, 7};
-        for (int s = 0; s < 8; ++s) {
-            const float note = chord.root + bassSteps[s];
-            Place(loop, cache.Get(1, note, [&] { return Pluck(bassWave, note, 0.12f, 1.0f); }), at + s * beat / 2,
-                  0.2f, 0);
+        if (b % 2 == 0) {  // one pad chord over each two bars
+            AddWrappedStereo(loop, pads.Get(b / 2 % 8, chord.pad, 0.4f, [&](float note) -> const Buffer& {
+                return cache.Get(0, note, [&] { return Note(padWave, note, 3.7f, 0.25f, 0.3f, 1.0f, 9); });
+            }), at, 0.07f);
         }
-        for (int k = 0; k < 4; ++k) {
-            if (k % 2 == 0 || (b % 4 == 3 && k == 3)) Place(loop, kick, at + k * beat, 0.5f, 0);
-            if (k % 2 == 1) Place(loop, snare, at + k * beat, 0.16f, 0.1f);
-        }
-        if (b % 4 == 3) Place(loop, kick, at + 3 * beat + beat / 2, 0.35f, 0);
         for (int e = 0; e < 8; ++e) Place(loop, hat, at + e * beat / 2, e % 2 ? 0.05f : 0.08f, 0.35f);
         if (b >= 8) {  // second half: a sixteenth-note arpeggio over the chord
             for (int s = 0; s < 16; ++s) {
@@ -168,6 +210,8 @@ Buffer BattleLoop() {
             }
         }
     }
+    const CentreLayer centre = centreFuture.get();
+    centre.MixInto(loop);
     NormalizePeak(loop, 0.8f);
     return loop;
 }
@@ -184,6 +228,7 @@ Buffer MenuLoop() {
     const Wavetable& bellWave = Wavetable::Get(Wavetable::Shape::SoftSquare, 3);
     NoteCache cache;
     ChordCache pads;
+    CentreLayer centre(static_cast<std::size_t>(Bars * bar));
     for (int b = 0; b < Bars; ++b) {
         const Chord& chord = chords[b % 4];
         const int at = b * bar;
@@ -192,8 +237,8 @@ Buffer MenuLoop() {
         }), at, 0.07f);
         for (int h = 0; h < 2; ++h) {
             const float note = chord.root + (h ? 7 : 0);
-            Place(loop, cache.Get(1, note, [&] { return Note(bassWave, note, 1.0f, 0.02f, 0.2f, 1.0f); }),
-                  at + h * 2 * beat, 0.14f, 0);
+            centre.Add(cache.Get(1, note, [&] { return Note(bassWave, note, 1.0f, 0.02f, 0.2f, 1.0f); }),
+                       at + h * 2 * beat, 0.14f);
         }
         // Bells: an up-and-down figure, sparser in the first half.
         const int steps = b < 8 ? 4 : 8;
@@ -204,6 +249,7 @@ Buffer MenuLoop() {
                   0.14f, s % 2 ? 0.45f : -0.45f);
         }
     }
+    centre.MixInto(loop);
     NormalizePeak(loop, 0.8f);
     return loop;
 }

@@ -44,7 +44,10 @@ std::vector<BankClip> BuildSoundBank() {
     auto menuMusic = std::async(std::launch::async, [] { return Stereo(Music::MenuLoop(), 0.6f); });
     std::vector<BankClip> bank;
     // The player's guns fire many times a second: kept well below the enemies' big sounds.
-    bank.push_back(One("player_gun_shot", Mono(Effects::MachineGunShot(), 0.5f)));
+    BankClip gun;
+    gun.name = "player_gun_shot";
+    for (std::uint32_t seed : {11u, 12u, 13u}) gun.variants.push_back(Mono(Effects::MachineGunShot(seed), 0.5f));
+    bank.push_back(std::move(gun));
     bank.push_back(One("cannon_shot", Mono(Effects::CannonShot(), 0.8f)));
     bank.push_back(One("enemy_soldier_gun_shot", Mono(Effects::SoldierRifleBurst(), 0.75f)));
     bank.push_back(One("enemy_helicopter_gun_shot", Mono(Effects::AircraftGunVolley(), 0.75f)));

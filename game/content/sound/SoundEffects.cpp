@@ -108,12 +108,14 @@ void AddBell(Buffer& out, int start, float midi, float decay, float gain) {
 
 }  // namespace
 
-Buffer MachineGunShot() {
+Buffer MachineGunShot(std::uint32_t seed) {
     Buffer out(Frames(0.18), 0.0f);
-    Noise noise(11);
-    AddFilteredNoise(out, 0, noise, Biquad::Kind::BandPass, 2600, 2600, 1, 0.8f, 0.002f, 0.018f, 3.0f);
-    AddFilteredNoise(out, 0, noise, Biquad::Kind::LowPass, 1800, 500, 0.08f, 0.8f, 0.002f, 0.05f, 1.6f);
-    AddThump(out, 0, 160, 55, 0.06f, 0.002f, 0.035f, 0.45f);
+    Noise noise(seed);
+    // A long burst of identical rounds tires the ear: each variant sits a few per cent higher or lower.
+    const float tune = 0.94f + 0.12f * noise.Uniform01();
+    AddFilteredNoise(out, 0, noise, Biquad::Kind::BandPass, 2600 * tune, 2600 * tune, 1, 0.8f, 0.002f, 0.018f, 3.0f);
+    AddFilteredNoise(out, 0, noise, Biquad::Kind::LowPass, 1800 * tune, 500, 0.08f, 0.8f, 0.002f, 0.05f, 1.6f);
+    AddThump(out, 0, 160 * tune, 55, 0.06f, 0.002f, 0.035f, 0.45f);
     return Finish(std::move(out), 0.9f);
 }
 

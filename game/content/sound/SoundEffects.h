@@ -7,7 +7,7 @@
 
 namespace Quellfort::Content::Effects {
 
-Synth::Buffer MachineGunShot();      // the player's machine gun, one round
+Synth::Buffer MachineGunShot(std::uint32_t seed);  // the player's machine gun, one round (seeds vary it a little)
 Synth::Buffer CannonShot();          // the player's cannon and the enemy tanks' guns
 Synth::Buffer SoldierRifleBurst();   // an enemy soldier's burst of five
 Synth::Buffer AircraftGunVolley();   // helicopter and plane guns, four heavy rounds

@@ -6,6 +6,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Settings.h"
+#include "tests/engine/platform/TempFolder.h"
 
 namespace Engine {
 namespace {
@@ -57,6 +58,24 @@ TEST(AudioSettings, ANewServiceStartsAtTheStoredLevelsAndChangesReachItLive) {
     EXPECT_FLOAT_EQ(record.groupVolume(AudioGroup::Effects), 0.25f);
     EXPECT_TRUE(record.masterMute());
     global.ResetToDefaults();
+}
+
+TEST(AudioSettings, ChangedLevelsSurviveTheSettingsFile) {
+    Testing::TempFolder temp;
+    Settings settings;
+    AudioSettings::Define(settings);
+    AudioLevels levels;
+    levels.master = 0.6f;
+    levels.music = 0.0f;
+    AudioSettings::Change(settings, levels, nullptr);
+    ASSERT_TRUE(settings.SaveFile(temp / "settings.json"));
+
+    Settings restarted;
+    AudioSettings::Define(restarted);
+    restarted.LoadFile(temp / "settings.json");
+    EXPECT_EQ(AudioSettings::Read(restarted), AudioSettings::Read(settings));
+    EXPECT_FLOAT_EQ(AudioSettings::Read(restarted).master, 0.6f);
+    EXPECT_FLOAT_EQ(AudioSettings::Read(restarted).music, 0.0f);
 }
 
 }  // namespace
