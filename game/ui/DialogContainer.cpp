@@ -46,7 +46,10 @@ void DialogContainer::OnDestroy() {
 void DialogContainer::Update() {
     auto* input = Engine::Runtime::Current().GetService<Engine::InputService>();
     if (!input || !input->GetKeyDown(Engine::Key::Escape)) return;
-    if (Dialog* front = CurrentActiveDialog()) front->OnBackKey();
+    if (Dialog* front = CurrentActiveDialog())
+        front->OnBackKey();
+    else if (ModalDialogs().empty() && backKeyWithoutDialog)
+        backKeyWithoutDialog();
 }
 
 Dialog* DialogContainer::CurrentActiveDialog() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The scene's window layer: keeps the order of open non-modal dialogs (the last one is the front, "current
 // active" dialog), puts modal dialogs on a layer of their own above a blocking cover, creates dialogs from
-// templates on demand (once per type or per name), and closes the front non-modal dialog on the back key.
+// templates on demand (once per type or per name), and gives the back key to the front non-modal dialog (or,
+// with none open, to whoever set backKeyWithoutDialog).
 // One per scene; it publishes itself as Instance() while it lives.
 #include <functional>
 #include <map>
@@ -23,6 +24,9 @@ class DialogContainer : public Engine::Component {
 public:
     // The scene's container; null when there is none (or it failed its check at creation).
     static DialogContainer* Instance();
+
+    // What the back key does when no dialog is open (the battle's HUD opens its pause dialog); nothing if unset.
+    std::function<void()> backKeyWithoutDialog;
 
     // Set by the scene; the container checks them at creation, in this order.
     Engine::Weak<Engine::GameObject> cover;               // shown while any modal dialog is open

@@ -7,6 +7,7 @@
 #include "game/progression/GameManager.h"
 #include "game/progression/GamePlayService.h"
 #include "game/ui/Dialog.h"
+#include "game/ui/DialogContainer.h"
 #include "game/ui/hud/AmmoView.h"
 #include "game/ui/hud/CommonCoolDownImageView.h"
 #include "game/ui/hud/MissileLaunchButtonView.h"
@@ -16,6 +17,14 @@ namespace Quellfort {
 
 void GameView::Start() {
     if (reloadingView) reloadingView->gameObject().SetActive(false);
+    // The back key in a running battle pauses it, as the pause button does.
+    if (auto* container = Kiv::Common::DialogContainer::Instance()) {
+        Engine::Weak<GameView> self(this);
+        container->backKeyWithoutDialog = [self] {
+            GameView* view = self.Get();
+            if (view && GameManager::Instance().GamePlayService().IsPlaying) view->OnGamePauseButtonClick();
+        };
+    }
 }
 
 void GameView::Update() {

@@ -208,6 +208,19 @@ TEST_F(PauseDialogTest, StopsGameTimeWhileOpenAndRestoresTheScaleItFound) {
     Engine::Time::SetTimeScale(1);
 }
 
+TEST_F(PauseDialogTest, TheBackKeyPausesARunningBattleAndResumesIt) {
+    input.PressKey(Engine::Key::Escape);
+    EXPECT_FALSE(PauseDialog().activeSelf());  // no battle running: nothing to pause
+    play().IsPlaying = true;
+    input.PressKey(Engine::Key::Escape);
+    EXPECT_TRUE(PauseDialog().activeSelf());
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0);
+    input.PressKey(Engine::Key::Escape);
+    EXPECT_FALSE(PauseDialog().activeSelf());
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1);
+    play().IsPlaying = false;
+}
+
 TEST_F(PauseDialogTest, LosingWindowFocusPausesOnlyARunningBattle) {
     input.input().FocusLost();
     world.Frame();
