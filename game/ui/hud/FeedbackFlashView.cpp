@@ -69,7 +69,8 @@ void FeedbackFlashView::UpdateVignette() {
     Engine::CanvasGroup* group = vignetteCanvasGroup.Get();
     const Health* health = _health.Get();
     if (!group || !health) return;
-    if (!health->IsCritical()) {
+    // A health with no total yet (the position before its first reset) is not hurt, though its ratio reads 0.
+    if (!health->IsCritical() || health->TotalHp() <= 0) {
         group->gameObject().SetActive(false);
         return;
     }

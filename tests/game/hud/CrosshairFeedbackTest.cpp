@@ -97,6 +97,13 @@ TEST_F(FeedbackFlashTest, TheLaterOfDamageAndHealingInOneFrameIsShown) {
     EXPECT_FLOAT_EQ(flashGroup().alpha, 0.7f);
 }
 
+// Before the position's first reset its health has no total: the battle's first frame showed a full red vignette.
+TEST_F(FeedbackFlashTest, AHealthWithoutATotalShowsNoVignette) {
+    health.Init(0);
+    world.Frame();
+    EXPECT_FALSE(vignette().gameObject().activeSelf());
+}
+
 TEST_F(FeedbackFlashTest, VignetteGrowsBelowThirtyPercentAndPulsesOnlyWhilePlaying) {
     health.SetHp(310);
     world.Frame();
