@@ -5,6 +5,8 @@
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputService.h"
 #include "engine/platform/Settings.h"
 
 namespace Engine {
@@ -51,7 +53,16 @@ void AudioService::SetMasterVolume(float volume) {
 
 void AudioService::SetMasterMute(bool mute) {
     _levels.mute = mute;
-    _backend->SetMasterMute(mute);
+    _backend->SetMasterMute(mute || _silencedByFocus);
+}
+
+void AudioService::OnUpdate(float /*deltaTime*/) {
+    Runtime* runtime = Runtime::TryCurrent();
+    const InputService* input = runtime ? runtime->GetService<InputService>() : nullptr;
+    const bool silenced = input && !input->hasFocus();
+    if (silenced == _silencedByFocus) return;
+    _silencedByFocus = silenced;
+    _backend->SetMasterMute(_levels.mute || silenced);
 }
 
 void AudioService::SetGroupVolume(AudioGroup group, float volume) {

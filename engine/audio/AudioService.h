@@ -50,6 +50,11 @@ public:
     // Master, effects and music volumes and mute at once; reaches what plays at once.
     void SetLevels(const AudioLevels& levels);
 
+    // While the window is out of focus (the runtime's input says so) the output is silent, on top of the
+    // player's mute; it sounds again once the focus is back, whatever the game's pause does.
+    bool silencedByFocus() const { return _silencedByFocus; }
+    void OnUpdate(float deltaTime) override;
+
     // A fire-and-forget sound on a free channel; `pan` from -1 (left) to +1 (right).
     void PlayOneShot(const AudioClip& clip, float volume, float pan = 0);
 
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<IAudioBackend> _backend;
     RecordingAudioBackend* _recording = nullptr;
     AudioLevels _levels{1.0f, 1.0f, 1.0f, false};
+    bool _silencedByFocus = false;
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/input/InputService.h"
 #include "tests/engine/audio/AudioFixture.h"
 
 namespace Engine::Testing {
@@ -27,6 +28,27 @@ TEST_F(AudioFixture, ServiceClampsRecordsMasterStateAndSkipsClipsWithoutName) {
     for (const AudioRecord& r : record.entries()) {
         EXPECT_EQ(r.frame, 3);
         EXPECT_NEAR(r.gameTime, 0.3, 1e-6);
+    }
+}
+
+// Losing the window's focus silences the output on top of the player's mute; the focus back restores what the
+// player chose, muted or not.
+TEST_F(AudioFixture, LosingFocusSilencesTheOutputUntilTheFocusIsBack) {
+    InputService& input = world.runtime().AddService<InputService>();
+    for (bool playerMute : {false, true}) {
+        SCOPED_TRACE(playerMute);
+        audio.SetMasterMute(playerMute);
+        input.FocusLost();
+        world.Frame();
+        EXPECT_TRUE(audio.silencedByFocus());
+        EXPECT_TRUE(record.masterMute());
+        EXPECT_EQ(audio.masterMute(), playerMute);
+        audio.SetMasterMute(playerMute);  // the player's own switch cannot unmute an unfocused window
+        EXPECT_TRUE(record.masterMute());
+        input.FocusGained();
+        world.Frame();
+        EXPECT_FALSE(audio.silencedByFocus());
+        EXPECT_EQ(record.masterMute(), playerMute);
     }
 }
 
