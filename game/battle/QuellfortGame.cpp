@@ -18,7 +18,6 @@
 #include "game/ui/DialogContainer.h"
 #include "game/ui/GameOverDialog.h"
 #include "game/ui/GameOverWaitingDialog.h"
-#include "game/ui/hud/GameView.h"
 
 namespace Quellfort {
 
@@ -51,7 +50,7 @@ void QuellfortGame::Awake() {
 
 void QuellfortGame::Start() {
     if (Player* player = Player::Instance())
-        player->Init(gameView.Get());
+        player->Init(playerHud ? playerHud() : nullptr);
     else
         Engine::Log::Error("QuellfortGame: the battle scene has no Player; no battle can start");
     StartRoutine(GameRoutine());

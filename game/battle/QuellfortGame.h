@@ -6,6 +6,7 @@
 // a battle's start and its win), which the scene builder wires to the HUD and the sound; the driver names
 // neither.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -19,8 +20,8 @@
 
 namespace Quellfort {
 
-class GameView;
 class GameOverDialog;
+class IPlayerHud;
 class GameOverWaitingDialog;
 
 class QuellfortGame : public Engine::Component {
@@ -31,7 +32,8 @@ public:
     // Set by the scene builder.
     Engine::Transform* bulletParent = nullptr;  // parent of every projectile; emptied when a battle starts
     Engine::Transform* effectParent = nullptr;  // parent of hit and explosion effects; emptied when a battle starts
-    Engine::Weak<GameView> gameView;            // the HUD root, handed to the player when the scene starts
+    // The HUD the player reports to, handed to it when the scene starts (the scene builder gives the HUD root).
+    std::function<IPlayerHud*()> playerHud;
     Engine::Transform* sea = nullptr;           // the sea surface; its world height is the sea level
     Engine::TemplateOf<GameOverDialog> gameOverDialogPrefab;
     Engine::TemplateOf<GameOverWaitingDialog> gameOverWaitingDialogPrefab;

@@ -220,7 +220,8 @@ void BuildDriver(Engine::Transform& root, GameView& gameView, Engine::Transform&
     QuellfortGame& game = object.AddComponent<QuellfortGame>();
     game.bulletParent = &bullets;
     game.effectParent = &effects;
-    game.gameView = &gameView;
+    Engine::Weak<GameView> hud(&gameView);
+    game.playerHud = [hud]() -> IPlayerHud* { return hud.Get(); };
     game.sea = &sea;
     game.gameOverDialogPrefab = GameOverDialogTemplate();
     game.gameOverWaitingDialogPrefab = GameOverWaitingDialogTemplate();

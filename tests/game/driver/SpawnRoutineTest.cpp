@@ -13,6 +13,7 @@
 #include "game/ui/hud/AttentionView.h"
 #include "game/ui/hud/DamageNumberContainerView.h"
 #include "game/ui/hud/GameView.h"
+#include "game/ui/hud/GameView.h"
 #include "tests/game/driver/BattleWorld.h"
 
 namespace Quellfort::Testing {
@@ -33,7 +34,8 @@ protected:
     std::vector<EnemyType> FirstOfSpawnList(int count) {
         return {game().SpawnList().begin(), game().SpawnList().begin() + count};
     }
-    bool TroopshipWarningShown() { return game().gameView->attentionView->warnTroopship->activeSelf(); }
+    GameView& Hud() { return *world->runtime().FindObjectOfType<GameView>(); }
+    bool TroopshipWarningShown() { return Hud().attentionView->warnTroopship->activeSelf(); }
 };
 
 TEST(SpawnList, HoldsEveryCarrierAndAircraftOfTheStageKindByKind) {
@@ -105,7 +107,7 @@ TEST_F(SpawnRoutine, StartGameClearsEnemiesProjectilesEffectsDamageNumbersAndThe
     world->Create("stray effect", game().effectParent);
     BattleEvents::Instance()->DamageDealt({0, 0, 20}, 25);
     BattleEvents::Instance()->DamageDealt({0, 0, 20}, 0);  // nothing for no damage
-    Engine::Transform& numbers = game().gameView->damageNumberContainerView->transform();
+    Engine::Transform& numbers = Hud().damageNumberContainerView->transform();
     EXPECT_EQ(numbers.childCount(), 1);
     Kiv::Common::Prompt& prompt = *Kiv::Common::TopUIManager::Instance()->prompt;
     prompt.ShowNormal("测试");
