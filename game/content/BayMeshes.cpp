@@ -82,9 +82,59 @@ std::vector<float> SeaLines(float low, float high, int cells) {
     return lines;
 }
 
+// How far above the sea level the land must stand for the sea under it to be left out: above the highest crest
+// of the vertex waves (0.64 m), with room to spare.
+constexpr float LandAboveWaves = 1.0f;
+
+// Whether the terrain mesh stands above the waves over the whole of the world rectangle: the mesh is linear
+// between the points of its grid, so it is enough that every grid point of the terrain cells the rectangle
+// touches is high enough. Outside the terrain's grid there is no land.
+bool WhollyUnderLand(float x0, float x1, float z0, float z1) {
+    using Scenes::BayLayout;
+    if (x0 < BayTerrain::MinX || x1 > BayTerrain::MaxX || z0 < BayTerrain::MinZ || z1 > BayTerrain::MaxZ)
+        return false;
+    const auto first = [](float v, float min) { return static_cast<int>(std::floor((v - min) / BayTerrain::CellSize)); };
+    const auto last = [](float v, float min) { return static_cast<int>(std::ceil((v - min) / BayTerrain::CellSize)); };
+    for (int j = first(z0, BayTerrain::MinZ); j <= last(z1, BayTerrain::MinZ); ++j)
+        for (int i = first(x0, BayTerrain::MinX); i <= last(x1, BayTerrain::MinX); ++i) {
+            const float x = BayTerrain::MinX + static_cast<float>(i) * BayTerrain::CellSize;
+            const float z = BayTerrain::MinZ + static_cast<float>(j) * BayTerrain::CellSize;
+            if (BayTerrain::Height(x, z) <= BayLayout::SeaLevel + LandAboveWaves) return false;
+        }
+    return true;
+}
+
+// The grid with the cells that lie wholly under land left out, and the points only they used: nobody sees them
+// (the land is drawn first and hides them), yet each costs the renderer its vertex waves every frame.
+Engine::MeshData WithoutCellsUnderLand(const Engine::MeshData& grid, const std::vector<float>& xs,
+                                       const std::vector<float>& zs) {
+    using Scenes::BayLayout;
+    const float depth = BayLayout::SeaReach - BayLayout::SeaSouthEdge;
+    const auto worldX = [&](std::size_t i) { return (xs[i] - 0.5f) * BayLayout::SeaWidth; };
+    const auto worldZ = [&](std::size_t j) { return BayLayout::SeaSouthEdge + zs[j] * depth; };
+    Engine::MeshData kept;
+    std::vector<std::uint32_t> renumbered(grid.positions.size(), UINT32_MAX);
+    const auto keep = [&](std::uint32_t index) {
+        if (renumbered[index] == UINT32_MAX) {
+            renumbered[index] = static_cast<std::uint32_t>(kept.positions.size());
+            kept.positions.push_back(grid.positions[index]);
+            kept.normals.push_back(grid.normals[index]);
+        }
+        kept.indices.push_back(renumbered[index]);
+    };
+    const std::size_t cellsX = xs.size() - 1;
+    for (std::size_t j = 0; j + 1 < zs.size(); ++j)
+        for (std::size_t i = 0; i < cellsX; ++i) {
+            if (WhollyUnderLand(worldX(i), worldX(i + 1), worldZ(j), worldZ(j + 1))) continue;
+            const std::size_t cell = (j * cellsX + i) * 6;  // GridPlane's two triangles per cell, row by row
+            for (std::size_t k = 0; k < 6; ++k) keep(grid.indices[cell + k]);
+        }
+    return kept;
+}
+
 // The sea surface: a grid over the unit square (the scene scales it over the whole sea) and a skirt beyond,
 // whose cells are a few metres across where the player looks at the water and coarser far out, for the
-// renderer's vertex waves.
+// renderer's vertex waves; the cells that lie wholly under land are left out.
 Engine::MeshData SeaGrid() {
     using Scenes::BayLayout;
     const std::vector<float> xs = SeaLines(-BayLayout::SeaWidth / 2, BayLayout::SeaWidth / 2, SeaCellsX);
@@ -94,7 +144,7 @@ Engine::MeshData SeaGrid() {
     for (std::size_t j = 0; j < zs.size(); ++j)
         for (std::size_t i = 0; i < xs.size(); ++i)
             grid.positions[j * xs.size() + i] = {xs[i] - 0.5f, 0, zs[j] - 0.5f};
-    return grid;
+    return WithoutCellsUnderLand(grid, xs, zs);
 }
 
 }  // namespace
