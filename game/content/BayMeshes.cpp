@@ -52,12 +52,20 @@ Engine::MeshData TerrainPiece(const BayTerrain::Mesh& piece) {
 // Fractions of the sea's extent that the surface reaches beyond each of its edges.
 constexpr float SeaSkirt[] = {0.6f, 2.5f};
 
+// The wanted size of the sea's cells across one axis, `w` metres from the position: finest out to `fine`
+// metres, ten times coarser from `coarse` metres on.
+float WantedSeaCell(float w, float fine, float coarse) { return 2.5f + 22.5f * Smoothstep(fine, coarse, std::fabs(w)); }
+
+// East to west the player looks out on water on both sides; to the south the land begins a few metres behind
+// the position and the water beyond the mountains is out of sight, so rows there need not be fine.
+float WantedSeaCellX(float x) { return WantedSeaCell(x, 90, 450); }
+float WantedSeaCellZ(float z) { return z >= 0 ? WantedSeaCell(z, 90, 450) : WantedSeaCell(z, 20, 150); }
+
 // Where the grid lines of one axis of the sea lie, as fractions of the sea's extent from `low` to `high`
-// metres: `cells` cells whose size grows from the finest around the position (the origin) to four to five
-// times that at the far edges. Cells are sized in proportion to the wanted size, by spacing the lines evenly in
+// metres: `cells` cells whose size grows from the finest around the position (the origin) to ten times that
+// far out, as `wanted` has it. Cells are sized in proportion to the wanted size, by spacing the lines evenly in
 // the integral of 1 / size.
-std::vector<float> SeaLines(float low, float high, int cells) {
-    const auto wanted = [](float w) { return 2.5f + 22.5f * Smoothstep(90.0f, 450.0f, std::fabs(w)); };
+std::vector<float> SeaLines(float low, float high, int cells, float (*wanted)(float)) {
     constexpr int Steps = 4096;
     std::vector<float> cumulative(Steps + 1, 0.0f);
     const float step = (high - low) / Steps;
@@ -137,8 +145,8 @@ Engine::MeshData WithoutCellsUnderLand(const Engine::MeshData& grid, const std::
 // renderer's vertex waves; the cells that lie wholly under land are left out.
 Engine::MeshData SeaGrid() {
     using Scenes::BayLayout;
-    const std::vector<float> xs = SeaLines(-BayLayout::SeaWidth / 2, BayLayout::SeaWidth / 2, SeaCellsX);
-    const std::vector<float> zs = SeaLines(BayLayout::SeaSouthEdge, BayLayout::SeaReach, SeaCellsZ);
+    const std::vector<float> xs = SeaLines(-BayLayout::SeaWidth / 2, BayLayout::SeaWidth / 2, SeaCellsX, WantedSeaCellX);
+    const std::vector<float> zs = SeaLines(BayLayout::SeaSouthEdge, BayLayout::SeaReach, SeaCellsZ, WantedSeaCellZ);
     const int skirt = 2 * static_cast<int>(std::size(SeaSkirt));
     Engine::MeshData grid = GridPlane(SeaCellsX + skirt, SeaCellsZ + skirt);
     for (std::size_t j = 0; j < zs.size(); ++j)

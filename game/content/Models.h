@@ -26,6 +26,6 @@ inline constexpr Engine::Color PaleRock{1.55f, 1.5f, 1.4f, 1};
 
 // Cells of the sea grid along x and z within the unit square.
 inline constexpr int SeaCellsX = 160;
-inline constexpr int SeaCellsZ = 130;
+inline constexpr int SeaCellsZ = 100;
 
 }  // namespace Quellfort::Content
