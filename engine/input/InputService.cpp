@@ -50,6 +50,7 @@ void InputService::UnbindKey(Key key) {
 // ---- the frame's input phase ----
 
 void InputService::OnInput() {
+    if (_frameHook) _frameHook(_queue, _virtual.QueuedChanges());
     BeginFrame();
     VirtualInput::ImmediateScope immediate(_virtual);
     auto queue = std::move(_queue);

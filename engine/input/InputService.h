@@ -10,6 +10,7 @@
 //   input.KeyDown(Key::Space);      // queued
 //   runtime.Frame(dt);              // now GetKeyDown(Key::Space) and virtualInput().GetButtonDown("Fire")
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,7 +68,8 @@ public:
 
     void OnInput() override;
 
-private:
+    // ---- recording ----
+    // An injected event as it waits for the next input phase.
     enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, FocusLost, FocusGained };
     struct Queued {
         Kind kind;
@@ -75,6 +77,13 @@ private:
         Vector2 position;
         Key key = Key::Escape;
     };
+    // Called at the start of every input phase, before anything applies, with the events injected since the
+    // last one and the virtual-button changes queued since then; it may change both. A recorder copies them, a
+    // replay puts recorded ones in their place (engine/input/InputRecording.h). One hook at a time; empty for none.
+    using FrameHook = std::function<void(std::vector<Queued>& events, std::vector<VirtualInput::Change>& changes)>;
+    void SetFrameHook(FrameHook hook) { _frameHook = std::move(hook); }
+
+private:
     struct KeyState {
         bool held = false;
         bool down = false;
@@ -101,6 +110,7 @@ private:
     VirtualInput _virtual;
     bool _hasFocus = true;
     bool _focusLostThisFrame = false;
+    FrameHook _frameHook;
 };
 
 }  // namespace Engine

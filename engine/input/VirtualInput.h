@@ -50,16 +50,20 @@ public:
     // Starts a frame's input phase: forgets last frame's transitions, then applies the queued changes.
     void BeginFrame();
 
+    // A change made outside an input phase, waiting for the next one; the queue is open to the input service's
+    // frame hook, which records or replays it.
+    struct Change {
+        std::string name;
+        SourceId source;
+        bool press;
+    };
+    std::vector<Change>& QueuedChanges() { return _queued; }
+
 private:
     struct Button {
         std::vector<SourceId> holders;
         bool down = false;
         bool up = false;
-    };
-    struct Change {
-        std::string name;
-        SourceId source;
-        bool press;
     };
 
     void Submit(std::string_view name, SourceId source, bool press);
