@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 namespace Engine {
 
@@ -44,6 +45,8 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetCo
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     _controller = std::move(controller);
+    _parts.clear();
+    _partsBound = false;
     ResetToDefault();
 }
 
@@ -204,7 +207,78 @@ void Animator::Update() {
     const float frame = _updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime()
                                                                         : Time::DeltaTime();
     Step(frame * _speed);
+    ApplyPose();
     RaiseNotices();
+}
+
+// ---- poses ----
+
+namespace {
+
+GameObject* FindDescendant(const Transform& parent, const std::string& name) {
+    for (int i = 0; i < parent.childCount(); ++i) {
+        Transform& child = parent.GetChild(i);
+        if (child.gameObject().name() == name) return &child.gameObject();
+        if (GameObject* deeper = FindDescendant(child, name)) return deeper;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Animator::BindParts() {
+    _partsBound = true;
+    _parts.clear();
+    for (const std::string& name : _controller->clipParts()) {
+        GameObject* part = FindDescendant(transform(), name);
+        if (!part) {
+            if (FirstWarning("part", name))
+                Log::Warning(Log::Format(Describe(), ": no part \"", name, "\" to animate"));
+            _parts.push_back({});
+            continue;
+        }
+        _parts.push_back({Weak<GameObject>(part), part->transform().localPosition(),
+                          part->transform().localRotation()});
+    }
+}
+
+float Animator::ClipTime(const Playing& playing) const {
+    const AnimatorState& state = StateAt(playing.state);
+    const float length = state.clip->length();
+    if (!state.loop) return std::clamp(playing.time, 0.0f, 1.0f) * length;
+    return (playing.time - std::floor(playing.time)) * length;
+}
+
+void Animator::SamplePart(const Playing& playing, std::size_t part, Vector3& position, Quaternion& rotation) const {
+    const PartBinding& binding = _parts[part];
+    position = binding.restPosition;
+    rotation = binding.restRotation;
+    const AnimatorState& state = StateAt(playing.state);
+    if (!state.clip || part >= state.partCurves.size() || state.partCurves[part] < 0) return;
+    const PartPose pose = state.clip->Sample(state.partCurves[part], ClipTime(playing));
+    if (pose.position) position = *pose.position;
+    if (pose.rotation) rotation = *pose.rotation;
+}
+
+void Animator::ApplyPose() {
+    if (!_controller || _current.state < 0 || _controller->clipParts().empty()) return;
+    if (!_partsBound) BindParts();
+    const float progress = transitionProgress();
+    for (std::size_t i = 0; i < _parts.size(); ++i) {
+        GameObject* part = _parts[i].object.Get();
+        if (!part) continue;
+        Vector3 position;
+        Quaternion rotation;
+        SamplePart(_current, i, position, rotation);
+        if (IsInTransition()) {
+            Vector3 nextPosition;
+            Quaternion nextRotation;
+            SamplePart(_next, i, nextPosition, nextRotation);
+            position = Vector3::LerpUnclamped(position, nextPosition, progress);
+            rotation = Quaternion::Lerp(rotation, nextRotation, progress);
+        }
+        part->transform().SetLocalPositionAndRotation(position, rotation);
+    }
 }
 
 void Animator::Step(float deltaTime) {

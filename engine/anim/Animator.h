@@ -18,6 +18,13 @@
 // is a point in every play (exit 0.5 may fire at 0.5, 1.5, 2.5, ... and only in the Update that passes it);
 // an exit time of 1 or more is passed once.
 //
+// Poses: when the controller's states have clips (AnimationClip.h), each Update ends by writing the pose of the
+// playing state into the local position and rotation of the parts the clips name, the descendants of the
+// animator's object found by name (depth first) when it first poses. During a crossfade the two states' poses
+// blend by their weights. A looping state plays its clip again and again, a non-looping one holds its last
+// frame. What a part's clip does not key (and every part, in a state without a clip) takes the rest placement
+// the part had when it was bound. A part name no descendant has is a warning, once per controller.
+//
 // Unknown parameter or state names are logged as a warning once per controller and name and otherwise
 // ignored (getters return false, 0 or 0.0). A freshly set or reset controller enters its default state; its
 // `stateEntered` is raised in the next Update so listeners added before the first frame hear it.
@@ -29,6 +36,9 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Weak.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
 
 namespace Engine {
 
@@ -87,6 +97,9 @@ public:
     bool keepStateOnDisable() const { return _keepStateOnDisable; }
     void SetKeepStateOnDisable(bool keep) { _keepStateOnDisable = keep; }
 
+    // Writes the pose of the playing states into the bound parts now (Update does it after every advance).
+    void ApplyPose();
+
     Event<const std::string&> stateEntered;   // the name of the state that began playing
     Event<const std::string&> stateFinished;  // the name of a non-looping state that reached its end
 
@@ -106,6 +119,11 @@ private:
         int intValue = 0;
         float floatValue = 0;
     };
+    struct PartBinding {
+        Weak<GameObject> object;  // empty when no descendant has the name, or it was destroyed
+        Vector3 restPosition;
+        Quaternion restRotation;
+    };
     enum class Notice { Entered, Finished };
     struct PendingNotice {
         Notice kind;
@@ -123,6 +141,10 @@ private:
     void Fire(int index);
     void Enter(Playing& playing, int state, float normalizedTime);
     void RaiseNotices();
+    void BindParts();
+    // Seconds into the clip of `playing` (wrapped for a looping state, held at the end otherwise).
+    float ClipTime(const Playing& playing) const;
+    void SamplePart(const Playing& playing, std::size_t part, Vector3& position, Quaternion& rotation) const;
     const AnimatorState& StateAt(int index) const { return _controller->states()[index]; }
 
     // Index of parameter `name` if it exists with `type`; -1 (after a warning) otherwise.
@@ -147,6 +169,8 @@ private:
     float _speed = 1.0f;
     AnimatorUpdateMode _updateMode = AnimatorUpdateMode::GameTime;
     bool _keepStateOnDisable = false;
+    std::vector<PartBinding> _parts;  // one per name of the controller's clipParts(), once bound
+    bool _partsBound = false;
     std::vector<PendingNotice> _notices;  // queued while the state changes, raised once it is consistent
     mutable bool _warnedNoController = false;
 };

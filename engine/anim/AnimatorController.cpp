@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -34,19 +35,44 @@ AnimatorController& AnimatorController::AddState(AnimatorState state) {
         Fail(*this, Log::Format("state \"", state.name, "\" needs a positive length, got ", state.length));
     if (!(state.speed >= 0) || !std::isfinite(state.speed))
         Fail(*this, Log::Format("state \"", state.name, "\" needs a speed of 0 or more, got ", state.speed));
+    std::shared_ptr<const AnimationClip> clip = std::move(state.clip);
+    state.clip = nullptr;
     _states.push_back(std::move(state));
     _transitionsFrom.emplace_back();
     if (_defaultState < 0) _defaultState = 0;
+    if (clip) SetClip(_states.back().name, std::move(clip));
+    MapPartCurves();
     return *this;
 }
 
 AnimatorController& AnimatorController::AddState(std::string name, float lengthSeconds, bool loop, float speed) {
-    return AddState(AnimatorState{std::move(name), lengthSeconds, loop, speed});
+    return AddState(AnimatorState{std::move(name), lengthSeconds, loop, speed, nullptr, {}});
 }
 
 AnimatorController& AnimatorController::SetDefaultState(std::string_view name) {
     _defaultState = RequireState(name);
     return *this;
+}
+
+AnimatorController& AnimatorController::SetClip(std::string_view state, std::shared_ptr<const AnimationClip> clip) {
+    const int index = RequireState(state);
+    if (!clip) Fail(*this, Log::Format("state \"", state, "\" given no clip"));
+    for (const PartCurves& curves : clip->curves())
+        if (std::find(_clipParts.begin(), _clipParts.end(), curves.part) == _clipParts.end())
+            _clipParts.push_back(curves.part);
+    AnimatorState& target = _states[static_cast<std::size_t>(index)];
+    target.length = clip->length();
+    target.clip = std::move(clip);
+    MapPartCurves();
+    return *this;
+}
+
+void AnimatorController::MapPartCurves() {
+    for (AnimatorState& state : _states) {
+        state.partCurves.assign(_clipParts.size(), -1);
+        if (!state.clip) continue;
+        for (std::size_t i = 0; i < _clipParts.size(); ++i) state.partCurves[i] = state.clip->FindPart(_clipParts[i]);
+    }
 }
 
 AnimatorController& AnimatorController::AddBool(std::string name, bool defaultValue) {

@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
+
 namespace Engine {
 
 struct AnimatorState {
@@ -18,6 +20,10 @@ struct AnimatorState {
     float length = 1.0f;  // seconds of one play at speed 1
     bool loop = false;    // a looping state repeats; a non-looping one holds its end (normalised time 1)
     float speed = 1.0f;   // multiplies the animator's own speed for this state; not negative
+    // The motion the state plays, or none (the parts keep their rest pose in this state).
+    std::shared_ptr<const AnimationClip> clip;
+    // For each name of the controller's clipParts(): the index of its curves in `clip`, -1 when it has none.
+    std::vector<int> partCurves;
 };
 
 enum class AnimatorParameterType { Bool, Int, Float, Trigger };
@@ -90,6 +96,8 @@ public:
     AnimatorController& AddState(AnimatorState state);
     AnimatorController& AddState(std::string name, float lengthSeconds, bool loop = false, float speed = 1.0f);
     AnimatorController& SetDefaultState(std::string_view name);
+    // The clip `state` plays; the state's length becomes the clip's. An unknown state or a null clip throws.
+    AnimatorController& SetClip(std::string_view state, std::shared_ptr<const AnimationClip> clip);
 
     AnimatorController& AddBool(std::string name, bool defaultValue = false);
     AnimatorController& AddInt(std::string name, int defaultValue = 0);
@@ -112,6 +120,9 @@ public:
     const std::vector<int>& anyStateTransitions() const { return _anyStateTransitions; }
     const std::vector<int>& TransitionsFrom(int state) const { return _transitionsFrom.at(state); }
     int defaultState() const { return _defaultState; }
+    // Every part name any state's clip moves, in the order first seen; animators bind these to their
+    // descendants.
+    const std::vector<std::string>& clipParts() const { return _clipParts; }
 
     // True the first time it is asked about `key`: animators warn once per controller and name, so a typo in a
     // template shared by many objects is logged once rather than once per object.
@@ -122,6 +133,7 @@ private:
 
     int RequireState(std::string_view name) const;
     AnimatorController& AddParameter(AnimatorParameter parameter);
+    void MapPartCurves();
     AnimatorTransitionBuilder AddTransitionBetween(int from, int to);
 
     std::string _name;
@@ -131,6 +143,7 @@ private:
     std::vector<int> _anyStateTransitions;
     std::vector<std::vector<int>> _transitionsFrom;
     int _defaultState = -1;
+    std::vector<std::string> _clipParts;
     mutable std::unordered_set<std::string> _warned;
 };
 
