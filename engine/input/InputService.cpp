@@ -15,6 +15,20 @@ void InputService::KeyDown(Key key) { _queue.push_back({Kind::KeyDown, 0, {}, ke
 void InputService::KeyUp(Key key) { _queue.push_back({Kind::KeyUp, 0, {}, key}); }
 void InputService::FocusLost() { _queue.push_back({Kind::FocusLost, 0, {}, Key::Escape}); }
 void InputService::FocusGained() { _queue.push_back({Kind::FocusGained, 0, {}, Key::Escape}); }
+void InputService::GamepadConnected(int padId) { _queue.push_back({Kind::GamepadConnected, padId, {}, Key::Escape}); }
+void InputService::GamepadDisconnected(int padId) {
+    _queue.push_back({Kind::GamepadDisconnected, padId, {}, Key::Escape});
+}
+void InputService::GamepadButtonDown(GamepadButton b) {
+    _queue.push_back({Kind::GamepadButtonDown, static_cast<int>(b), {}, Key::Escape});
+}
+void InputService::GamepadButtonUp(GamepadButton b) {
+    _queue.push_back({Kind::GamepadButtonUp, static_cast<int>(b), {}, Key::Escape});
+}
+void InputService::GamepadAxisMoved(GamepadAxis axis, float value) {
+    _queue.push_back({Kind::GamepadAxis, static_cast<int>(axis), {value, 0}, Key::Escape});
+}
+void InputService::MouseLookMoved(Vector2 delta) { _queue.push_back({Kind::MouseLook, 0, delta, Key::Escape}); }
 
 void InputService::SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
 
@@ -47,6 +61,24 @@ void InputService::UnbindKey(Key key) {
     _bindings.erase(key);
 }
 
+void InputService::BindGamepadButton(GamepadButton button, std::string buttonName) {
+    auto [first, last] = _padBindings.equal_range(button);
+    for (auto it = first; it != last; ++it)
+        if (it->second == buttonName) return;
+    _padBindings.emplace(button, std::move(buttonName));
+}
+
+void InputService::UnbindGamepadButton(GamepadButton button) {
+    auto [first, last] = _padBindings.equal_range(button);
+    for (auto it = first; it != last; ++it) _virtual.SetButtonUp(it->second, VirtualInput::GamepadSource(button));
+    _padBindings.erase(button);
+}
+
+void InputService::UnbindAll() {
+    for (std::size_t i = 0; i < KeyCount; ++i) UnbindKey(static_cast<Key>(i));
+    for (std::size_t i = 0; i < GamepadButtonCount; ++i) UnbindGamepadButton(static_cast<GamepadButton>(i));
+}
+
 // ---- the frame's input phase ----
 
 void InputService::OnInput() {
@@ -62,6 +94,8 @@ void InputService::BeginFrame() {
     _pointerEvents.clear();
     _focusLostThisFrame = false;
     for (KeyState& k : _keys) k.down = k.up = false;
+    for (KeyState& b : _padButtons) b.down = b.up = false;
+    _mouseLookDelta = Vector2::zero();
     _virtual.BeginFrame();
 }
 
@@ -74,7 +108,67 @@ void InputService::Apply(const Queued& e) {
         case Kind::KeyUp: ApplyKeyUp(e.key); break;
         case Kind::FocusLost: ApplyFocusLost(); break;
         case Kind::FocusGained: _hasFocus = true; break;
+        case Kind::GamepadConnected:
+            if (std::find(_pads.begin(), _pads.end(), e.pointerId) == _pads.end()) _pads.push_back(e.pointerId);
+            break;
+        case Kind::GamepadDisconnected: ApplyGamepadDisconnected(e.pointerId); break;
+        case Kind::GamepadButtonDown:
+        case Kind::GamepadButtonUp:
+            if (e.pointerId >= 0 && static_cast<std::size_t>(e.pointerId) < GamepadButtonCount)
+                ApplyGamepadButton(static_cast<GamepadButton>(e.pointerId), e.kind == Kind::GamepadButtonDown);
+            break;
+        case Kind::GamepadAxis:
+            if (e.pointerId >= 0 && static_cast<std::size_t>(e.pointerId) < GamepadAxisCount)
+                ApplyGamepadAxis(static_cast<GamepadAxis>(e.pointerId), e.position.x);
+            break;
+        case Kind::MouseLook:
+            if (_mouseLook) _mouseLookDelta += e.position;
+            break;
     }
+}
+
+// B and Start are the gamepad's back key, as Esc is the keyboard's.
+void InputService::ApplyGamepadButton(GamepadButton button, bool down) {
+    KeyState& b = State(button);
+    if (b.held == down) return;
+    b.held = down;
+    (down ? b.down : b.up) = true;
+    auto [first, last] = _padBindings.equal_range(button);
+    for (auto it = first; it != last; ++it) {
+        if (down)
+            _virtual.SetButtonDown(it->second, VirtualInput::GamepadSource(button));
+        else
+            _virtual.SetButtonUp(it->second, VirtualInput::GamepadSource(button));
+    }
+    if (button == GamepadButton::B || button == GamepadButton::Start) {
+        if (down)
+            ApplyKeyDown(Key::Escape);
+        else
+            ApplyKeyUp(Key::Escape);
+    }
+}
+
+void InputService::ApplyGamepadAxis(GamepadAxis axis, float value) {
+    const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
+    value = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+    _axes[static_cast<std::size_t>(axis)] = value;
+    if (!trigger) return;
+    const GamepadButton button =
+        axis == GamepadAxis::LeftTrigger ? GamepadButton::LeftTrigger : GamepadButton::RightTrigger;
+    if (!State(button).held && value >= TriggerPressValue) ApplyGamepadButton(button, true);
+    if (State(button).held && value < TriggerReleaseValue) ApplyGamepadButton(button, false);
+}
+
+// The last pad unplugged lets go of everything it held, so nothing stays pressed or turned.
+void InputService::ApplyGamepadDisconnected(int padId) {
+    _pads.erase(std::remove(_pads.begin(), _pads.end(), padId), _pads.end());
+    if (!_pads.empty()) return;
+    ReleaseGamepad();
+}
+
+void InputService::ReleaseGamepad() {
+    for (std::size_t i = 0; i < GamepadButtonCount; ++i) ApplyGamepadButton(static_cast<GamepadButton>(i), false);
+    _axes.fill(0);
 }
 
 void InputService::ApplyPointerDown(int pointerId, Vector2 position) {
@@ -112,6 +206,7 @@ void InputService::ApplyPointerUp(int pointerId, Vector2 position, PointerPhase 
 void InputService::ApplyKeyDown(Key key) {
     KeyState& k = State(key);
     if (k.held) return;  // auto-repeat
+    if (key == Key::Escape) _mouseLook = false;  // the back key hands the cursor back
     k.held = k.down = true;
     auto [first, last] = _bindings.equal_range(key);
     for (auto it = first; it != last; ++it) _virtual.SetButtonDown(it->second, VirtualInput::KeySource(key));
@@ -129,7 +224,9 @@ void InputService::ApplyKeyUp(Key key) {
 void InputService::ApplyFocusLost() {
     _hasFocus = false;
     _focusLostThisFrame = true;
+    _mouseLook = false;
     for (std::size_t i = 0; i < KeyCount; ++i) ApplyKeyUp(static_cast<Key>(i));
+    ReleaseGamepad();
     auto pressed = _pointers;
     for (const Pointer& p : pressed) ApplyPointerUp(p.id, p.position, PointerPhase::Canceled);
 }

@@ -13,6 +13,10 @@ VirtualInput::SourceId VirtualInput::KeySource(Key key) {
     return (SourceId{1} << 63) | static_cast<SourceId>(key);
 }
 
+VirtualInput::SourceId VirtualInput::GamepadSource(GamepadButton button) {
+    return (SourceId{1} << 63) | (SourceId{1} << 32) | static_cast<SourceId>(button);
+}
+
 void VirtualInput::SetButtonDown(std::string_view name, SourceId source) { Submit(name, source, true); }
 
 void VirtualInput::SetButtonUp(std::string_view name, SourceId source) { Submit(name, source, false); }

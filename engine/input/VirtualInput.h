@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/Key.h"
 
 namespace Engine {
@@ -26,6 +27,7 @@ public:
     static constexpr SourceId DefaultSource = 0;
     static SourceId SourceOf(const void* owner);
     static SourceId KeySource(Key key);
+    static SourceId GamepadSource(GamepadButton button);
 
     void SetButtonDown(std::string_view name, SourceId source = DefaultSource);
     void SetButtonUp(std::string_view name, SourceId source = DefaultSource);

@@ -64,6 +64,9 @@ bool StartVideoOnce(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    // Game controllers are welcome but not needed: a system without them still gets its window.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("no game controllers: ") + SDL_GetError());
     started = true;
     return true;
 }
@@ -167,12 +170,43 @@ void Window::RefreshSizes() {
 }
 
 void Window::Attach(InputService& input) {
+    _input = &input;
     _events = std::make_unique<WindowEvents>(input);
     _events->onSizeChanged = [this] { RefreshSizes(); };
     _events->SetSizes(_windowWidth, _windowHeight, _drawableWidth, _drawableHeight);
 }
 
+void Window::FollowMouseLook() {
+    if (!_events || !_input) return;
+    const bool wanted = _input->wantsMouseLook();
+    if (wanted == _events->mouseLook()) return;
+    if (wanted && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
+        Log::Warning(std::string("mouse-look is not available: ") + SDL_GetError());
+        _input->SetMouseLook(false);
+        return;
+    }
+    if (!wanted) SDL_SetRelativeMouseMode(SDL_FALSE);
+    _events->SetMouseLook(wanted);
+}
+
+void Window::Detach() {
+    if (mouseLook()) SDL_SetRelativeMouseMode(SDL_FALSE);
+    _events.reset();
+    _input = nullptr;
+}
+
+bool Window::mouseLook() const { return _events && _events->mouseLook(); }
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (fullscreen == this->fullscreen()) return;
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("cannot change to ") + (fullscreen ? "fullscreen: " : "a window: ") + SDL_GetError());
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
 bool Window::PumpEvents() {
+    FollowMouseLook();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (_events) {

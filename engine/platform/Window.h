@@ -71,6 +71,8 @@ public:
 
     // Events go to this input service from now on; its screen size becomes the drawable's.
     void Attach(InputService& input);
+    // Events go nowhere from now on (the input service is about to go); mouse-look ends.
+    void Detach();
     // Called with the drawable size in pixels on every change (resize, fullscreen, moving to another screen).
     std::function<void(int width, int height)> onDrawableResize;
 
@@ -81,6 +83,12 @@ public:
 
     // Asks for a new window size in points (the resize arrives as an event, like a person's).
     void RequestSize(int width, int height);
+    // Fullscreen at the desktop's resolution, or back to a window; the size change arrives as an event.
+    void SetFullscreen(bool fullscreen);
+    bool fullscreen() const;
+    // Mouse-look follows the attached input's wantsMouseLook() at every PumpEvents: the cursor is captured and
+    // hidden, and the mouse reports relative motion.
+    bool mouseLook() const;
 
     int windowWidth() const { return _windowWidth; }
     int windowHeight() const { return _windowHeight; }
@@ -95,6 +103,7 @@ private:
     bool CreateContext(GlApi api, std::string& error);
     void ReadContextInfo();
     void RefreshSizes();
+    void FollowMouseLook();
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;  // SDL_GLContext
@@ -106,6 +115,7 @@ private:
     bool _quit = false;
     void (*_finishAfterSwap)() = nullptr;  // glFinish, for off-screen surfaces
     std::unique_ptr<WindowEvents> _events;
+    InputService* _input = nullptr;
 };
 
 }  // namespace Engine

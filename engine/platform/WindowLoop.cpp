@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/platform/FpsOverlay.h"
@@ -17,12 +18,15 @@ std::int64_t WindowLoop::Run(const WindowLoopOptions& options, const std::functi
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
     double measured = 0;
+    Clock::time_point next = start;
     while (options.maxFrames < 0 || _stats.frames < options.maxFrames) {
+        if (_stats.frames > 0 && options.frameRateCap) WaitForCap(options.frameRateCap(), next);
         if (!_window.PumpEvents() || Application::QuitRequested()) {
             _stats.quitRequested = true;
             break;
         }
         if (keepGoing && !keepGoing()) break;
+        if (options.beforeFrame) options.beforeFrame();
         const Clock::time_point now = Clock::now();
         float dt = FirstFrameSeconds;
         if (_stats.frames > 0) {
@@ -40,6 +44,24 @@ std::int64_t WindowLoop::Run(const WindowLoopOptions& options, const std::functi
     _stats.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (_stats.frames > 1) _stats.meanFrameMs = 1000.0 * measured / static_cast<double>(_stats.frames - 1);
     return _stats.frames;
+}
+
+// Frames start on a grid of 1/cap seconds; a frame that ran late starts the grid over from now instead of
+// rushing the next ones to catch up.
+void WindowLoop::WaitForCap(int cap, std::chrono::steady_clock::time_point& next) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    if (cap <= 0) {
+        next = now;
+        return;
+    }
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
+    next += period;
+    if (next < now) {
+        next = now;
+        return;
+    }
+    std::this_thread::sleep_until(next);
 }
 
 }  // namespace Engine

@@ -3,7 +3,7 @@
 // long frames, so a stall does not throw the game forward), the buffer swap (which waits for vsync where the
 // driver has it). Ends when the window asks to quit (closed, SIGINT, SIGTERM), when the game asks the application
 // to quit (Engine::Application::RequestQuit, after the frame that asked), after maxFrames, or when the keep-going
-// test says stop.
+// test says stop. A frame-rate cap spaces the frames' starts by 1/cap seconds.
 //
 //   Engine::WindowLoop loop(runtime, *window);
 //   loop.Run({.maxFrames = 600, .fpsOverlay = true});
@@ -19,6 +19,11 @@ namespace Engine {
 struct WindowLoopOptions {
     std::int64_t maxFrames = -1;  // -1: until the window closes or the keep-going test says stop
     bool fpsOverlay = false;      // frame time and fps in the top-left corner
+    // The most frames per second (0: as many as the swap allows), asked before every frame so a change in the
+    // options applies at once. The loop sleeps out the rest of each frame's share.
+    std::function<int()> frameRateCap;
+    // Called before every frame, after the events (the app applies changed options to the window here).
+    std::function<void()> beforeFrame;
 };
 
 // Real frame times of one run, measured from the start of a frame to the start of the next.
@@ -43,6 +48,9 @@ public:
     const WindowLoopStats& stats() const { return _stats; }
 
 private:
+    // Sleeps until the next frame may start under the cap; `next` is that frame's planned start.
+    static void WaitForCap(int cap, std::chrono::steady_clock::time_point& next);
+
     Runtime& _runtime;
     Window& _window;
     WindowLoopStats _stats;

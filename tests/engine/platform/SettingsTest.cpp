@@ -86,32 +86,71 @@ TEST_F(SettingsTest, UnknownKeysAreIgnoredWithOneWarningEachNamingKeyAndFile) {
     EXPECT_FALSE(settings.IsDefined("colour"));
 }
 
-TEST_F(SettingsTest, WrongTypeNamesFileKeyExpectedAndFoundTypeAndChangesNothing) {
+// A bad value of one key puts that key back to its default with one warning naming the file, the key, what it
+// expects and what it found; every other key of the file still applies.
+TEST_F(SettingsTest, ABadValueFallsBackToItsDefaultWithOneWarningAndTheRestApplies) {
     struct Case {
         const char* json;
         const char* key;
-        const char* expected;
-        const char* found;
+        const char* reason;
     };
     const Case cases[] = {
-        {R"({"maxFps": "60"})", "maxFps", "int", "string"},
-        {R"({"maxFps": 2.5})", "maxFps", "int", "float"},
-        {R"({"maxFps": 3000000000})", "maxFps", "int", "int 3000000000 out of range"},
-        {R"({"volume": "loud"})", "volume", "float", "string"},
-        {R"({"volume": 1e300})", "volume", "float", "number 1e+300 out of range"},
-        {R"({"fullscreen": 1})", "fullscreen", "bool", "int"},
-        {R"({"AesKey": null})", "AesKey", "string", "null"},
-        {R"({"AesKey": ["a"]})", "AesKey", "string", "array"},
-        {R"({"volume": 0.1, "AesKey": "new", "fullscreen": "yes"})", "fullscreen", "bool", "string"},
+        {R"({"maxFps": "60"})", "maxFps", "expects int, found string"},
+        {R"({"maxFps": 2.5})", "maxFps", "expects int, found float"},
+        {R"({"maxFps": 3000000000})", "maxFps", "expects int, found int 3000000000 out of range"},
+        {R"({"maxFps": 8e888})", "maxFps", "expects int, found number 8e888 out of range"},
+        {R"({"volume": "loud"})", "volume", "expects float, found string"},
+        {R"({"volume": 1e300})", "volume", "expects float, found number 1e+300 out of range"},
+        {R"({"volume": -1e999})", "volume", "expects float, found number -1e999 out of range"},
+        {R"({"fullscreen": 1})", "fullscreen", "expects bool, found int"},
+        {R"({"AesKey": null})", "AesKey", "expects string, found null"},
+        {R"({"AesKey": ["a"]})", "AesKey", "expects string, found array"},
+        {R"({"gain": 9})", "gain", "refuses 9.0, outside 0.25 to 4.0"},
+        {R"({"rate": -3})", "rate", "refuses -3, outside 0 to 10"},
+        {R"({"cap": "fast"})", "cap", R"(refuses "fast", none of "30", "60", "unlimited")"},
     };
+    settings.DefineFloat("gain", 1.0f, 0.25f, 4.0f);
+    settings.DefineInt("rate", 5, 0, 10);
+    settings.DefineChoice("cap", "60", {"30", "60", "unlimited"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        std::filesystem::path path = WriteFile(c.json);
-        ExpectSettingsError([&] { settings.LoadFile(path); },
-                            {path.string(), std::string("\"") + c.key + "\"", std::string("expects ") + c.expected,
-                             std::string("found ") + c.found});
-        ExpectDefaults();
+        settings.ResetToDefaults();
+        settings.SetBool("fullscreen", true);  // a value from before the load, for the bad key to replace
+        std::string text = c.json;
+        text.insert(1, R"("volume": 0.25, "fullscreen": true, "AesKey": "from the file",  "rate": 7, )");
+        const std::filesystem::path path = WriteFile(text);
+        LogCapture log;
+        settings.LoadFile(path);
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_EQ(log.Count(LogLevel::Warning, std::string("key \"") + c.key + "\": " + c.reason), 1)
+            << log.Lines()[0].text;
+        EXPECT_EQ(log.Count(LogLevel::Warning, path.string()), 1);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "using the default"), 1);
+        const std::string key = c.key;
+        EXPECT_EQ(settings.GetFloat("volume"), key == "volume" ? 0.8f : 0.25f);
+        EXPECT_EQ(settings.GetBool("fullscreen"), key != "fullscreen");
+        EXPECT_EQ(settings.GetString("AesKey"), key == "AesKey" ? "qzvplmotr7946kew" : "from the file");
+        EXPECT_EQ(settings.GetInt("rate"), key == "rate" ? 5 : 7);
+        EXPECT_EQ(settings.GetFloat("gain"), 1.0f);
+        EXPECT_EQ(settings.GetString("cap"), "60");
     }
+}
+
+TEST_F(SettingsTest, RangesAndChoicesHoldForCodeToo) {
+    settings.DefineFloat("gain", 1.0f, 0.25f, 4.0f);
+    settings.DefineChoice("cap", "60", {"30", "60", "unlimited"});
+    settings.DefineString("key", "Space", [](const std::string& t) -> std::optional<std::string> {
+        if (t.empty()) return "refuses an empty name";
+        return std::nullopt;
+    });
+    settings.SetFloat("gain", 4.0f);
+    EXPECT_THROW(settings.SetFloat("gain", 4.01f), std::invalid_argument);
+    EXPECT_EQ(settings.GetFloat("gain"), 4.0f);
+    EXPECT_THROW(settings.SetString("cap", "29"), std::invalid_argument);
+    EXPECT_THROW(settings.SetString("key", ""), std::invalid_argument);
+    EXPECT_EQ(settings.GetString("key"), "Space");
+    EXPECT_THROW(settings.DefineFloat("bad", 5.0f, 0.0f, 1.0f), std::logic_error);
+    EXPECT_THROW(settings.DefineChoice("bad2", "x", {"a"}), std::logic_error);
 }
 
 TEST_F(SettingsTest, MalformedOrMissingFilesAreErrors) {
@@ -126,9 +165,6 @@ TEST_F(SettingsTest, MalformedOrMissingFilesAreErrors) {
 
     path = WriteFile("[1, 2]");
     ExpectSettingsError([&] { settings.LoadFile(path); }, {path.string(), "expected a JSON object, found array"});
-
-    path = WriteFile("{\"maxFps\": 8e888}");  // a number no type holds
-    ExpectSettingsError([&] { settings.LoadFile(path); }, {path.string(), "a number is too large to be read"});
 
     // Files that are no settings file at all: a FIFO would block a read for ever, a huge one is not read.
     const std::filesystem::path fifo = temp / "fifo.json";

@@ -139,13 +139,15 @@ TEST(WindowEvents, KeysMapToTheGamesKeysAndRepeatsAreNotPresses) {
         {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Enter},
         {SDLK_KP_ENTER, Key::Enter}, {SDLK_TAB, Key::Tab},     {SDLK_q, Key::Q},         {SDLK_e, Key::E},
         {SDLK_r, Key::R},           {SDLK_t, Key::T},          {SDLK_UP, Key::Up},       {SDLK_RIGHT, Key::Right},
-        {SDLK_0, Key::Digit0},      {SDLK_7, Key::Digit7},     {SDLK_9, Key::Digit9},    {SDLK_F3, Key::F3}};
+        {SDLK_0, Key::Digit0},      {SDLK_7, Key::Digit7},     {SDLK_9, Key::Digit9},    {SDLK_F3, Key::F3},
+        {SDLK_a, Key::A},           {SDLK_z, Key::Z},          {SDLK_p, Key::P},         {SDLK_F12, Key::F12},
+        {SDLK_LSHIFT, Key::LeftShift}, {SDLK_BACKSPACE, Key::Backspace}};
     for (const auto& [code, key] : mapped) {
         ASSERT_TRUE(KeyFromSdl(code)) << code;
         EXPECT_EQ(*KeyFromSdl(code), key) << code;
     }
-    EXPECT_FALSE(KeyFromSdl(SDLK_a));
-    EXPECT_FALSE(KeyFromSdl(SDLK_F4));
+    EXPECT_FALSE(KeyFromSdl(SDLK_F13));
+    EXPECT_FALSE(KeyFromSdl(SDLK_CAPSLOCK));
 
     EventsWorld w;
     w.events.Handle(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
@@ -185,6 +187,90 @@ TEST(WindowEvents, FocusLossReleasesEverythingResizesAreReportedAndQuitEndsTheLo
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(w.events.Handle(quit));
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// Mouse-look: the motion is relative (y up, drawable pixels), the left button is a key instead of a pointer, and
+// the back key hands the cursor back.
+TEST(WindowEvents, MouseLookReportsRelativeMotionAndButtonsAsKeysUntilTheBackKey) {
+    EventsWorld w;
+    w.events.SetSizes(640, 360, 1280, 720);  // a high-DPI drawable: two pixels per point
+    w.input.SetMouseLook(true);
+    w.events.SetMouseLook(true);
+    SDL_Event motion = MouseMotion(100, 100);
+    motion.motion.xrel = 5;
+    motion.motion.yrel = -3;  // up on the screen
+    w.events.Handle(motion);
+    w.events.Handle(motion);
+    w.events.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 100));
+    w.Frame();
+    EXPECT_EQ(w.input.mouseLookDelta(), (Vector2{20, 12}));
+    EXPECT_TRUE(w.input.pointerEvents().empty());
+    EXPECT_TRUE(w.input.GetKeyDown(Key::MouseLeft));
+
+    w.events.Handle(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    w.Frame();
+    EXPECT_FALSE(w.input.wantsMouseLook());
+    EXPECT_EQ(w.input.mouseLookDelta(), Vector2::zero());
+    // The window follows the input's wish; the press that began as a key ends as one.
+    w.events.SetMouseLook(false);
+    w.events.Handle(MouseButton(SDL_MOUSEBUTTONUP, 100, 100));
+    w.Frame();
+    EXPECT_TRUE(w.input.GetKeyUp(Key::MouseLeft));
+    EXPECT_TRUE(w.input.pointerEvents().empty());
+    w.events.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 100));
+    w.Frame();
+    ASSERT_EQ(w.input.pointerEvents().size(), 1u);  // a pointer again
+}
+
+// A gamepad through SDL's own game-controller layer: a virtual pad is plugged in, opened, moved, pressed and
+// pulled out, and everything it held is let go.
+TEST(WindowEvents, AVirtualGamepadIsOpenedOnPlugInAndItsSticksTriggersAndButtonsReachTheInput) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    EventsWorld w;
+    w.input.BindGamepadButton(GamepadButton::RightTrigger, "Fire");
+    auto pump = [&w] {
+        SDL_Event e;
+        SDL_JoystickUpdate();
+        while (SDL_PollEvent(&e)) w.events.Handle(e);
+        w.Frame();
+    };
+    pump();
+    EXPECT_EQ(w.input.gamepadCount(), 1);
+
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, -32768);  // pushed away: up
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_Y, 1);
+    pump();
+    EXPECT_FLOAT_EQ(w.input.GetGamepadAxis(GamepadAxis::RightX), 1.0f);
+    EXPECT_FLOAT_EQ(w.input.GetGamepadAxis(GamepadAxis::RightY), 1.0f);
+    EXPECT_TRUE(w.input.GetGamepadButtonDown(GamepadButton::Y));
+    EXPECT_TRUE(w.input.GetGamepadButton(GamepadButton::RightTrigger));
+    EXPECT_TRUE(w.input.virtualInput().GetButton("Fire"));
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);  // the back key
+    pump();
+    EXPECT_TRUE(w.input.GetKeyDown(Key::Escape));
+
+    SDL_JoystickClose(pad);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+    pump();
+    EXPECT_EQ(w.input.gamepadCount(), 0);
+    EXPECT_FALSE(w.input.virtualInput().GetButton("Fire"));
+    EXPECT_EQ(w.input.GetGamepadAxis(GamepadAxis::RightX), 0.0f);
+    EXPECT_TRUE(w.input.GetKeyUp(Key::Escape));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace
