@@ -111,6 +111,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                  "After every battle of a campaign, print the objects still alive and the peak memory to stderr; "
                  "exit 1 if objects outlive their battle");
 
+    auto* replay = app.add_option("--replay", o.replayFile,
+                                  "Play a recorded battle (a file of the data folder's replays/) again to its end, in "
+                                  "the window or with --headless, and print its summary");
+    app.add_option("--replay-speed", o.replaySpeed, "Replay speed in the window: 1, 2 or 4 frames per frame shown")
+        ->check(CLI::IsMember({1, 2, 4}))
+        ->needs(replay);
+    replay->excludes("--stage")->excludes("--campaign")->excludes("--autoplay");
+
     std::string summary = "json";
     app.add_option("--summary", summary, "How a battle's summary is printed: json (one line) or text")
         ->check(CLI::IsMember({"json", "text"}));
@@ -151,6 +159,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_option("--size", screenshotSize, "Screenshot size in pixels, WIDTHxHEIGHT (default 1280x720)")
         ->check(sizeCheck)
         ->needs(screenshot);
+    screenshot->excludes(replay);
     screenshot->excludes("--headless")->excludes("--campaign")->excludes(window)->excludes("--fullscreen");
 
     app.footer("Without --headless or --screenshot the battle of --stage (default basic:1) opens in a window; with no "

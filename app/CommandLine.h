@@ -31,6 +31,9 @@ struct Options {
     bool reportResources = false;  // after every battle: live objects and peak memory on stderr
     // --summary text: a battle's summary as a few readable lines instead of one JSON line.
     bool readableSummary = false;
+    // --replay FILE [--replay-speed 1|2|4]: plays a recorded battle again, in the window or with --headless.
+    std::string replayFile;
+    int replaySpeed = 1;
 
     // The window: --window WxH (points), --fullscreen, --fps-overlay, --gl auto|core|es.
     int windowWidth = 1280;

@@ -1,6 +1,10 @@
 #include "app/HeadlessBattle.h"
 
+#include <optional>
+
+#include "engine/input/InputService.h"
 #include "engine/platform/HeadlessLoop.h"
+#include "game/replay/BattleRecording.h"
 
 namespace Quellfort::App {
 
@@ -9,6 +13,10 @@ BattleSummary PlayBattle(const BattleRunOptions& options, const FrameLoop& loop,
     BattleSession session({options.category, options.stageNum, options.seed, options.nobodyWatches});
     if (prepare) prepare(session);
     Engine::Runtime& runtime = session.runtime();
+    std::optional<Replay::BattleRecorder> recorder;
+    if (auto* input = runtime.GetService<Engine::InputService>(); input && options.recorded)
+        recorder.emplace(*input, Replay::CaptureInfo(options.seed, options.category, options.stageNum,
+                                                     options.nobodyWatches));
     double nextReport = 0;
     auto keepGoing = [&] {
         if (options.progress && runtime.clock.time >= nextReport) {
@@ -22,7 +30,9 @@ BattleSummary PlayBattle(const BattleRunOptions& options, const FrameLoop& loop,
     };
     const std::int64_t frames = loop(runtime, options.maxFrames, keepGoing);
     if (options.progress) options.progress(session.Progress());
-    return session.Summary(frames);
+    BattleSummary summary = session.Summary(frames);
+    if (recorder) options.recorded(recorder->Finish(summary.ToJson().dump()));
+    return summary;
 }
 
 BattleSummary RunHeadlessBattle(const BattleRunOptions& options) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/BattleSession.h"
+#include "game/replay/Replay.h"
 
 namespace Quellfort::App {
 
@@ -23,6 +24,8 @@ struct BattleRunOptions {
     // Called before every frame once the scene is built: whoever plays the position (a bot, a test's gunner)
     // gives its input here.
     std::function<void()> beforeFrame;
+    // When set, the battle's input is recorded from its first frame, and its replay handed over at the end.
+    std::function<void(Replay::Replay&&)> recorded;
 };
 
 // Runs frames while `keepGoing` (tested before each frame) says so, at most `maxFrames` (-1: no limit); returns

@@ -15,6 +15,7 @@
 #include "app/AudioSetup.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessBattle.h"
+#include "app/ReplayRun.h"
 #include "app/WindowBattle.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -120,6 +121,7 @@ Quellfort::App::BattleRunOptions BattleOptions(const Options& o, Quellfort::Stag
     run.maxFrames = o.frames;
     run.progressInterval = line.Interval();
     run.progress = [&line](const Quellfort::App::BattleProgress& p) { line.Show(p); };
+    run.recorded = [](Quellfort::Replay::Replay&& replay) { Quellfort::App::SaveReplay(replay); };
     return run;
 }
 
@@ -211,6 +213,52 @@ int RunWindow(const Options& o, Quellfort::StageCategory category) {
                      static_cast<long long>(stats.frames), stats.seconds, stats.meanFrameMs, stats.worstFrameMs,
                      firstFrame, stats.quitRequested ? " (window closed)" : "");
         PrintSummary(summary, o);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quellfort: %s\n", e.what());
+        return 1;
+    }
+}
+
+// A replay in the window at --replay-speed; the summary of what was shown goes to stdout.
+int RunReplayWindow(const Options& o, const Quellfort::Replay::Replay& replay) {
+    Engine::WindowOptions windowOptions;
+    windowOptions.width = o.windowWidth;
+    windowOptions.height = o.windowHeight;
+    windowOptions.fullscreen = o.fullscreen;
+    windowOptions.api = GlApiOf(o);
+    std::string error;
+    const auto sound = Quellfort::App::OpenSoundOutput(o.mute);
+    auto window = Quellfort::App::OpenWindowWithContent(windowOptions, error);
+    if (!window) {
+        std::fprintf(stderr, "quellfort: cannot open the window: %s\n", error.c_str());
+        return 1;
+    }
+    const Quellfort::App::WindowReplayResult result =
+        Quellfort::App::PlayReplayInWindow(replay, *window, o.replaySpeed);
+    PrintSummary(result.summary, o);
+    return 0;
+}
+
+// A recorded battle played again. It runs in a scratch data folder with the recorded player's record, so it
+// touches nothing of the player's; headless, its summary must be the recorded one, byte for byte.
+int RunReplay(const Options& o) {
+    Quellfort::DefineGameSettings();
+    Quellfort::Autoplay::DefineAutoplaySettings();
+    if (!LoadSettings(o)) return 2;
+    const Quellfort::Replay::ReadResult read = Quellfort::App::LoadPlayableReplay(o.replayFile);
+    if (!read.replay) {
+        std::fprintf(stderr, "quellfort: cannot play the replay %s: %s\n", o.replayFile.c_str(), read.error.c_str());
+        return 2;
+    }
+    try {
+        if (!o.headless && Engine::Window::HasDisplay()) return RunReplayWindow(o, *read.replay);
+        const Quellfort::App::BattleSummary summary = Quellfort::App::PlayReplayHeadless(*read.replay);
+        PrintSummary(summary, o);
+        if (summary.ToJson().dump() != read.replay->summary) {
+            std::fprintf(stderr, "quellfort: the replay ended differently from the recorded battle\n");
+            return 1;
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quellfort: %s\n", e.what());
@@ -333,6 +381,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!PrepareDataFolder(o)) return 2;
+    // A replay writes nothing into the data folder, so it may run beside a game on the same folder.
+    if (!o.replayFile.empty()) return RunReplay(o);
     // One running game per data folder: two would each overwrite the other's battle results.
     std::string lockError;
     std::optional<Engine::DataFolderLock> folderLock =

@@ -1,0 +1,36 @@
+#pragma once
+// Recording battles into the replays folder and playing a replay back, headless or in the window.
+#include <cstdint>
+#include <string>
+
+#include "app/HeadlessBattle.h"
+#include "engine/platform/Window.h"
+#include "game/replay/Replay.h"
+
+namespace Quellfort::App {
+
+// The replay speeds: the fixed step runs this many recorded frames per shown frame.
+bool IsReplaySpeed(int speed);
+
+// Writes a finished battle's replay into the data folder's replays/ (the last 20 kept). A failure is logged and
+// the game goes on: the battle's result is saved already, a lost replay loses nothing else.
+void SaveReplay(const Replay::Replay& replay);
+
+// Reads a replay file and checks that this build can play it; the replay, or the message why not.
+Replay::ReadResult LoadPlayableReplay(const std::string& file);
+
+// Plays a replay on its recorded frame times to its last frame and returns the battle's summary; the battle
+// runs in the replay's world (Replay::ReplaySandbox), so nothing reaches the player's save.
+BattleSummary PlayReplayHeadless(const Replay::Replay& replay);
+
+struct WindowReplayResult {
+    BattleSummary summary;
+    bool windowClosed = false;  // the player closed the window (or quit) during the replay
+};
+
+// Plays a replay in the window at `speed` (1, 2 or 4). The player's own input is ignored but for Esc (pause
+// and resume), 1 / 2 / 4 (the speed), and losing the focus (pauses). At the end the last frame stays until Esc,
+// Enter or the window closing.
+WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Window& window, int speed);
+
+}  // namespace Quellfort::App
