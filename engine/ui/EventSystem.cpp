@@ -51,6 +51,7 @@ EventSystem::EventSystem(InputService& input) : _input(input), _runtime(Runtime:
 void EventSystem::OnInput() {
     VirtualInput::ImmediateScope immediate(_input.virtualInput());
     for (const PointerEvent& event : _input.pointerEvents()) Deliver(event);
+    _focus.Update(_input);
 }
 
 // ---- queries ----

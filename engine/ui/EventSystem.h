@@ -21,6 +21,7 @@
 #include "engine/input/InputService.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Raycast.h"
+#include "engine/ui/UiFocus.h"
 
 namespace Engine {
 
@@ -32,7 +33,9 @@ public:
 
     float dragThreshold = 10;  // pixels
 
+    // After the pointer events: the keyboard/gamepad focus reads its input (UiFocus.h).
     void OnInput() override;
+    UiFocus& focus() { return _focus; }
 
     // "What is under this point": every graphic catching input there, the top-most first.
     std::vector<GraphicRaycastHit> RaycastAll(Vector2 screenPosition);
@@ -63,6 +66,7 @@ private:
     InputService& _input;
     Runtime* _runtime;  // the one it was made for (services are made by their runtime)
     std::map<int, Press> _presses;
+    UiFocus _focus{*this};
 };
 
 }  // namespace Engine

@@ -51,7 +51,14 @@ void Selectable::LateUpdate() { RefreshLook(); }
 
 Selectable::Look Selectable::CurrentLook() const {
     if (!IsInteractable()) return Look::Disabled;
-    return _pressed ? Look::Pressed : Look::Normal;
+    if (_pressed) return Look::Pressed;
+    return _focused ? Look::Focused : Look::Normal;
+}
+
+void Selectable::SetFocused(bool focused) {
+    if (_focused == focused) return;
+    _focused = focused;
+    RefreshLook();
 }
 
 void Selectable::RefreshLook() {
@@ -60,6 +67,7 @@ void Selectable::RefreshLook() {
     if (Graphic* g = targetGraphic.Get()) {
         g->tint = look == Look::Pressed    ? colors.pressedColor
                   : look == Look::Disabled ? colors.disabledColor
+                  : look == Look::Focused  ? colors.focusedColor
                                            : colors.normalColor;
     }
     bool wasPressedLook = _look == Look::Pressed;

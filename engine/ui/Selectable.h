@@ -25,6 +25,7 @@ public:
         Color normalColor = Color::white();
         Color pressedColor{0.78f, 0.78f, 0.78f, 1};
         Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+        Color focusedColor{1.0f, 0.85f, 0.45f, 1};  // chosen by the gamepad or the arrow keys (UiFocus)
     };
     ColorBlock colors;
     // Tinted for the look; the graphic on the control's own object when left unset.
@@ -37,6 +38,9 @@ public:
     // Interactable, active and enabled, and allowed by every group above.
     bool IsInteractable() const;
     bool isPressed() const { return _pressed; }
+    // The keyboard/gamepad focus is on this control (set by the event system's focus, EventSystem::focus()).
+    bool isFocused() const { return _focused; }
+    void SetFocused(bool focused);
     RectTransform& rectTransform();
 
     void OnPointerDown(PointerEventData& data) override;
@@ -55,11 +59,12 @@ protected:
     static void SpanAlong(RectTransform& child, SlideDirection direction, float from, float to);
 
 private:
-    enum class Look { Normal, Pressed, Disabled };
+    enum class Look { Normal, Pressed, Disabled, Focused };
     Look CurrentLook() const;
 
     bool _interactable = true;
     bool _pressed = false;
+    bool _focused = false;
     Look _look = Look::Normal;
 };
 
