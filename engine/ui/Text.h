@@ -26,6 +26,20 @@ public:
     int fontSize = 14;  // canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;  // break lines that are wider than the rectangle
+
+    // The drawn size under the text scale, remembered for the text, size and rectangle it was found for
+    // (UiTextDraw::FittedFontSize).
+    struct FitCache {
+        bool valid = false;
+        std::string text;
+        int fontSize = 0;
+        float scale = 1;
+        float width = 0;
+        float height = 0;
+        bool wrap = true;
+        float fitted = 0;
+    };
+    FitCache fitCache;
 };
 
 }  // namespace Engine

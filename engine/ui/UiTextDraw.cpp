@@ -97,11 +97,48 @@ void DrawMapped(const TextPlacement& placed, Font& font, int pixelSize, float un
 }  // namespace
 
 namespace {
+
+float g_textScale = 1.0f;
+
 long UnclampedPixelSize(Text& text, bool worldSpace) {
     float scale = worldSpace ? 1.0f : MappingOf(text.transform().localToWorldMatrix()).pixelsPerUnit;
-    return std::lround(text.fontSize * scale);
+    return std::lround(FittedFontSize(text) * scale);
 }
+
+bool Fits(const Font& font, const Text& text, float size, Rect rect) {
+    const TextPlacement placed = TextLayout(font, size).Place(text.text, rect, text.alignment, text.wrap);
+    if (static_cast<float>(placed.lines.size()) * placed.lineHeight > rect.height + 0.5f) return false;
+    for (const TextLine& line : placed.lines)
+        if (line.width > rect.width + 0.5f) return false;
+    return true;
+}
+
 }  // namespace
+
+void SetTextScale(float scale) { g_textScale = std::isfinite(scale) && scale > 0 ? scale : 1.0f; }
+float TextScale() { return g_textScale; }
+
+// Searched in whole units from the scaled size down; the answer is kept until the text, size or rectangle change.
+float FittedFontSize(Text& text) {
+    const float own = static_cast<float>(text.fontSize);
+    if (g_textScale <= 1.0f || text.text.empty()) return own * std::min(g_textScale, 1.0f);
+    const Font& font = Font::Default();
+    if (!font.loaded()) return own;
+    const Rect rect = text.rectTransform().rect();
+    Text::FitCache& cache = text.fitCache;
+    if (cache.valid && cache.text == text.text && cache.fontSize == text.fontSize && cache.scale == g_textScale &&
+        cache.width == rect.width && cache.height == rect.height && cache.wrap == text.wrap)
+        return cache.fitted;
+    float fitted = own;
+    for (float size = std::floor(own * g_textScale); size > own; size -= 1.0f) {
+        if (Fits(font, text, size, rect)) {
+            fitted = size;
+            break;
+        }
+    }
+    cache = {true, text.text, text.fontSize, g_textScale, rect.width, rect.height, text.wrap, fitted};
+    return fitted;
+}
 
 int PixelSize(Text& text, bool worldSpace) {
     return static_cast<int>(std::clamp(UnclampedPixelSize(text, worldSpace), 1L, static_cast<long>(Font::MaxPixelSize)));
@@ -112,7 +149,8 @@ void Draw(Text& text, bool worldSpace, UiGeometrySink& sink) {
     Font& font = Font::Default();
     if (color.a <= 0 || text.text.empty() || text.fontSize <= 0 || !font.loaded()) return;
     Rect rect = text.rectTransform().rect();
-    TextLayout layout(font, static_cast<float>(text.fontSize));
+    const float fontSize = FittedFontSize(text);
+    TextLayout layout(font, fontSize);
     TextPlacement placed = layout.Place(text.text, rect, text.alignment, text.wrap);
     const Matrix4x4& toWorld = text.transform().localToWorldMatrix();
     ScreenMapping mapping = MappingOf(toWorld);
@@ -122,7 +160,7 @@ void Draw(Text& text, bool worldSpace, UiGeometrySink& sink) {
         DrawUpright(placed, font, pixelSize, rect, text.wrap, color, toWorld, sink);
         return;
     }
-    DrawMapped(placed, font, pixelSize, static_cast<float>(text.fontSize) / pixelSize, rect, text.wrap, color,
+    DrawMapped(placed, font, pixelSize, fontSize / static_cast<float>(pixelSize), rect, text.wrap, color,
                toWorld, sink);
 }
 

@@ -16,6 +16,15 @@ class Text;
 
 namespace UiTextDraw {
 
+// Every label is drawn at its font size times the text scale (the player's text size, 1 by default), as far as
+// its text still fits its rectangle: the largest size between its own font size and the scaled one at which the
+// lines fit the rectangle's height (and, without wrapping, its width). A text that does not fit even at its own
+// size keeps that size, as before.
+void SetTextScale(float scale);
+float TextScale();
+// The size a label is drawn at now (canvas units), by the rule above.
+float FittedFontSize(Text& text);
+
 // The pixel size a label's glyphs are rasterised at (its font size on a world-space canvas).
 int PixelSize(Text& text, bool worldSpace);
 void Draw(Text& text, bool worldSpace, UiGeometrySink& sink);

@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTextDraw.h"
+#include "tests/support/TestHarness.h"
 
 namespace Engine {
 namespace {
@@ -145,6 +150,47 @@ TEST(FontTest, GlyphsAreRasterisedOncePerPixelSizeIntoTheAtlas) {
     for (int y = 0; y < large.height; ++y)
         for (int x = 0; x < large.width; ++x) ink += page[(large.y + y) * GlyphAtlas::PageSize + large.x + x] > 128;
     EXPECT_GT(ink, large.width * large.height / 8) << "the bitmap holds the glyph's ink";
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+// Large text: every label grows by the text scale as far as it still fits its rectangle, never below its size.
+TEST(TextScale, LabelsGrowByTheScaleOnlyAsFarAsTheirRectangleHolds) {
+    Testing::TestWorld world;
+    GameObject& o = world.Create("Label");
+    o.AddComponent<RectTransform>().sizeDelta = {400, 60};
+    Text& text = o.AddComponent<Text>();
+    text.fontSize = 40;
+    text.wrap = false;
+    struct Case {
+        const char* text;
+        float expected;  // 0: between the own size and the scaled one, and fitting
+    };
+    const Case cases[] = {
+        {"开火", 50},                        // room to spare: the whole scale
+        {"敌方登陆舰正在接近", 0},           // 9 em of 40 = 360 of 400: a little larger only
+        {"敌方登陆舰正在接近海岸线", 40},   // too wide already: its own size
+    };
+    UiTextDraw::SetTextScale(1.25f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        text.text = c.text;
+        const float size = UiTextDraw::FittedFontSize(text);
+        if (c.expected > 0) {
+            EXPECT_EQ(size, c.expected);
+            continue;
+        }
+        EXPECT_GT(size, 40);
+        EXPECT_LT(size, 50);
+        EXPECT_LE(TextLayout(Font::Default(), size).Width(c.text), 400.5f);
+        EXPECT_GT(TextLayout(Font::Default(), size + 1).Width(c.text), 400.0f);
+    }
+    UiTextDraw::SetTextScale(1.0f);
+    EXPECT_EQ(UiTextDraw::FittedFontSize(text), 40);
 }
 
 }  // namespace
