@@ -16,9 +16,6 @@ constexpr Color Sand{0.86f, 0.78f, 0.58f, 1};
 constexpr Color Seabed{0.55f, 0.52f, 0.38f, 1};
 constexpr Color Rock{0.52f, 0.5f, 0.46f, 1};
 constexpr Color Grass{0.42f, 0.55f, 0.3f, 1};
-constexpr Color Khaki{0.62f, 0.56f, 0.38f, 1};
-constexpr Color Skin{0.85f, 0.66f, 0.5f, 1};
-constexpr Color HelmetGreen{0.33f, 0.38f, 0.24f, 1};
 constexpr Color GunMetal{0.22f, 0.23f, 0.25f, 1};
 constexpr Color Track{0.18f, 0.17f, 0.16f, 1};
 constexpr Color TankGreen{0.36f, 0.42f, 0.24f, 1};
@@ -82,9 +79,7 @@ std::vector<std::pair<std::string, Material>> BuildMaterials() {
         {"rock", Lit(Palette::Rock)},
         {"grass", Lit(Palette::Grass)},
         // Units.
-        {"soldier_khaki", Lit(Palette::Khaki)},
-        {"soldier_skin", Lit(Palette::Skin, Shading::Smooth)},
-        {"soldier_helmet", Lit(Palette::HelmetGreen)},
+        {"soldier_kit", Lit(Color::white())},  // the soldier's colours are its vertex colours
         {"gun_metal", Lit(Palette::GunMetal)},
         {"tank_track", Lit(Palette::Track)},
         {"tank_green", Lit(Palette::TankGreen)},

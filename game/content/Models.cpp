@@ -78,36 +78,62 @@ MeshData LatheAlongZ(const std::vector<Vector2>& zRadius, int segments) {
     return turned;
 }
 
-// ---- soldiers ----
+// ---- soldiers (metres, each part about its joint; the material is white and the vertex colours are the kit) ----
 
-MeshData SoldierLegs() {
+namespace Kit {
+constexpr Color Khaki{0.62f, 0.56f, 0.38f, 1};
+constexpr Color Vest{0.42f, 0.43f, 0.28f, 1};
+constexpr Color Pack{0.36f, 0.37f, 0.24f, 1};
+constexpr Color Belt{0.26f, 0.22f, 0.16f, 1};
+constexpr Color Boots{0.16f, 0.13f, 0.1f, 1};
+constexpr Color Skin{0.85f, 0.66f, 0.5f, 1};
+constexpr Color Helmet{0.33f, 0.38f, 0.24f, 1};
+constexpr Color Wood{0.42f, 0.28f, 0.16f, 1};
+constexpr Color Metal{0.2f, 0.21f, 0.23f, 1};
+}  // namespace Kit
+
+// From the hip joint down: trouser leg and boot.
+MeshData SoldierLeg() {
     Model m;
-    for (float side : {-1.0f, 1.0f}) {
-        m.Add(Box(), {0.27f * side, 0.06f, 0}, {0.44f, 0.88f, 0.9f});
-        m.Add(Box(), {0.27f * side, -0.44f, 0.05f}, {0.46f, 0.12f, 0.9f}, Darker);  // boots
-    }
+    m.Add(Box(), {0, -0.42f, 0}, {0.17f, 0.84f, 0.2f}, Kit::Khaki);
+    m.Add(Box(), {0, -0.89f, 0.03f}, {0.18f, 0.12f, 0.27f}, Kit::Boots);
     return m.Take();
 }
 
-MeshData SoldierBody() {
+// From the waist up: belt, body, vest, pack and neck.
+MeshData SoldierTorso() {
     Model m;
-    m.Add(Box(), {0, 0.05f, 0}, {0.7f, 0.9f, 1.0f});
-    m.Add(Box(), {0, -0.42f, 0}, {0.72f, 0.16f, 1.0f}, Dark);  // belt
-    for (float side : {-1.0f, 1.0f}) m.Add(Box(), {0.42f * side, 0.05f, 0.1f}, {0.16f, 0.9f, 0.7f});  // arms
+    m.Add(Box(), {0, 0.03f, 0}, {0.4f, 0.08f, 0.24f}, Kit::Belt);
+    m.Add(Box(), {0, 0.29f, 0}, {0.42f, 0.46f, 0.24f}, Kit::Khaki);
+    m.Add(Box(), {0, 0.32f, 0.01f}, {0.44f, 0.28f, 0.27f}, Kit::Vest);
+    m.Add(Box(), {0, 0.3f, -0.18f}, {0.3f, 0.34f, 0.14f}, Kit::Pack);
+    m.Add(Box(), {0, 0.54f, 0}, {0.1f, 0.06f, 0.1f}, Kit::Skin);
     return m.Take();
 }
 
+// From the neck up: head and helmet.
 MeshData SoldierHead() {
-    MeshData head = Icosphere(1);
-    SmoothNormals(head, 60);
-    return head;
+    Model m;
+    m.Add(Icosphere(1), {0, 0.13f, 0.01f}, {0.19f, 0.22f, 0.2f}, Kit::Skin);
+    m.Add(Dome(8, 2), {0, 0.25f, -0.005f}, {0.29f, 0.14f, 0.31f}, Kit::Helmet);
+    return m.Take();
 }
 
+// From the shoulder down: sleeve and hand.
+MeshData SoldierArm() {
+    Model m;
+    m.Add(Box(), {0, -0.26f, 0}, {0.11f, 0.52f, 0.12f}, Kit::Khaki);
+    m.Add(Box(), {0, -0.57f, 0}, {0.09f, 0.1f, 0.1f}, Kit::Skin);
+    return m.Take();
+}
+
+// About the grip, pointing along +z: stock, receiver, magazine, barrel.
 MeshData SoldierRifle() {
     Model m;
-    m.Add(Box(), {0, -0.1f, -0.2f}, {1.0f, 0.8f, 0.6f});                          // stock and body
-    m.AddAlongZ(Cylinder(6), {0, 0.15f, 0.25f}, {0.55f, 0.55f, 0.5f}, Darker);    // barrel
-    m.Add(Box(), {0, -0.35f, 0.0f}, {0.6f, 0.3f, 0.12f}, Darker);                  // magazine
+    m.Add(Box(), {0, -0.03f, -0.32f}, {0.05f, 0.11f, 0.26f}, Kit::Wood);
+    m.Add(Box(), {0, 0, 0.0f}, {0.055f, 0.08f, 0.4f}, Kit::Metal);
+    m.Add(Box(), {0, -0.1f, 0.06f}, {0.04f, 0.13f, 0.06f}, Kit::Metal);
+    m.AddAlongZ(Cylinder(5), {0, 0.01f, 0.38f}, {0.025f, 0.025f, 0.36f}, Kit::Metal);
     return m.Take();
 }
 
@@ -240,10 +266,33 @@ MeshData PropellerBlades() {
 
 // ---- paratroopers ----
 
+// In metres under the canopy's centre: eight lines from the rim (radius 3 m, 0.55 m below the centre) to the
+// two risers in the hanging soldier's raised hands.
 MeshData ParachuteLines() {
     Model m;
-    for (float x : {-0.45f, 0.45f})
-        for (float z : {-0.45f, 0.45f}) m.Add(Beam({0, -0.5f, 0}, {x, 0.5f, z}, 0.02f), Vector3::zero(), Vector3::one());
+    for (int i = 0; i < 8; ++i) {
+        const float angle = (static_cast<float>(i) + 0.5f) * Pi / 4;
+        const Vector3 rim{2.9f * std::cos(angle), -0.55f, 2.9f * std::sin(angle)};
+        const Vector3 riser{rim.x > 0 ? 0.2f : -0.2f, -2.45f, 0};
+        m.Add(Beam(riser, rim, 0.025f), Vector3::zero(), Vector3::one());
+    }
+    return m.Take();
+}
+
+// A canopy shot to rags, shaped for the narrow, full-height squeeze a shot parachute gets (about a seventh of
+// its width): a crumpled crown with ribbons streaming up, wide enough across that squeezed it is still a rag
+// about two metres across rather than a pole.
+MeshData ParachuteTorn() {
+    Model m;
+    m.Add(Dome(8, 2), {0, -0.3f, 0}, {2.2f, 0.5f, 2.2f});
+    const float ribbons[][3] = {{-1.0f, 12, 1.5f}, {-0.45f, -6, 1.9f}, {0.1f, 4, 1.6f}, {0.6f, -10, 2.0f},
+                                {1.05f, 14, 1.4f}};
+    int i = 0;
+    for (const auto& r : ribbons) {
+        const Color shade = i++ % 2 == 0 ? Color::white() : Color{0.78f, 0.8f, 0.72f, 1};
+        m.AddTurned(Box(), {r[0], r[2] / 2 - 0.2f, 0.15f * static_cast<float>(i % 3 - 1)},
+                    Quaternion::Euler(0, 0, r[1]), {0.32f, r[2], 0.12f}, shade);
+    }
     return m.Take();
 }
 
@@ -367,10 +416,10 @@ std::vector<std::pair<std::string, MeshData>> BuildModels() {
     std::vector<std::pair<std::string, MeshData>> models;
     const auto add = [&models](const char* name, MeshData mesh) { models.emplace_back(name, std::move(mesh)); };
     add("box", Box());
-    add("soldier_legs", SoldierLegs());
-    add("soldier_body", SoldierBody());
+    add("soldier_leg", SoldierLeg());
+    add("soldier_torso", SoldierTorso());
     add("soldier_head", SoldierHead());
-    add("soldier_helmet", Dome(8, 3));
+    add("soldier_arm", SoldierArm());
     add("soldier_rifle", SoldierRifle());
     add("tank_track", TankTrack());
     add("tank_hull", TankHull());
@@ -400,6 +449,7 @@ std::vector<std::pair<std::string, MeshData>> BuildModels() {
     add("propeller_blades", PropellerBlades());
     add("parachute_lines", ParachuteLines());
     add("parachute_canopy", ParachuteCanopy());
+    add("parachute_torn", ParachuteTorn());
     add("turret_base", TurretBase());
     add("turret_body", TurretBody());
     add("machine_gun", MachineGun());

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -13,6 +14,8 @@
 #include "game/enemies/Explosion.h"
 #include "game/enemies/Health.h"
 #include "game/scenes/enemies/EnemyParts.h"
+#include "game/scenes/enemies/ParachuteLook.h"
+#include "game/scenes/enemies/SoldierModel.h"
 
 namespace Quellfort::Scenes {
 
@@ -54,6 +57,7 @@ void BuildTransportPlane(Engine::GameObject& root) {
     body.SetDrag(0);
     root.AddComponent<Engine::BoxCollider>(Vector3{4.5f, 4.5f, 30}, Vector3::zero());
     root.AddComponent<Engine::BoxCollider>(Vector3{40, 0.5f, 5}, Vector3{0, 1.6f, 2});
+    root.AddComponent<Engine::BoxCollider>(Vector3{0.4f, 5, 4}, Vector3{0, 3.5f, -13});  // the fin
     auto& plane = root.AddComponent<EnemyTransportPlane>();
     plane.metal = true;
     plane.health = &root.AddComponent<Health>();
@@ -73,19 +77,20 @@ void BuildTransportPlane(Engine::GameObject& root) {
 
 void BuildParatrooperModel(Engine::GameObject& root, EnemyAirDropSoldier& paratrooper) {
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());
-    Part(model, "Legs", "soldier_legs", "soldier_khaki", {0, 0.45f, 0}, {0.35f, 0.9f, 0.25f});
-    Part(model, "Body", "soldier_body", "soldier_khaki", {0, 1.15f, 0}, {0.45f, 0.55f, 0.28f});
-    Part(model, "Head", "soldier_head", "soldier_skin", {0, 1.6f, 0}, {0.22f, 0.24f, 0.22f});
-    Part(model, "Helmet", "soldier_helmet", "soldier_helmet", {0, 1.72f, 0}, {0.28f, 0.12f, 0.3f});
-    Part(model, "Lines", "parachute_lines", "parachute_cord", {0, 3.0f, 0}, {1.6f, 2.6f, 1.6f});
+    BuildSoldierParts(model);
+    model.AddComponent<Engine::Animator>(ParatrooperAnimatorController());
     paratrooper.soldierObjs = {&model};
 }
 
 void BuildParachute(Engine::GameObject& root, EnemyAirDropSoldier& paratrooper) {
     Engine::GameObject& canopy = Child(root, "Parachute", {0, CanopyHeight, 0});
     canopy.SetLayer(GameConfig::LAYER_PARACHUTE());
-    Part(canopy, "Canopy", "parachute_canopy", "parachute_cloth", Vector3::zero(), {6, 1.2f, 6});
+    Engine::GameObject& cloth = Part(canopy, "Canopy", "parachute_canopy", "parachute_cloth", Vector3::zero(), {6, 1.2f, 6});
+    // Lines in metres from the canopy's rim down to the risers in the soldier's raised hands; they open, tear
+    // and collapse with the canopy's scale.
+    Part(canopy, "Lines", "parachute_lines", "parachute_cord", Vector3::zero());
     canopy.AddComponent<Engine::BoxCollider>(Vector3{6, 1.2f, 6}, Vector3::zero());
+    canopy.AddComponent<ParachuteLook>().canopy = cloth.GetComponent<Engine::MeshRenderer>();
     paratrooper.parachute = &canopy.transform();
 }
 

@@ -36,8 +36,9 @@ Engine::Rigidbody& MakeAirBody(Engine::GameObject& root, float mass) {
 
 void BuildHelicopter(Engine::GameObject& root) {
     auto& rigidbody = MakeAirBody(root, 5000);
-    root.AddComponent<Engine::BoxCollider>(Vector3{2.4f, 2.6f, 9.0f}, Vector3{0, 0, 0.5f});
-    root.AddComponent<Engine::BoxCollider>(Vector3{0.8f, 1.2f, 5.0f}, Vector3{0, 0.4f, -6.0f});
+    // The cabin with its gun pods and skids, and the tail boom with its fin (the spinning rotors are not hit).
+    root.AddComponent<Engine::BoxCollider>(Vector3{3.4f, 3.0f, 7.0f}, Vector3{0, -0.1f, 0.7f});
+    root.AddComponent<Engine::BoxCollider>(Vector3{0.8f, 2.6f, 5.0f}, Vector3{0, 0.9f, -5.6f});
     auto& helicopter = root.AddComponent<EnemyHelicopter>();
     helicopter.metal = true;
     helicopter.health = &root.AddComponent<Health>();
@@ -80,6 +81,7 @@ void BuildPlane(Engine::GameObject& root) {
     auto& rigidbody = MakeAirBody(root, 4000);
     root.AddComponent<Engine::BoxCollider>(Vector3{1.6f, 1.8f, 9.0f}, Vector3::zero());
     root.AddComponent<Engine::BoxCollider>(Vector3{11.0f, 0.4f, 2.2f}, Vector3{0, -0.2f, 0.6f});
+    root.AddComponent<Engine::BoxCollider>(Vector3{0.3f, 1.8f, 1.3f}, Vector3{0, 1.1f, -3.9f});  // the fin
     auto& plane = root.AddComponent<EnemyPlane>();
     plane.metal = true;
     plane.health = &root.AddComponent<Health>();

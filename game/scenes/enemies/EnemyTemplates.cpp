@@ -57,7 +57,8 @@ Engine::NavAgent& AddAgent(Engine::GameObject& root, const AgentTuning& t) {
 
 void BuildSoldier(Engine::GameObject& root) {
     MakeEnemyBody(root, 80);
-    root.AddComponent<Engine::CapsuleCollider>(0.4f, 1.8f, Vector3{0, 0.9f, 0});
+    // Shoulders, pack and the rifle at the port, from the boots to the helmet.
+    root.AddComponent<Engine::CapsuleCollider>(0.35f, 1.8f, Vector3{0, 0.9f, 0.08f});
     auto& soldier = root.AddComponent<EnemySoldier>();
     soldier.metal = false;
     soldier.health = &AddHealth(root);
@@ -69,21 +70,19 @@ void BuildSoldier(Engine::GameObject& root) {
     soldier.bulletSpeed = 100;
 
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());
-    Part(model, "Legs", "soldier_legs", "soldier_khaki", {0, 0.45f, 0}, {0.35f, 0.9f, 0.25f});
-    Part(model, "Body", "soldier_body", "soldier_khaki", {0, 1.15f, 0}, {0.45f, 0.55f, 0.28f});
-    Part(model, "Head", "soldier_head", "soldier_skin", {0, 1.6f, 0}, {0.22f, 0.24f, 0.22f});
-    Part(model, "Helmet", "soldier_helmet", "soldier_helmet", {0, 1.72f, 0}, {0.28f, 0.12f, 0.3f});
-    Part(model, "Rifle", "soldier_rifle", "gun_metal", {0.2f, 1.3f, 0.35f}, {0.06f, 0.08f, 0.8f});
+    BuildSoldierParts(model);
     soldier.animator = &model.AddComponent<Engine::Animator>(SoldierAnimatorController());
 
-    Engine::GameObject& firePoint = Child(root, "FirePoint", {0.2f, 1.32f, 0.8f});
+    // The muzzle of the rifle raised to the shoulder in the aiming pose.
+    Engine::GameObject& firePoint = Child(root, "FirePoint", {0.13f, 1.37f, 0.78f});
     soldier.firePoint = &firePoint.transform();
     soldier.muzzleFlash = &MuzzleFlash(firePoint, 0.25f);
 }
 
 void BuildTank(Engine::GameObject& root) {
     MakeEnemyBody(root, 30000);
-    root.AddComponent<Engine::BoxCollider>(Vector3{3.4f, 2.4f, 6.2f}, Vector3{0, 1.2f, 0});
+    // Tracks to turret roof, the gun's muzzle included.
+    root.AddComponent<Engine::BoxCollider>(Vector3{3.4f, 2.4f, 6.8f}, Vector3{0, 1.2f, 0.3f});
     auto& tank = root.AddComponent<EnemyTank>();
     tank.metal = true;
     tank.health = &AddHealth(root);
@@ -159,8 +158,10 @@ void BuildTroopship(Engine::GameObject& root, const TroopshipShape& shape) {
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());
     Part(model, "Hull", "troopship_hull", shape.material, {0, shape.hullSize.y / 2 - 0.8f, -0.5f},
          {shape.hullSize.x, shape.hullSize.y, shape.hullSize.z - 1});
-    Part(model, "Bridge", "troopship_bridge", shape.material, {0, shape.hullSize.y + 0.2f, -halfLength + 1.5f},
-         {shape.hullSize.x * 0.6f, 2.0f, 2.0f});
+    const Vector3 bridgeSize{shape.hullSize.x * 0.6f, 2.0f, 2.0f};
+    const Vector3 bridgeCentre{0, shape.hullSize.y + 0.2f, -halfLength + 1.5f};
+    Part(model, "Bridge", "troopship_bridge", shape.material, bridgeCentre, bridgeSize);
+    root.AddComponent<Engine::BoxCollider>(bridgeSize, bridgeCentre);
     // The bow door hinges at its bottom edge; turning it about x lays it forward onto the beach as a ramp.
     Engine::GameObject& door = Child(root, "Door", {0, 0, halfLength - 0.5f});
     Part(door, "DoorPanel", "troopship_door", shape.material, {0, shape.hullSize.y / 2 - 0.4f, 0},
@@ -173,25 +174,6 @@ void BuildTroopship(Engine::GameObject& root, const TroopshipShape& shape) {
 }
 
 }  // namespace
-
-std::shared_ptr<const Engine::AnimatorController> SoldierAnimatorController() {
-    static const std::shared_ptr<const Engine::AnimatorController> controller = [] {
-        auto c = std::make_shared<Engine::AnimatorController>("Soldier");
-        c->AddState("Walk", 0.8f, true).AddState("Aim", 1.0f, true).AddState("Shoot", 0.35f);
-        c->AddState("Death1", 1.0f).AddState("Death2", 1.2f).AddState("Death3", 0.9f).AddState("Death4", 1.4f);
-        c->AddBool("Arrived").AddTrigger("Attack").AddInt("DeathNum").AddBool("Dead");
-        c->AddTransition("Walk", "Aim").WhenBool("Arrived", true).Duration(0.2f);
-        c->AddTransition("Aim", "Shoot").WhenTrigger("Attack").Duration(0.05f);
-        c->AddTransition("Shoot", "Aim").ExitTime(1.0f).Duration(0.1f);
-        for (int n = 1; n <= 4; ++n)
-            c->AddAnyStateTransition("Death" + std::to_string(n))
-                .WhenBool("Dead", true)
-                .WhenInt("DeathNum", Engine::AnimatorCompare::Equals, n)
-                .Duration(0.1f);
-        return std::shared_ptr<const Engine::AnimatorController>(std::move(c));
-    }();
-    return controller;
-}
 
 Engine::TemplateOf<EnemySoldier> EnemySoldierTemplate() { return {Engine::Template{"EnemySoldier", BuildSoldier}}; }
 

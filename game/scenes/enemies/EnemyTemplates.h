@@ -16,6 +16,7 @@
 #include "game/enemies/EnemyTroopship.h"
 #include "game/enemies/EnemyTruck.h"
 #include "game/enemies/LandingArea.h"
+#include "game/scenes/enemies/SoldierModel.h"
 
 namespace Quellfort {
 class AirDropAreaTool;
@@ -23,10 +24,6 @@ class GameView;
 }
 
 namespace Quellfort::Scenes {
-
-// States "Walk" (default), "Aim", "Shoot", "Death1".."Death4"; parameters "Arrived", "Attack", "DeathNum",
-// "Dead". Shared by every soldier.
-std::shared_ptr<const Engine::AnimatorController> SoldierAnimatorController();
 
 Engine::TemplateOf<EnemySoldier> EnemySoldierTemplate();
 Engine::TemplateOf<EnemyTank> EnemyTankTemplate();
