@@ -36,7 +36,21 @@ bool NavMesh::Bake(const std::vector<Vector3>& vertices, const std::vector<int>&
                    const NavMeshBuildSettings& settings, std::string* error) {
     NavMeshBuilder builder(vertices, indices, settings);
     DetourMeshPtr mesh = builder.Build(error);
-    if (!mesh) return false;
+    return mesh && Adopt(std::move(mesh), vertices, indices, settings, error);
+}
+
+bool NavMesh::LoadBaked(std::string_view bytes, const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+                   const NavMeshBuildSettings& settings, NavCacheStatus* status, std::string* error) {
+    DetourMeshPtr mesh = DeserializeNavMesh(bytes, NavSourceKey(vertices, indices, settings), status, error);
+    if (mesh && Adopt(std::move(mesh), vertices, indices, settings, error)) return true;
+    if (status && *status == NavCacheStatus::Loaded) *status = NavCacheStatus::Damaged;
+    return false;
+}
+
+std::string NavMesh::Serialize() const { return _mesh ? SerializeNavMesh(*_mesh, _sourceKey) : std::string(); }
+
+bool NavMesh::Adopt(DetourMeshPtr mesh, const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+                    const NavMeshBuildSettings& settings, std::string* error) {
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
         if (error) *error = "could not create the navigation mesh query";
@@ -49,6 +63,7 @@ bool NavMesh::Bake(const std::vector<Vector3>& vertices, const std::vector<int>&
     _mesh = std::move(mesh);
     _filter = std::move(filter);
     _settings = settings;
+    _sourceKey = NavSourceKey(vertices, indices, settings);
     _ground.Build(vertices, indices);
     // Voxel tops sit up to a cell above the ground (the baker halves that), a cell's slope adds to it, and the
     // detail mesh may stray by its sample error either way; one more cell of slack.
@@ -56,9 +71,20 @@ bool NavMesh::Bake(const std::vector<Vector3>& vertices, const std::vector<int>&
     const float detailError = settings.detailSampleMaxError * settings.cellHeight;
     _groundBelow = 1.5f * settings.cellHeight + slopeRise + detailError;
     _groundAbove = 1.5f * settings.cellHeight + detailError;
-    _tiles = builder.tileCount();
-    _polygons = builder.polygonCount();
+    CountTiles();
     return true;
+}
+
+void NavMesh::CountTiles() {
+    _tiles = 0;
+    _polygons = 0;
+    const dtNavMesh& mesh = *_mesh;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile || !tile->header) continue;
+        ++_tiles;
+        _polygons += tile->header->polyCount;
+    }
 }
 
 void NavMesh::Clear() {
@@ -68,6 +94,7 @@ void NavMesh::Clear() {
     _mesh.reset();
     _tiles = 0;
     _polygons = 0;
+    _sourceKey = 0;
 }
 
 Vector3 NavMesh::OnGround(Vector3 onMesh) const {

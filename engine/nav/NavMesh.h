@@ -7,11 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Vector.h"
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/SurfaceHeights.h"
 
 class dtNavMeshQuery;
@@ -60,6 +62,12 @@ public:
     // says why.
     bool Bake(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
               const NavMeshBuildSettings& settings, std::string* error = nullptr);
+    // Takes the mesh from bytes that Serialize wrote after baking these very triangles with these settings. On
+    // refusal (Stale or Damaged in `status`, the reason in `error`) the previous mesh stays.
+    bool LoadBaked(std::string_view bytes, const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+              const NavMeshBuildSettings& settings, NavCacheStatus* status = nullptr, std::string* error = nullptr);
+    // The baked mesh as bytes for LoadBaked, keyed by the triangles and settings it was baked from (empty unbaked).
+    std::string Serialize() const;
     void Clear();
 
     bool IsBaked() const { return _mesh != nullptr; }
@@ -93,6 +101,11 @@ private:
         void operator()(dtNavMeshQuery* query) const;
     };
 
+    // Makes `mesh` this mesh, with its query, filter and the ground heights of the source triangles.
+    bool Adopt(DetourMeshPtr mesh, const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+               const NavMeshBuildSettings& settings, std::string* error);
+    void CountTiles();
+
     DetourMeshPtr _mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
     std::unique_ptr<dtQueryFilter> _filter;
@@ -102,6 +115,7 @@ private:
     NavMeshBuildSettings _settings;
     int _tiles = 0;
     int _polygons = 0;
+    std::uint64_t _sourceKey = 0;  // NavSourceKey of the triangles and settings baked
 };
 
 }  // namespace Engine

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavVectors.h"
+#include "engine/platform/Files.h"
 
 namespace Engine {
 
@@ -30,6 +32,8 @@ constexpr float kTurnMinSpeed = 0.1f;
 constexpr float kSeparationWeight = 2.0f;
 constexpr int kMaxRemainingCorners = 128;
 constexpr int kAvoidanceType = 0;
+// A navigation mesh cache larger than this is not read (the bay's is about a megabyte).
+constexpr std::size_t kMaxCacheBytes = 64u << 20;
 
 // `steersAlone` leaves out velocity-obstacle avoidance and separation from nearby agents.
 dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, bool steersAlone) {
@@ -109,6 +113,33 @@ bool NavigationService::BakeFrom(const TriangleSource& source, const NavMeshBuil
     std::vector<int> indices;
     if (source) source(vertices, indices);
     return Bake(vertices, indices, settings, error);
+}
+
+bool NavigationService::BakeFromCached(const TriangleSource& source, const NavMeshBuildSettings& settings,
+                                       const std::filesystem::path& cacheFile, NavCacheStatus* status,
+                                       std::string* error) {
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    if (source) source(vertices, indices);
+    auto mesh = std::make_unique<NavMesh>();
+    mesh->snapExtents = _mesh->snapExtents;
+    NavCacheStatus outcome = NavCacheStatus::Missing;
+    std::string why;
+    std::optional<std::string> bytes = Files::ReadAllBytes(cacheFile, nullptr, kMaxCacheBytes);
+    if (bytes && mesh->LoadBaked(*bytes, vertices, indices, settings, &outcome, &why)) {
+        if (status) *status = outcome;
+        ReplaceMesh(std::move(mesh));
+        return true;
+    }
+    if (status) *status = outcome;
+    if (outcome == NavCacheStatus::Damaged)
+        Log::Warning(Log::Format("navigation mesh cache ", cacheFile, " is damaged (", why, "); baking anew"));
+    if (!mesh->Bake(vertices, indices, settings, error)) return false;
+    std::string writeError;
+    if (!Files::WriteAllBytesAtomic(cacheFile, mesh->Serialize(), &writeError))
+        Log::Warning(Log::Format("cannot keep the navigation mesh cache: ", writeError));
+    ReplaceMesh(std::move(mesh));
+    return true;
 }
 
 void NavigationService::AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices,

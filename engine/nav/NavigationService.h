@@ -7,6 +7,7 @@
 //   auto& nav = runtime.AddService<NavigationService>();
 //   nav.BakeFromColliders(groundLayer);   // or Bake(vertices, indices) / BakeFrom(collector)
 //   object.AddComponent<NavAgent>().SetDestination(target);
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,12 @@ public:
               const NavMeshBuildSettings& settings = {}, std::string* error = nullptr);
     bool BakeFrom(const TriangleSource& source, const NavMeshBuildSettings& settings = {},
                   std::string* error = nullptr);
+    // As BakeFrom, but takes the mesh from `cacheFile` when that holds the mesh of these very triangles and
+    // settings; otherwise (missing, stale or damaged: `status` says which) it bakes and writes the file anew.
+    // A cache that cannot be written costs only a warning.
+    bool BakeFromCached(const TriangleSource& source, const NavMeshBuildSettings& settings,
+                        const std::filesystem::path& cacheFile, NavCacheStatus* status = nullptr,
+                        std::string* error = nullptr);
     // Bakes from the enabled colliders on objects of `layer`. The collider type is the physics library's (it
     // offers CollectWorldTriangles); it is named only where this is called, so navigation does not depend on
     // physics.

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/audio/AudioService.h"
@@ -12,6 +14,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/battle/QuellfortGame.h"
@@ -22,6 +25,7 @@
 #include "game/player/BulletHitEffectFactory.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerCameraControl.h"
+#include "game/progression/ControlOptions.h"
 #include "game/progression/GameSettings.h"
 #include "game/scenes/BayTerrain.h"
 #include "game/scenes/enemies/AirDropTemplates.h"
@@ -126,20 +130,34 @@ void BuildCover(Engine::Transform& root) {
     }
 }
 
+// Where the bay's baked navmesh is kept between battles; none when no data folder is named.
+std::optional<std::filesystem::path> NavMeshCacheFile() {
+    try {
+        return Engine::DataFolder::Get() / "cache" / "bay-navmesh.bin";
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 void BakeNavMesh(Engine::Runtime& runtime, const Engine::MeshCollider& ground) {
     auto* nav = runtime.GetService<Engine::NavigationService>();
     if (!nav) Fail("the runtime has no NavigationService");
     // The ground's colliders are not awake until the scene's build ends, so their triangles are read directly.
+    const auto collect = [&ground](std::vector<Engine::Vector3>& vertices, std::vector<int>& indices) {
+        ground.CollectWorldTriangles(vertices, indices);
+    };
+    // The bay never changes between battles: its mesh is baked once and read back from the data folder after.
     const auto started = std::chrono::steady_clock::now();
     std::string error;
-    const bool baked = nav->BakeFrom(
-        [&ground](std::vector<Engine::Vector3>& vertices, std::vector<int>& indices) {
-            ground.CollectWorldTriangles(vertices, indices);
-        },
-        BattleNavMeshSettings(), &error);
-    const double bakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (!baked) Fail("the navmesh bake of the beach failed: " + error);
-    Engine::Log::Info(Engine::Log::Format("battle scene: navmesh baked in ", bakeSeconds, " s"));
+    Engine::NavCacheStatus cache = Engine::NavCacheStatus::Missing;
+    const std::optional<std::filesystem::path> cacheFile = NavMeshCacheFile();
+    const bool ready = cacheFile ? nav->BakeFromCached(collect, BattleNavMeshSettings(), *cacheFile, &cache, &error)
+                                 : nav->BakeFrom(collect, BattleNavMeshSettings(), &error);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!ready) Fail("the navmesh bake of the beach failed: " + error);
+    const bool loaded = cache == Engine::NavCacheStatus::Loaded;
+    Engine::Log::Info(Engine::Log::Format("battle scene: navmesh ", loaded ? "read from the cache" : "baked", " in ",
+                                          seconds, " s"));
 }
 
 LandingArea& BuildShore(Engine::Transform& root) {
@@ -239,11 +257,7 @@ void AddWorldServices(Engine::Runtime& runtime) {
 void AddInputServices(Engine::Runtime& runtime) {
     auto* input = runtime.GetService<Engine::InputService>();
     if (!input) input = &runtime.AddService<Engine::InputService>();
-    input->BindKey(Engine::Key::Space, "Fire");
-    input->BindKey(Engine::Key::R, "Reload");
-    input->BindKey(Engine::Key::Q, "SwitchWeapon");
-    input->BindKey(Engine::Key::Tab, "SwitchWeapon");
-    input->BindKey(Engine::Key::E, "FireMissile");
+    ApplyBindings(*input);  // the player's key bindings, and the gamepad's
     if (!runtime.GetService<Engine::EventSystem>()) runtime.AddService<Engine::EventSystem>(*input);
     if (!runtime.GetService<Engine::AudioService>()) runtime.AddService<Engine::AudioService>();
 }
