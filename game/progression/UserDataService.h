@@ -36,6 +36,10 @@ public:
         UserDataService& _service;
     };
 
+    // Drops the open scopes' pending save: for a caller that has put the record back as it was when the scope
+    // opened (a replay plays on a stand-in record and then restores the real one), so nothing is written.
+    void ForgetChangesInScope() { _changedInScope = false; }
+
     void SetPreferredStageCategory(StageCategory category);
 
     // The operations taking a category throw std::invalid_argument "Unknown stageCategory:<value>" for a
