@@ -121,7 +121,11 @@ ReplaySandbox::ReplaySandbox(const ReplayInfo& info) : _realFolder(Engine::DataF
 }
 
 ReplaySandbox::~ReplaySandbox() {
-    if (auto real = LocalUserData::FromJsonText(_realRecord)) Replace(GameManager::Instance().UserDataService().Get(), std::move(*real));
+    UserDataService& userData = GameManager::Instance().UserDataService();
+    if (auto real = LocalUserData::FromJsonText(_realRecord)) {
+        Replace(userData.Get(), std::move(*real));
+        userData.ForgetChangesInScope();  // the record is as it was: there is nothing to save
+    }
     _holdSaves.reset();
     for (const SavedSetting& s : _savedSettings) SetSettingFromJson(Engine::Settings::Global(), s.name, s.value);
     Engine::DataFolder::Set(_realFolder);

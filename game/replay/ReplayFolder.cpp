@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <system_error>
 
@@ -16,7 +17,7 @@ namespace {
 
 bool IsReplayName(const std::filesystem::path& file) {
     const std::string name = file.filename().string();
-    // Our names only: "20261224-235000-123-basic-3.qfreplay"; the atomic writer's temporary files and anything a
+    // Our names only: "20261224-235000-123-00-basic-3.qfreplay"; the atomic writer's temporary files and anything a
     // person put here stay untouched.
     return file.extension() == ReplayFolder::Extension && name.size() > 20 && name[0] >= '0' && name[0] <= '9';
 }
@@ -34,15 +35,23 @@ std::filesystem::path ReplayFolder::NewFileName(const ReplayInfo& info) const {
     gmtime_r(&seconds, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    const std::string stem = std::string(stamp) + "-" + (millis < 100 ? (millis < 10 ? "00" : "0") : "") +
-                             std::to_string(millis) + "-" +
-                             (info.category == StageCategory::Advanced ? "advanced-" : "basic-") +
+    char millisText[8];
+    std::snprintf(millisText, sizeof millisText, "%03d", static_cast<int>(millis));
+    const std::string kind = (info.category == StageCategory::Advanced ? "-advanced-" : "-basic-") +
                              std::to_string(info.stageNum);
-    // Two battles ending in one millisecond (a fast campaign) get a counter rather than one overwriting the other.
-    std::filesystem::path file = _folder / (stem + Extension);
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(file, ec); ++n) file = _folder / (stem + "-" + std::to_string(n) + Extension);
-    return file;
+    // Battles ending in one millisecond (a fast campaign) get the next number rather than one overwriting the
+    // other; the two digits keep them in order when the names are sorted.
+    const std::string prefix = std::string(stamp) + "-" + millisText;
+    const auto existing = List();
+    int sequence = 0;
+    for (const auto& f : existing) {
+        const std::string name = f.filename().string();
+        if (name.rfind(prefix + "-", 0) == 0)
+            sequence = std::max(sequence, std::atoi(name.c_str() + prefix.size() + 1) + 1);
+    }
+    char sequenceText[16];
+    std::snprintf(sequenceText, sizeof sequenceText, "-%02d", std::clamp(sequence, 0, 99));
+    return _folder / (prefix + sequenceText + kind + Extension);
 }
 
 std::optional<std::filesystem::path> ReplayFolder::Save(const Replay& replay, std::string* error) const {
