@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/MeshTiles.h"
 #include "engine/physics/detail/Records.h"
 
 namespace Engine {
@@ -37,6 +38,26 @@ void MeshCollider::CollectWorldTriangles(std::vector<Vector3>& vertices, std::ve
     for (int i : _indices) indices.push_back(base + i);
 }
 
+namespace {
+
+// About this many triangles per tile of a large mesh: a body or cast over one tile walks a tree this small.
+constexpr int kTrianglesPerTile = 256;
+
+// The tree over one tile's triangles, its bounds given rather than found by walking the triangles.
+std::unique_ptr<btCollisionShape> TileTree(PhysicsDetail::ShapeBuild& out, const PhysicsDetail::MeshTile& tile,
+                                           int vertexCount) {
+    auto mesh = std::make_unique<btTriangleIndexVertexArray>(
+        tile.indexCount / 3, out.meshIndices.data() + tile.firstIndex, static_cast<int>(3 * sizeof(int)),
+        vertexCount, out.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+    mesh->setPremadeAabb(tile.min, tile.max);
+    // A tree of plain float boxes: more memory than quantised boxes, but about two thirds of the build time.
+    auto tree = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), false, tile.min, tile.max, true);
+    out.meshInterfaces.push_back(std::move(mesh));
+    return tree;
+}
+
+}  // namespace
+
 void MeshCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale) const {
     if (_indices.empty()) return;  // nothing to collide with
     out.meshVertices.reserve(_vertices.size() * 3);
@@ -45,13 +66,24 @@ void MeshCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale
         out.meshVertices.insert(out.meshVertices.end(), {s.x, s.y, s.z});
     }
     out.meshIndices = _indices;
-    out.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(out.meshIndices.size() / 3), out.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
-        static_cast<int>(_vertices.size()), out.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-    // A tree of plain float boxes: it takes more memory than quantised boxes but builds in about two thirds of
-    // the time, which is most of a large terrain's setup.
-    out.shape = std::make_unique<btBvhTriangleMeshShape>(out.meshInterface.get(), false, true);
     out.volume = 0;
+    const int vertexCount = static_cast<int>(_vertices.size());
+    const std::vector<PhysicsDetail::MeshTile> tiles =
+        PhysicsDetail::GroupIntoTiles(out.meshVertices, out.meshIndices, kTrianglesPerTile);
+    if (tiles.size() == 1) {
+        out.shape = TileTree(out, tiles.front(), vertexCount);
+        return;
+    }
+    // The tiles under one compound with its own tree of tile bounds: the collider stays one object (one
+    // layer, one contact report per pair), and its pairs and casts reach only the tiles they overlap.
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(tiles.size()));
+    btTransform identity;
+    identity.setIdentity();
+    for (const PhysicsDetail::MeshTile& tile : tiles) {
+        out.meshParts.push_back(TileTree(out, tile, vertexCount));
+        compound->addChildShape(identity, out.meshParts.back().get());
+    }
+    out.shape = std::move(compound);
 }
 
 }  // namespace Engine

@@ -24,9 +24,12 @@ namespace Engine::PhysicsDetail {
 // A collider's collision shape and the storage it refers to.
 struct ShapeBuild {
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
     std::vector<btScalar> meshVertices;  // x, y, z per vertex, scaled to the object's world scale
-    std::vector<int> meshIndices;
+    std::vector<int> meshIndices;        // a large mesh's triangles grouped tile by tile
+    // A mesh's triangle lists and trees: one for a small mesh, one per tile of a large one (then `shape` is
+    // the compound of the tiles).
+    std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshInterfaces;
+    std::vector<std::unique_ptr<btCollisionShape>> meshParts;
     float volume = 0;  // weight of the shape in its body's centre of mass
 };
 
