@@ -143,8 +143,21 @@ MeshData TankTrack() {
     Model m;
     m.Add(Prism({{-0.5f, 0.1f}, {-0.38f, -0.5f}, {0.38f, -0.5f}, {0.5f, 0.1f}, {0.42f, 0.5f}, {-0.42f, 0.5f}}),
           Vector3::zero(), Vector3::one());
-    for (int i = 0; i < 5; ++i)  // road wheels showing on both faces
-        m.AddAlongX(Cylinder(8), {0, -0.12f, -0.32f + 0.16f * static_cast<float>(i)}, {1.04f, 0.5f, 0.13f}, Dark);
+    for (int i = 0; i < 14; ++i)  // track shoes across the top run
+        m.Add(Box(), {0, 0.47f, -0.42f + 0.065f * static_cast<float>(i)}, {1.02f, 0.06f, 0.025f}, Dark);
+    return m.Take();
+}
+
+// In metres about its axle (along x): a painted wheel on a rubber tyre, with a dark cross on each face so that
+// its turning shows. Sits in the track, a little proud of its faces.
+MeshData TankRoadWheel() {
+    Model m;
+    m.AddAlongX(Cylinder(10), Vector3::zero(), {0.66f, 0.68f, 0.68f}, Dark);
+    m.AddAlongX(Cylinder(8), Vector3::zero(), {0.68f, 0.46f, 0.46f});
+    for (float x : {-0.345f, 0.345f}) {
+        m.Add(Box(), {x, 0, 0}, {0.02f, 0.4f, 0.07f}, Darker);
+        m.Add(Box(), {x, 0, 0}, {0.02f, 0.07f, 0.4f}, Darker);
+    }
     return m.Take();
 }
 
@@ -195,6 +208,7 @@ MeshData Wheel() {
     Model m;
     m.AddAlongX(Cylinder(10), Vector3::zero(), {1, 1, 1}, Dark);             // rubber
     m.AddAlongX(Cylinder(6), Vector3::zero(), {1.04f, 0.45f, 0.45f});        // hub
+    for (float x : {-0.52f, 0.52f}) m.Add(Box(), {x, 0, 0}, {0.02f, 0.4f, 0.08f}, Darker);  // a bar that shows it turn
     return m.Take();
 }
 
@@ -422,6 +436,7 @@ std::vector<std::pair<std::string, MeshData>> BuildModels() {
     add("soldier_arm", SoldierArm());
     add("soldier_rifle", SoldierRifle());
     add("tank_track", TankTrack());
+    add("tank_roadwheel", TankRoadWheel());
     add("tank_hull", TankHull());
     add("tank_turret", TankTurret());
     add("tank_barrel", TankBarrel());

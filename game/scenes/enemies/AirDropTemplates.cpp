@@ -40,6 +40,10 @@ void BuildTransportPlaneModel(Engine::GameObject& root, EnemyTransportPlane& pla
     Part(model, "Wings", "transport_wing", "transport_grey", {0, 1.6f, 2}, {40, 0.5f, 5});
     Part(model, "Tail", "transport_tail", "transport_grey", {0, 3.5f, -13}, {0.4f, 5, 4});
     Part(model, "Stabiliser", "transport_wing", "transport_grey", {0, 1.5f, -13}, {12, 0.3f, 3});
+    // The rear ramp under the tail, lowered for the jump.
+    Engine::GameObject& rearDoor = Child(model, "RearDoor", {0, -1.7f, -9.5f});
+    rearDoor.transform().SetLocalRotation(Engine::Quaternion::Euler(-15, 0, 0));
+    Part(rearDoor, "RearDoorPanel", "box", "transport_grey", {0, 0, -1.75f}, {2.8f, 0.2f, 3.5f});
     for (float x : {-12.0f, -6.5f, 6.5f, 12.0f}) {
         const std::string name = "Propeller" + std::to_string(plane.propellers.size());
         Engine::GameObject& propeller = Child(root, name, {x, 1.2f, 5});

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/WheelSpin.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/BoxCollider.h"
@@ -19,6 +20,7 @@
 #include "game/scenes/enemies/AirDropTemplates.h"
 #include "game/scenes/enemies/AirEnemyTemplates.h"
 #include "game/scenes/enemies/EnemyParts.h"
+#include "game/scenes/enemies/VehicleLooks.h"
 #include "game/ui/hud/EnemyMarkers.h"
 
 namespace Quellfort::Scenes {
@@ -27,6 +29,8 @@ namespace {
 
 using Engine::Vector3;
 using namespace Parts;
+
+constexpr float TankRoadWheelRadius = 0.34f;
 
 // Layer "Enemy" and a kinematic body on the root: the enemy's colliders sit on the root itself, so a hit
 // collider's object is the enemy's object. Driven by its agent or its own code, never by forces.
@@ -96,9 +100,22 @@ void BuildTank(Engine::GameObject& root) {
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());
     Part(model, "TracksLeft", "tank_track", "tank_track", {-1.45f, 0.45f, 0}, {0.6f, 0.9f, 6.2f});
     Part(model, "TracksRight", "tank_track", "tank_track", {1.45f, 0.45f, 0}, {0.6f, 0.9f, 6.2f});
+    // Road wheels inside the tracks, rolling with the ground covered.
+    auto& wheels = root.AddComponent<Engine::WheelSpin>();
+    for (int i = 0; i < 5; ++i)
+        for (float x : {-1.45f, 1.45f}) {
+            const std::string name = std::string(x < 0 ? "RoadWheelL" : "RoadWheelR") + std::to_string(i);
+            Engine::GameObject& wheel =
+                Part(model, name, "tank_roadwheel", "tank_green", {x, 0.36f, -2.2f + 1.1f * static_cast<float>(i)});
+            wheels.AddWheel(wheel.transform(), TankRoadWheelRadius);
+        }
     Part(model, "Hull", "tank_hull", "tank_green", {0, 1.1f, 0}, {2.9f, 0.9f, 5.8f});
-    Engine::GameObject& turret = Part(model, "Turret", "tank_turret", "tank_green", {0, 1.9f, -0.3f}, {2.1f, 0.8f, 2.6f});
-    Part(turret, "Barrel", "tank_barrel", "gun_metal", {0, 0, 1.2f}, {0.08f, 0.1f, 1.1f});
+    // The turret turns toward the position on its own; the barrel rides in it.
+    Engine::GameObject& turretRing = Child(model, "TurretRing", {0, 1.9f, -0.3f});
+    Engine::GameObject& turret = Part(turretRing, "Turret", "tank_turret", "tank_green", Vector3::zero(), {2.1f, 0.8f, 2.6f});
+    Part(turretRing, "Barrel", "tank_barrel", "gun_metal", {0, 0, 1.2f}, {0.08f, 0.1f, 1.1f});
+    root.AddComponent<TurretAim>().turret = &turretRing.transform();
+    (void)turret;
 
     Engine::GameObject& firePoint = Child(root, "FirePoint", {0, 1.95f, 3.9f});
     tank.firePoint = &firePoint.transform();
@@ -123,10 +140,14 @@ void BuildTruck(Engine::GameObject& root) {
     Part(model, "Chassis", "truck_chassis", "truck_olive", {0, 0.7f, 0}, {2.4f, 0.5f, 6.6f});
     Part(model, "Cab", "truck_cab", "truck_olive", {0, 1.6f, 2.3f}, {2.4f, 1.5f, 1.8f});
     Part(model, "Canvas", "truck_canvas", "truck_canvas", {0, 1.9f, -0.9f}, {2.5f, 1.9f, 4.4f});
+    auto& wheels = root.AddComponent<Engine::WheelSpin>();
     for (int i = 0; i < 3; ++i) {
         float z = 2.2f - 2.1f * static_cast<float>(i);
-        Part(model, "WheelL" + std::to_string(i), "truck_wheel", "tyre", {-1.15f, 0.45f, z}, {0.35f, 0.9f, 0.9f});
-        Part(model, "WheelR" + std::to_string(i), "truck_wheel", "tyre", {1.15f, 0.45f, z}, {0.35f, 0.9f, 0.9f});
+        for (float x : {-1.15f, 1.15f}) {
+            const std::string name = (x < 0 ? "WheelL" : "WheelR") + std::to_string(i);
+            Engine::GameObject& wheel = Part(model, name, "truck_wheel", "tyre", {x, 0.45f, z}, {0.35f, 0.9f, 0.9f});
+            wheels.AddWheel(wheel.transform(), 0.45f);
+        }
     }
     // Soldiers jump off the tailgate.
     Engine::GameObject& spawnPoint = Child(root, "InnerEnemySpawnPoint", {0, 0, -4.2f});
@@ -162,13 +183,18 @@ void BuildTroopship(Engine::GameObject& root, const TroopshipShape& shape) {
     const Vector3 bridgeCentre{0, shape.hullSize.y + 0.2f, -halfLength + 1.5f};
     Part(model, "Bridge", "troopship_bridge", shape.material, bridgeCentre, bridgeSize);
     root.AddComponent<Engine::BoxCollider>(bridgeSize, bridgeCentre);
-    // The bow door hinges at its bottom edge; turning it about x lays it forward onto the beach as a ramp.
-    Engine::GameObject& door = Child(root, "Door", {0, 0, halfLength - 0.5f});
+    // The bow door hinges at its bottom edge; turning it about x lays it forward onto the beach as a ramp. It is
+    // part of the visible ship, so it goes down with the hull when the wreck sinks.
+    Engine::GameObject& door = Child(model, "Door", {0, 0, halfLength - 0.5f});
     Part(door, "DoorPanel", "troopship_door", shape.material, {0, shape.hullSize.y / 2 - 0.4f, 0},
          {shape.hullSize.x * 0.9f, shape.hullSize.y - 0.4f, 0.2f});
     ship.door = &door.transform();
 
     ship.innerEnemySpawnPoint = &Child(root, "InnerEnemySpawnPoint", {0, 0, shape.spawnPointAhead}).transform();
+    auto& sinking = root.AddComponent<WreckSinking>();
+    sinking.hull = &model.transform();
+    sinking.sinkSpeed = 0.8f;
+    sinking.depth = shape.hullSize.y + 4.0f;  // the bridge's roof well under the surface
     AddExplosion(root, {0, shape.hullSize.y / 2, 0}, shape.smokeSize, shape.flameSize);
     AddHealthBar(root, shape.hullSize.y + 3.0f, shape.hullSize.x);
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,10 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderResources.h"
+#include "engine/core/Time.h"
 #include "game/content/Content.h"
+#include "game/enemies/EnemyFactory.h"
+#include "game/scenes/BayTerrain.h"
 #include "game/enemies/EnemyHelicopter.h"
 #include "game/enemies/EnemyPlane.h"
 #include "game/enemies/EnemySoldier.h"
@@ -124,6 +129,150 @@ TEST_F(UnitModels, EveryUnitsCollidersCoverWhatItDrawsWithinATenth) {
             EXPECT_NEAR(drawn.centre()[a], collided.centre()[a], 0.1f * size) << t.name << " centre along " << axis[0];
         }
     }
+}
+
+// ---- the real units in the battle ----
+
+class UnitsInBattle : public UnitModels {
+protected:
+    EnemyFactory& factory() { return *EnemyFactory::Instance(); }
+    Engine::Vector3 OnTheBeach(int i = 0) {
+        const auto points = Scenes::BayTerrain::LandingPoints(9);
+        Vector3 p = points[static_cast<std::size_t>(4 + i % 5)];
+        p.y = Scenes::BayTerrain::Height(p.x, p.z);
+        return p;
+    }
+    Engine::Vector3 AtSea() { return {0, play().SeaLevel, Scenes::BayTerrain::ShoreDistance(0) + 80}; }
+    Engine::Transform& Part(Engine::GameObject& root, const char* name) {
+        std::vector<Engine::Transform*> stack{&root.transform()};
+        while (!stack.empty()) {
+            Engine::Transform* t = stack.back();
+            stack.pop_back();
+            if (t->gameObject().name() == name) return *t;
+            for (int i = 0; i < t->childCount(); ++i) stack.push_back(&t->GetChild(i));
+        }
+        throw std::runtime_error(std::string("no part ") + name);
+    }
+    Engine::Animator& AnimatorOf(EnemyBase& unit) { return *unit.gameObject().GetComponentInChildren<Engine::Animator>(); }
+    void Kill(EnemyBase& unit) { unit.Damage(unit.health->Hp() + 1); }
+};
+
+TEST_F(UnitsInBattle, AWalkingSoldierSwingsItsLegsInTurnAndAPausedGameHoldsThePose) {
+    auto& soldier = static_cast<EnemySoldier&>(factory().SpawnEnemy(EnemyType::Soldier, OnTheBeach(), {}));
+    Engine::Transform& legL = Part(soldier.gameObject(), "LegL");
+    Engine::Transform& legR = Part(soldier.gameObject(), "LegR");
+    Engine::Transform& pelvis = Part(soldier.gameObject(), "Pelvis");
+    world->Frames(24);  // half of the 0.8 s stride: the left leg is back, the right one forward
+    const auto footAhead = [&](Engine::Transform& leg) {
+        return pelvis.InverseTransformPoint(leg.TransformPoint({0, -0.9f, 0})).z;
+    };
+    EXPECT_TRUE(AnimatorOf(soldier).IsName("Walk"));
+    EXPECT_LT(footAhead(legL), -0.3f);
+    EXPECT_GT(footAhead(legR), 0.3f);
+    world->Frames(24);  // half a stride on: the other way round
+    EXPECT_GT(footAhead(legL), 0.3f);
+    EXPECT_LT(footAhead(legR), -0.3f);
+
+    const Engine::Quaternion held = legL.localRotation();
+    Engine::Time::SetTimeScale(0);
+    world->Frames(10);
+    EXPECT_EQ(legL.localRotation(), held);
+    Engine::Time::SetTimeScale(1);
+}
+
+TEST_F(UnitsInBattle, ADeathPlaysTheNumberedDeathEachToItsOwnPoseOnTheGround) {
+    // Killed by bullets, soldiers draw their death at random: kill soldiers until each number has come up.
+    std::map<int, Engine::Quaternion> endPose;
+    for (int i = 0; i < 40 && endPose.size() < 4; ++i) {
+        auto& soldier = static_cast<EnemySoldier&>(factory().SpawnEnemy(EnemyType::Soldier, OnTheBeach(i), {}));
+        world->Frames(3);
+        Kill(soldier);
+        Engine::Animator& animator = AnimatorOf(soldier);
+        const int n = animator.GetInteger("DeathNum");
+        world->Frames(120);
+        EXPECT_TRUE(animator.IsName("Death" + std::to_string(n))) << animator.currentStateName();
+        const Engine::Transform& pelvis = Part(soldier.gameObject(), "Pelvis");
+        EXPECT_LT(pelvis.position().y - soldier.transform().position().y, 0.4f) << "death " << n << " lies low";
+        endPose[n] = Engine::Quaternion::Inverse(soldier.transform().rotation()) * pelvis.rotation();
+    }
+    ASSERT_EQ(endPose.size(), 4u);
+    for (int a = 1; a <= 4; ++a)
+        for (int b = a + 1; b <= 4; ++b)
+            EXPECT_GT(Engine::Quaternion::Angle(endPose[a], endPose[b]), 30.0f) << "deaths " << a << " and " << b;
+
+    // A deadly landing always plays death 2.
+    auto& faller = static_cast<EnemySoldier&>(factory().SpawnEnemy(EnemyType::Soldier, OnTheBeach(), {}));
+    world->Frames(3);
+    faller.FallDamage(faller.health->Hp() + 1);
+    world->Frames(30);
+    EXPECT_TRUE(AnimatorOf(faller).IsName("Death2")) << AnimatorOf(faller).currentStateName();
+}
+
+TEST_F(UnitsInBattle, WrecksTurnEveryPartBurntAndSunkShipsGoUnderTheSea) {
+    struct Case {
+        EnemyType type;
+        Engine::Vector3 at;
+    } cases[] = {{EnemyType::Tank, OnTheBeach(1)},         {EnemyType::Truck, OnTheBeach(3)},
+                 {EnemyType::SoldierTroopship, AtSea()},    {EnemyType::TankTroopship, AtSea() + Vector3{30, 0, 0}},
+                 {EnemyType::Helicopter, {0, 40, 120}},     {EnemyType::Plane, {30, 60, 150}},
+                 {EnemyType::TransportPlane, {-40, 80, 200}}};
+    std::vector<EnemyBase*> wrecks;
+    std::vector<Vector3> diedAt;
+    for (const Case& c : cases) {
+        EnemyBase& unit = factory().SpawnEnemy(c.type, c.at, {});
+        world->Frames(2);
+        Kill(unit);
+        wrecks.push_back(&unit);
+        diedAt.push_back(unit.transform().position());
+    }
+    world->Frames(2);
+    for (EnemyBase* wreck : wrecks) {
+        int parts = 0;
+        for (auto* mesh : wreck->gameObject().GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+            ++parts;
+            EXPECT_EQ(mesh->material, "burnt") << EnemyTypeName(wreck->EnemyType()) << " " << mesh->gameObject().name();
+        }
+        EXPECT_GE(parts, 3) << EnemyTypeName(wreck->EnemyType());
+    }
+    world->Seconds(9.0f);  // before the wrecks are removed at 10 s
+    for (std::size_t i : {2u, 3u}) {
+        const Engine::Transform& bridge = Part(wrecks[i]->gameObject(), "Bridge");
+        EXPECT_LT(bridge.TransformPoint({0, 0.5f, 0}).y, play().SeaLevel) << "the bridge's roof is under water";
+        EXPECT_LT((wrecks[i]->transform().position() - diedAt[i]).Magnitude(), 0.01f)
+            << "the ship's colliders stay where it died";
+    }
+}
+
+TEST_F(UnitsInBattle, TheTanksTurretTurnsTowardThePositionWhileItLives) {
+    EnemyBase& tank = factory().SpawnEnemy(EnemyType::Tank, OnTheBeach(2), Engine::Quaternion::Euler(0, 90, 0));
+    Engine::Transform& ring = Part(tank.gameObject(), "TurretRing");
+    const auto offAim = [&] {
+        Vector3 toPlayer = player().transform().position() - ring.position();
+        Vector3 aim = ring.forward();
+        toPlayer.y = aim.y = 0;
+        return Engine::Vector3::Angle(aim, toPlayer);
+    };
+    world->Seconds(5.0f);
+    EXPECT_LT(offAim(), 5.0f);
+    Kill(tank);
+    const Engine::Quaternion dead = ring.localRotation();
+    tank.transform().SetRotation(Engine::Quaternion::Euler(0, 45, 0));
+    world->Frames(30);
+    EXPECT_EQ(ring.localRotation(), dead);
+}
+
+TEST_F(UnitsInBattle, TruckWheelsRollWhileItDrivesAndStandWhenItStops) {
+    EnemyBase& truck = factory().SpawnEnemy(EnemyType::Truck, OnTheBeach(0) + Vector3{0, 0, 0}, {});
+    Engine::Transform& wheel = Part(truck.gameObject(), "WheelL0");
+    const Vector3 start = truck.transform().position();
+    world->Seconds(2.0f);
+    ASSERT_GT((truck.transform().position() - start).Magnitude(), 1.0f) << "the truck drives";
+    EXPECT_GT(Engine::Quaternion::Angle(wheel.localRotation(), Engine::Quaternion::identity()), 1.0f);
+    Kill(truck);
+    world->Frames(5);
+    const Engine::Quaternion stopped = wheel.localRotation();
+    world->Frames(30);
+    EXPECT_EQ(wheel.localRotation(), stopped);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "game/scenes/enemies/VehicleLooks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/core/PlayerPresence.h"
+#include "game/enemies/EnemyBase.h"
+
+namespace Quellfort::Scenes {
+
+namespace {
+
+constexpr float DegreesPerRadian = 57.2957795f;
+
+bool UnitIsDead(const Engine::Component& look) {
+    const auto* unit = look.GetComponent<EnemyBase>();
+    return unit && unit->IsDead();
+}
+
+// The angle in (-180, 180] equal to `degrees`.
+float Wrapped(float degrees) {
+    degrees = std::fmod(degrees, 360.0f);
+    if (degrees > 180) degrees -= 360;
+    if (degrees <= -180) degrees += 360;
+    return degrees;
+}
+
+}  // namespace
+
+void TurretAim::Update() {
+    const PlayerPresence* player = PlayerPresence::Current();
+    if (!turret || !player || UnitIsDead(*this)) return;
+    const Engine::Transform* base = turret->parent();
+    if (!base) return;
+    const Engine::Vector3 toPlayer = base->InverseTransformDirection(player->Position() - turret->position());
+    if (toPlayer.x * toPlayer.x + toPlayer.z * toPlayer.z < 1e-6f) return;
+    const float target = std::atan2(toPlayer.x, toPlayer.z) * DegreesPerRadian;
+    const float current = Wrapped(turret->localEulerAngles().y);
+    const float step = degreesPerSecond * Engine::Time::DeltaTime();
+    const float turn = std::clamp(Wrapped(target - current), -step, step);
+    turret->SetLocalRotation(Engine::Quaternion::Euler(0, current + turn, 0));
+}
+
+void WreckSinking::Update() {
+    if (!hull || !UnitIsDead(*this)) return;
+    if (_deadSeconds == 0) _restPosition = hull->localPosition();
+    _deadSeconds += Engine::Time::DeltaTime();
+    const float sinking = std::max(0.0f, _deadSeconds - delaySeconds);
+    const float down = std::min(depth, sinking * sinkSpeed);
+    const float list = listDegrees * std::min(1.0f, down / depth * 2);
+    hull->SetLocalPositionAndRotation(_restPosition - Engine::Vector3{0, down, 0},
+                                      Engine::Quaternion::Euler(0, 0, list));
+}
+
+}  // namespace Quellfort::Scenes
