@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/MenuGame.h"
+
 namespace Quellfort::App {
 
 namespace {
@@ -159,11 +161,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     app.add_option("--size", screenshotSize, "Screenshot size in pixels, WIDTHxHEIGHT (default 1280x720)")
         ->check(sizeCheck)
         ->needs(screenshot);
+    app.add_option("--scene", o.menuScene,
+                   "Picture a screen of the main menu instead of a battle: " + MenuSceneList() +
+                       " (in a scratch data folder with a made-up progress)")
+        ->check(CLI::IsMember(MenuSceneNames()))
+        ->needs(screenshot)
+        ->excludes("--stage")
+        ->excludes("--at");
     screenshot->excludes(replay);
     screenshot->excludes("--headless")->excludes("--campaign")->excludes(window)->excludes("--fullscreen");
 
-    app.footer("Without --headless or --screenshot the battle of --stage (default basic:1) opens in a window; with no "
-               "display the program says so and runs headless.");
+    app.footer("Without --headless or --screenshot the window opens on the main menu (with --stage or --autoplay "
+               "straight into that battle, basic:1 by default); with no display the program says so and runs "
+               "headless.");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     ParseResult result;

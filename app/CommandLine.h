@@ -51,6 +51,8 @@ struct Options {
     std::string screenshotMoment;  // "continue", "result" or empty for a game time
     int screenshotWidth = 1280;
     int screenshotHeight = 720;
+    // --scene NAME: the screenshot shows that screen of the main menu (app/MenuGame.h) instead of a battle.
+    std::string menuScene;
 };
 
 // Reads "1280x720" into a width and a height, each in [1, 16384]; false when the text is not of that form.

@@ -15,6 +15,7 @@
 #include "app/AudioSetup.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessBattle.h"
+#include "app/MenuGame.h"
 #include "app/ReplayRun.h"
 #include "app/WindowBattle.h"
 #include "engine/core/Application.h"
@@ -27,6 +28,7 @@
 #include "engine/platform/Window.h"
 #include "game/autoplay/AutoplayBot.h"
 #include "game/core/GameConfig.h"
+#include "game/menu/MainMenu.h"
 #include "game/progression/AesEncryptUtils.h"
 #include "game/progression/AppPlatformService.h"
 #include "game/progression/GameSettings.h"
@@ -361,6 +363,24 @@ int RunCampaign(const Options& o) {
     return 0;
 }
 
+// A picture of a screen of the main menu (--scene).
+int RunMenuScreenshot(const Options& o) {
+    const Quellfort::App::MenuShotRequest request{o.screenshotFile, o.menuScene, o.screenshotWidth, o.screenshotHeight,
+                                                  GlApiOf(o)};
+    try {
+        const std::string error = Quellfort::App::TakeMenuScreenshot(request);
+        if (!error.empty()) {
+            std::fprintf(stderr, "quellfort: no screenshot: %s\n", error.c_str());
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quellfort: %s\n", e.what());
+        return 1;
+    }
+    std::printf("%s\n", request.file.string().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -393,14 +413,18 @@ int main(int argc, char** argv) {
     }
     Quellfort::DefineGameSettings();
     Quellfort::Autoplay::DefineAutoplaySettings();
+    Quellfort::MainMenu::DefineSettings();
     if (!LoadSettings(o)) return 2;
-    // Until the main menu exists, a drawn run opens straight into the battle of --stage, basic 1 by default.
+    // A drawn battle without --stage plays basic 1.
     Options drawn = o;
     if (!o.hasStage) drawn.stageNum = 1;
+    if (!o.screenshotFile.empty() && !o.menuScene.empty()) return RunMenuScreenshot(o);
     if (!o.screenshotFile.empty()) return RunScreenshot(drawn, category);
     if (o.campaign) return RunCampaign(o);
     if (!o.headless) {
-        if (Engine::Window::HasDisplay()) return RunWindow(drawn, category);
+        // The window opens on the main menu; --stage or --autoplay go straight into that battle.
+        if (Engine::Window::HasDisplay())
+            return o.hasStage || o.autoplay ? RunWindow(drawn, category) : Quellfort::App::RunWindowGame(o, GlApiOf(o));
         Engine::Log::Warning("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless");
     }
     if (o.hasStage) return RunBattle(o, category);

@@ -243,6 +243,8 @@ void MainMenu::EnterStage(StageCategory stageCategory, int stageNum) {
     _loading = true;
     SetActive(mainMenuPage, false);
     SetActive(laodingPage, true);
+    // Above the pop-up that is still shrinking away.
+    if (auto* page = laodingPage.Get()) page->transform().SetAsLastSibling();
     GameManager::Instance().StageCategory = stageCategory;
     GameManager::Instance().StageNum = stageNum;
     ShowLoadingProgress(0);

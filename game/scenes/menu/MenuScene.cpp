@@ -35,7 +35,7 @@ constexpr Color kSeaBandColor{0.09f, 0.20f, 0.32f, 1.0f};
 constexpr Color kCategoryColor{0.18f, 0.45f, 0.72f, 1.0f};
 constexpr Color kAdvancedColor{0.62f, 0.30f, 0.18f, 1.0f};
 constexpr Color kSecondaryColor{0.20f, 0.27f, 0.36f, 1.0f};
-constexpr Color kPanelColor{0.10f, 0.13f, 0.19f, 0.97f};
+constexpr Color kPanelColor{0.10f, 0.13f, 0.19f, 1.0f};
 constexpr Color kPopupCoverColor{0, 0, 0, 0.55f};
 constexpr Color kOpenItemColor{0.20f, 0.44f, 0.70f, 1.0f};
 constexpr Color kPassedItemColor{0.16f, 0.50f, 0.34f, 1.0f};
@@ -160,15 +160,11 @@ void BuildStageSelectionPopup(GameObject& root) {
     pageNavi.pageNaviItemsParent = &navi;
     pageNavi.pageNaviItemPrefab = PageNaviItemTemplate();
 
-    Engine::Button& up = MenuButton(window, "PageUp", "上一页", {0, 0.5f}, {110, 300}, {24, 10}, kSecondaryColor, 40);
+    Engine::Button& up = MenuButton(window, "PageUp", "上一页", {0, 0.5f}, {130, 300}, {16, 10}, kSecondaryColor, 36);
     up.onClick.Add([&view] { view.PageUp(); });
     Engine::Button& down =
-        MenuButton(window, "PageDown", "下一页", {1, 0.5f}, {110, 300}, {-24, 10}, kSecondaryColor, 40);
+        MenuButton(window, "PageDown", "下一页", {1, 0.5f}, {130, 300}, {-16, 10}, kSecondaryColor, 36);
     down.onClick.Add([&view] { view.PageDown(); });
-    for (Engine::Button* pageButton : {&up, &down}) {
-        if (Engine::Transform* caption = pageButton->transform().Find("Caption"))
-            if (auto* text = caption->gameObject().GetComponent<Engine::Text>()) text->wrap = true;
-    }
 
     auto& popup = root.AddComponent<StageSelectionPopup>();
     popup.titleText = &titleText;
@@ -216,7 +212,7 @@ GameObject& BuildMenuPage(GameObject& canvas, MainMenu& menu) {
     GameObject& page = StretchedChild(canvas, "MainMenuPage");
     UiBuild::AddPanel(page, kBackgroundColor, false);
     GameObject& sea = UiBuild::Child(page, "Sea");
-    UiBuild::Place(sea, {0.5f, 0.0f}, {1920 * 4, 330});
+    UiBuild::Place(sea, {0.5f, 0.0f}, {1920 * 4, 240});
     UiBuild::AddPanel(sea, kSeaBandColor, false);
 
     GameObject& title = UiBuild::Child(page, "Title");
