@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/Gallery.h"
+
 #include "app/MenuGame.h"
 
 namespace Quellfort::App {
@@ -169,6 +171,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         ->excludes("--stage")
         ->excludes("--at");
     screenshot->excludes(replay);
+    app.add_option("--gallery", o.gallery,
+                   "Set up one gallery shot in the battle and picture it at its moment: " + GalleryNames())
+        ->check([](const std::string& name) {
+            return FindGalleryShot(name) ? std::string() : "no gallery shot of that name; there are " + GalleryNames();
+        })
+        ->needs(screenshot);
     screenshot->excludes("--headless")->excludes("--campaign")->excludes(window)->excludes("--fullscreen");
 
     app.footer("Without --headless or --screenshot the window opens on the main menu (with --stage or --autoplay "

@@ -51,6 +51,8 @@ struct Options {
     std::string screenshotMoment;  // "continue", "result" or empty for a game time
     int screenshotWidth = 1280;
     int screenshotHeight = 720;
+    // --gallery NAME: the screenshot shows one gallery shot (app/Gallery.h) instead of the plain battle.
+    std::string gallery;
     // --scene NAME: the screenshot shows that screen of the main menu (app/MenuGame.h) instead of a battle.
     std::string menuScene;
 };

@@ -100,7 +100,7 @@ ScreenshotResult TakeScreenshot(const ScreenshotRequest& request) {
     if (request.moment == ScreenshotMoment::GameTime) {
         // The frame that shows game time `atSeconds` is the last of whole fixed frames.
         const auto total = static_cast<std::int64_t>(std::llround(request.atSeconds / FixedFrame)) + 1;
-        drawn = std::min(total, warmUp);
+        drawn = request.gallery ? 0 : std::min(total, warmUp);
         play(total - drawn, {});
     } else {
         const bool continueOffer = request.moment == ScreenshotMoment::Continue;
@@ -125,6 +125,16 @@ ScreenshotResult TakeScreenshot(const ScreenshotRequest& request) {
         return result;
     }
     play(drawn, {});
+    if (request.gallery) {
+        // Drawn from the set-up on, so every particle of the shot is simulated.
+        const GalleryRun run = request.gallery(session);
+        const auto frames = std::max<std::int64_t>(1, std::llround(run.seconds / FixedFrame));
+        const double start = runtime.clock.time;
+        play(frames, [&] {
+            if (run.everyFrame) run.everyFrame(static_cast<float>(runtime.clock.time - start));
+            return false;
+        });
+    }
     const std::vector<std::uint8_t> pixels = render.ReadPixels();
     result.gameSeconds = runtime.clock.time;
     result.state = session.Progress().state;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Gallery.h"
 #include "app/HeadlessBattle.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowLoop.h"
@@ -41,6 +42,9 @@ struct ScreenshotRequest {
     int height = 720;
     Engine::GlApi api = Engine::GlApi::Auto;
     std::function<void()> beforeFrame;  // the bot, when it plays
+    // A gallery shot's set-up (app/Gallery.h), run once the renderer is attached at `atSeconds`; the picture
+    // is then its run's seconds later.
+    std::function<GalleryRun(BattleSession&)> gallery;
 };
 
 // What a screenshot run reports.

@@ -275,6 +275,10 @@ int RunScreenshot(const Options& o, Quellfort::StageCategory category) {
     request.stageNum = o.stageNum;
     request.seed = o.seed;
     request.atSeconds = o.screenshotAt;
+    if (const Quellfort::App::GalleryShot* shot = Quellfort::App::FindGalleryShot(o.gallery)) {
+        request.gallery = shot->setUp;
+        if (o.screenshotMoment.empty() && o.screenshotAt == 0) request.atSeconds = shot->startSeconds;
+    }
     if (o.screenshotMoment == "continue") request.moment = Quellfort::App::ScreenshotMoment::Continue;
     if (o.screenshotMoment == "result") request.moment = Quellfort::App::ScreenshotMoment::Result;
     request.width = o.screenshotWidth;

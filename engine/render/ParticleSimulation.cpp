@@ -76,10 +76,16 @@ void ParticleSimulation::Update(const std::vector<Component*>& systems, float de
             e->life.reset();
             e->system = nullptr;
         }
-        Advance(*e, deltaTime);
-        _live += static_cast<int>(e->particles.size());
+        for (Layer& layer : e->layers) {
+            Advance(layer, deltaTime);
+            _live += static_cast<int>(layer.particles.size());
+        }
     }
     DropFinishedEmitters();
+}
+
+bool ParticleSimulation::Emitter::Empty() const {
+    return std::all_of(layers.begin(), layers.end(), [](const Layer& l) { return l.particles.empty(); });
 }
 
 ParticleSimulation::Emitter& ParticleSimulation::EmitterFor(const ParticleSystem& system) {
@@ -93,79 +99,112 @@ ParticleSimulation::Emitter& ParticleSimulation::EmitterFor(const ParticleSystem
     return ref;
 }
 
+const ParticleLook* ParticleSimulation::FindLook(const std::string& effect) {
+    if (const ParticleLook* look = RenderResources::Global().particleLooks.Find(effect)) return look;
+    if (_warnedEffects.emplace(effect, true).second)
+        Log::Warning(Log::Format("renderer: no particle look named '", effect, "'; drawing the default look"));
+    return nullptr;
+}
+
 void ParticleSimulation::ResolveLook(Emitter& emitter, const std::string& effect) {
     emitter.effect = effect;
-    if (const ParticleLook* look = RenderResources::Global().particleLooks.Find(effect)) {
-        emitter.look = *look;
-        return;
-    }
+    const ParticleLook* look = FindLook(effect);
     // The game's own look named "default" when it has one, else the engine's.
-    const ParticleLook* fallback = RenderResources::Global().particleLooks.Find(DefaultLookName);
-    emitter.look = fallback ? *fallback : ParticleLook{};
-    if (!_warnedEffects.emplace(effect, true).second) return;
-    Log::Warning(Log::Format("renderer: no particle look named '", effect, "'; drawing the default look"));
+    if (!look) look = RenderResources::Global().particleLooks.Find(DefaultLookName);
+    const ParticleLook main = look ? *look : ParticleLook{};
+    // Particles already out keep flying in their old layers; a changed effect starts new layers beside them.
+    std::erase_if(emitter.layers, [](const Layer& l) { return l.particles.empty(); });
+    emitter.current = emitter.layers.size();
+    emitter.layers.emplace_back().look = main;
+    for (const std::string& name : main.layers) {
+        const ParticleLook* layer = FindLook(name);
+        if (!layer) continue;
+        emitter.layers.emplace_back().look = *layer;
+        emitter.layers.back().look.layers.clear();  // one level: a layer's own layers are not played
+    }
+    for (Layer& layer : emitter.layers) layer.burstDue = false;
 }
 
 void ParticleSimulation::Emit(Emitter& emitter, float deltaTime) {
     const ParticleSystem& system = *emitter.system;
-    if (system.playCount() != emitter.playCount) {
-        emitter.playCount = system.playCount();
-        for (int i = 0; i < emitter.look.burst; ++i) Spawn(emitter);
-    }
-    if (!system.isPlaying()) {
-        emitter.pending = 0;
-        return;
-    }
-    emitter.pending += std::max(0.0f, system.emissionRate) * deltaTime;
-    while (emitter.pending >= 1.0f) {
-        emitter.pending -= 1.0f;
-        Spawn(emitter);
+    const bool started = system.playCount() != emitter.playCount;
+    emitter.playCount = system.playCount();
+    for (std::size_t i = emitter.current; i < emitter.layers.size(); ++i) {
+        Layer& layer = emitter.layers[i];
+        if (started) {
+            layer.elapsed = 0;
+            layer.burstDue = true;
+            layer.pending = 0;
+        } else {
+            layer.elapsed += deltaTime;
+        }
+        if (layer.burstDue && layer.elapsed >= layer.look.delay) {
+            layer.burstDue = false;
+            for (int n = 0; n < layer.look.burst; ++n) Spawn(system, layer);
+        }
+        if (!system.isPlaying() || layer.elapsed < layer.look.delay) {
+            layer.pending = 0;
+            continue;
+        }
+        layer.pending += std::max(0.0f, system.emissionRate * layer.look.rateScale) * deltaTime;
+        while (layer.pending >= 1.0f) {
+            layer.pending -= 1.0f;
+            Spawn(system, layer);
+        }
     }
 }
 
-void ParticleSimulation::Spawn(Emitter& emitter) {
+void ParticleSimulation::Spawn(const ParticleSystem& system, Layer& layer) {
     if (static_cast<std::size_t>(_live) >= RenderLimits::MaxParticles) return;
     ++_live;
-    const ParticleSystem& system = *emitter.system;
+    const ParticleLook& look = layer.look;
     const Transform& t = system.transform();
-    const Vector3 axis = t.up();
+    const Vector3 axis = look.axis == ParticleLook::Axis::Forward ? t.forward() : t.up();
+    const Vector3 lossy = t.lossyScale();
+    const float scale = std::max({std::fabs(lossy.x), std::fabs(lossy.y), std::fabs(lossy.z)});
     Vector3 u, v;
     Perpendiculars(axis, u, v);
     // Uniform over the cone's cap: cos θ uniform between cos(spread) and 1.
-    const float spread = std::clamp(emitter.look.spreadDegrees, 0.0f, 180.0f) * Mathf::Deg2Rad;
+    const float spread = std::clamp(look.spreadDegrees, 0.0f, 180.0f) * Mathf::Deg2Rad;
     const float cosTheta = 1.0f - Random01() * (1.0f - std::cos(spread));
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
     const float phi = 2.0f * std::numbers::pi_v<float> * Random01();
     const Vector3 direction = axis * cosTheta + (u * std::cos(phi) + v * std::sin(phi)) * sinTheta;
+    const float jitter = std::clamp(look.jitter, 0.0f, 0.95f);
+    auto vary = [&] { return jitter > 0 ? 1.0f + jitter * (2.0f * Random01() - 1.0f) : 1.0f; };
     Particle p;
-    p.position = t.position();
-    p.velocity = direction * emitter.look.speed;
-    p.startSize = system.startSize;
-    p.startColor = system.startColor;
-    emitter.particles.push_back(p);
+    p.position = t.position() + axis * (look.offset * scale);
+    p.velocity = direction * (look.speed * scale * vary());
+    p.axis = axis;
+    p.lifetime = look.lifetime * vary();
+    p.startSize = system.startSize * look.sizeScale * scale * vary();
+    p.scale = scale;
+    p.startColor = look.ownColor ? look.startColor : system.startColor;
+    layer.particles.push_back(p);
 }
 
-void ParticleSimulation::Advance(Emitter& emitter, float deltaTime) {
-    const ParticleLook& look = emitter.look;
+void ParticleSimulation::Advance(Layer& layer, float deltaTime) {
+    const ParticleLook& look = layer.look;
     const float dragFactor = 1.0f / (1.0f + std::max(0.0f, look.drag) * deltaTime);
-    for (Particle& p : emitter.particles) {
-        p.velocity.y -= look.gravity * deltaTime;
+    for (Particle& p : layer.particles) {
+        p.velocity.y -= look.gravity * p.scale * deltaTime;
         p.velocity *= dragFactor;
         p.position += p.velocity * deltaTime;
         p.age += deltaTime;
     }
-    std::erase_if(emitter.particles, [&](const Particle& p) { return p.age >= look.lifetime; });
+    std::erase_if(layer.particles, [](const Particle& p) { return p.age >= p.lifetime; });
 }
 
 void ParticleSimulation::DropFinishedEmitters() {
-    std::erase_if(_emitters, [](const std::unique_ptr<Emitter>& e) { return !e->life && e->particles.empty(); });
+    std::erase_if(_emitters, [](const std::unique_ptr<Emitter>& e) { return !e->life && e->Empty(); });
 }
 
 void ParticleSimulation::AppendQuads(const FrameCamera& camera, FrameDrawData& frame) {
     frame.particleCount = _live;
     SpriteAtlas& atlas = SpriteAtlas::Global();
     for (auto& e : _emitters)
-        e->uv = e->look.sprite.empty() ? Rect{0, 0, 1, 1} : atlas.UvRect(e->look.sprite);  // the atlas may repack
+        for (Layer& l : e->layers)  // the atlas may repack
+            l.uv = l.look.sprite.empty() ? Rect{0, 0, 1, 1} : atlas.UvRect(l.look.sprite);
     for (ParticleLook::Blend blend : {ParticleLook::Blend::Alpha, ParticleLook::Blend::Additive})
         for (bool sprite : {false, true}) AppendBatch(camera, frame, blend, sprite);
     if (std::any_of(frame.particleBatches.begin(), frame.particleBatches.end(),
@@ -173,14 +212,45 @@ void ParticleSimulation::AppendQuads(const FrameCamera& camera, FrameDrawData& f
         frame.spriteAtlas = {atlas.width(), atlas.height(), 4, atlas.pixels(), atlas.version()};
 }
 
+namespace {
+
+// The quad's half axes for one particle of `look`, and its centre (a streak trails behind the particle).
+void QuadAxes(const FrameCamera& camera, const ParticleLook& look, Vector3 position, Vector3 velocity, Vector3 axis,
+              float half, Vector3& center, Vector3& right, Vector3& up) {
+    center = position;
+    right = camera.right * half;
+    up = camera.up * half;
+    if (look.facing == ParticleLook::Facing::Plane) {
+        Vector3 u, v;
+        Perpendiculars(axis, u, v);
+        right = u * half;
+        up = v * half;
+        return;
+    }
+    if (look.facing != ParticleLook::Facing::Velocity) return;
+    const float speed = velocity.Magnitude();
+    const Vector3 toCamera = camera.position - position;
+    if (speed < 1e-4f || toCamera.SqrMagnitude() < 1e-8f) return;
+    const Vector3 along = velocity / speed;
+    const Vector3 side = Vector3::Cross(along, toCamera);
+    if (side.SqrMagnitude() < 1e-10f) return;  // flying straight at the camera: a round dot
+    const float length = look.stretch * speed;
+    center = position - along * (0.5f * length);
+    right = side.Normalized() * half;
+    up = along * (half + 0.5f * length);
+}
+
+}  // namespace
+
 void ParticleSimulation::AppendBatch(const FrameCamera& camera, FrameDrawData& frame, ParticleLook::Blend blend,
                                      bool sprite) {
     _sortBuffer.clear();
-    for (const auto& e : _emitters) {
-        if (e->look.blend != blend || e->look.sprite.empty() == sprite) continue;
-        for (const Particle& p : e->particles)
-            _sortBuffer.push_back({Vector3::Dot(p.position - camera.position, camera.forward), &p, e.get()});
-    }
+    for (const auto& e : _emitters)
+        for (const Layer& l : e->layers) {
+            if (l.look.blend != blend || l.look.sprite.empty() == sprite) continue;
+            for (const Particle& p : l.particles)
+                _sortBuffer.push_back({Vector3::Dot(p.position - camera.position, camera.forward), &p, &l});
+        }
     if (_sortBuffer.empty()) return;
     if (blend == ParticleLook::Blend::Alpha)
         std::sort(_sortBuffer.begin(), _sortBuffer.end(),
@@ -188,11 +258,13 @@ void ParticleSimulation::AppendBatch(const FrameCamera& camera, FrameDrawData& f
     ParticleBatch batch{blend, sprite, static_cast<std::uint32_t>(frame.particleIndices.size()), 0};
     for (const Sorted& s : _sortBuffer) {
         if (s.depth < camera.nearClip) continue;
-        const ParticleLook& look = s.emitter->look;
-        const float t = look.lifetime > 0 ? std::clamp(s.particle->age / look.lifetime, 0.0f, 1.0f) : 1.0f;
-        const float half = 0.5f * s.particle->startSize * (1.0f + (look.sizeGrowth - 1.0f) * t);
-        AppendQuad(frame, s.particle->position, camera.right * half, camera.up * half,
-                   LerpColor(s.particle->startColor, look.endColor, t), s.emitter->uv);
+        const ParticleLook& look = s.layer->look;
+        const Particle& p = *s.particle;
+        const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+        const float half = 0.5f * p.startSize * (1.0f + (look.sizeGrowth - 1.0f) * t);
+        Vector3 center, right, up;
+        QuadAxes(camera, look, p.position, p.velocity, p.axis, half, center, right, up);
+        AppendQuad(frame, center, right, up, LerpColor(p.startColor, look.endColor, t), s.layer->uv);
     }
     batch.indexCount = static_cast<std::uint32_t>(frame.particleIndices.size()) - batch.firstIndex;
     if (batch.indexCount > 0) frame.particleBatches.push_back(batch);

@@ -1,8 +1,8 @@
 #pragma once
 // The renderer's side of particle effects: for every playing ParticleSystem it emits particles at the system's
-// rate (plus its look's burst when a play starts) and moves them by the look's speed, spread, gravity and drag,
-// growing from the start size by sizeGrowth and fading from the start colour to the look's end colour over
-// their lifetime. Particles already out live on after Stop() and after their system is gone. It runs in game
+// rate (plus its look's burst when a play starts), for the look and each of the look's layers, and moves them by
+// the look's speed, spread, gravity and drag, growing from the start size by sizeGrowth and fading from the start
+// colour to the look's end colour over their lifetime. The system's scale scales sizes, speeds and gravity. Particles already out live on after Stop() and after their system is gone. It runs in game
 // time (a pause freezes them) and draws its random numbers from its own seeded source, so a replayed battle
 // shows the same particles.
 #include <cstdint>
@@ -43,27 +43,39 @@ private:
     struct Particle {
         Vector3 position;
         Vector3 velocity;
+        Vector3 axis;  // the emission axis at birth (a Plane-facing quad lies across it)
         float age = 0;
+        float lifetime = 1;
         float startSize = 1;
+        float scale = 1;  // the system's scale at birth: gravity pulls in proportion, so a scaled effect keeps its shape
         Color startColor;
+    };
+    // One look of an effect: the effect's own look, then each of its layers.
+    struct Layer {
+        ParticleLook look;
+        Rect uv{0, 0, 1, 1};  // the look's sprite in the atlas this frame
+        float pending = 0;    // fractional particles owed by the emission rate
+        float elapsed = 0;    // seconds since the current play started
+        bool burstDue = false;
+        std::vector<Particle> particles;
     };
     struct Emitter {
         std::shared_ptr<LifeToken> life;  // the system's; null once the system is gone
         const ParticleSystem* system = nullptr;
         std::string effect;
-        ParticleLook look;
         int playCount = 0;
-        float pending = 0;  // fractional particles owed by the emission rate
         bool seen = false;
-        Rect uv{0, 0, 1, 1};  // the look's sprite in the atlas this frame
-        std::vector<Particle> particles;
+        std::vector<Layer> layers;
+        std::size_t current = 0;  // the first layer of the current effect's look; those before it fly out
+        bool Empty() const;
     };
 
     Emitter& EmitterFor(const ParticleSystem& system);
     void ResolveLook(Emitter& emitter, const std::string& effect);
+    const ParticleLook* FindLook(const std::string& effect);
     void Emit(Emitter& emitter, float deltaTime);
-    void Spawn(Emitter& emitter);
-    void Advance(Emitter& emitter, float deltaTime);
+    void Spawn(const ParticleSystem& system, Layer& layer);
+    void Advance(Layer& layer, float deltaTime);
     void DropFinishedEmitters();
     void AppendBatch(const FrameCamera& camera, FrameDrawData& frame, ParticleLook::Blend blend, bool sprite);
     float Random01();
@@ -76,7 +88,7 @@ private:
     struct Sorted {
         float depth;
         const Particle* particle;
-        const Emitter* emitter;
+        const Layer* layer;
     };
     std::vector<Sorted> _sortBuffer;
 };

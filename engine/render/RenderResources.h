@@ -44,19 +44,38 @@ struct Material {
     Color emission = Color::clear();  // added after lighting (rgb), e.g. glowing engines
 };
 
-// How a ParticleSystem of a given effect name looks and moves; simulated on the renderer's side.
+// How a ParticleSystem of a given effect name looks and moves; simulated on the renderer's side. A look may name
+// `layers`: further looks played by the same system at the same time, so one effect can be a flash, an additive
+// fireball, an alpha smoke column and debris at once (each layer keeps its own blend, sprite and motion).
 struct ParticleLook {
     enum class Blend { Alpha, Additive };
+    // Which of the system's axes the emission cone is about: Up for smoke and flames on a wreck, Forward for
+    // effects placed looking along a direction (a hit placed along the surface normal, a muzzle along the shot).
+    enum class Axis { Up, Forward };
+    // Camera: a quad facing the camera. Velocity: a streak along the particle's motion, `stretch` seconds of it
+    // long (sparks, debris, tracer-like spray). Plane: a quad lying across the emission axis (a shock ring).
+    enum class Facing { Camera, Velocity, Plane };
     Blend blend = Blend::Alpha;
+    Axis axis = Axis::Up;
+    Facing facing = Facing::Camera;
     float lifetime = 1.0f;         // seconds a particle lives
     float speed = 1.0f;            // initial speed, m/s
-    float spreadDegrees = 30.0f;   // cone half-angle around the system's up axis (180: all directions)
+    float spreadDegrees = 30.0f;   // cone half-angle around the emission axis (180: all directions)
     float gravity = 0.0f;          // m/s², positive pulls down (negative lifts smoke)
     float drag = 0.0f;             // velocity × 1/(1 + drag·Δ)
     float sizeGrowth = 1.0f;       // size at death as a multiple of the start size
-    Color endColor = Color::clear();  // colour at death, blended from the system's start colour
+    float jitter = 0.0f;           // each particle's lifetime, speed and size vary by up to ± this fraction
+    float stretch = 0.0f;          // Velocity facing: the streak's extra length in seconds of motion
+    float sizeScale = 1.0f;        // start size as a multiple of the system's startSize
+    float rateScale = 1.0f;        // emission rate as a multiple of the system's emissionRate (0: burst only)
+    float delay = 0.0f;            // seconds after a play starts before this look's burst and emission begin
+    float offset = 0.0f;           // particles start this far along the emission axis (× the system's scale)
+    bool ownColor = false;         // start from `startColor` below instead of the system's start colour
+    Color startColor = Color::white();
+    Color endColor = Color::clear();  // colour at death, blended from the start colour
     std::string sprite;            // a sprite of the sprite atlas; empty: a soft round dot
-    int burst = 0;                 // particles emitted at once when a play starts
+    int burst = 0;                 // particles emitted at once when a play starts (after `delay`)
+    std::vector<std::string> layers;  // looks played with this one by the same system (not nested further)
 };
 
 // A registry of values by name with stable integer ids.

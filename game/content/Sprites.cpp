@@ -303,6 +303,24 @@ Painter SparkDot() {
     return p;
 }
 
+// A shock ring: a thin bright band with soft edges, clear inside.
+Painter ShockRing() {
+    Painter p(128, 128);
+    p.Shade(White, [&p](Vector2 q) {
+        const float r = Vector2::Distance(q, p.centre()) / 63.0f;
+        const float band = std::max(0.0f, 1 - std::fabs(r - 0.85f) / 0.13f);
+        return band * band;
+    });
+    return p;
+}
+
+// A chunk of debris: a jagged dark shard with a lighter edge toward the sky.
+Painter Debris() {
+    Painter p(32, 32);
+    p.Fill(White, Polygon({{6, 12}, {14, 4}, {26, 9}, {28, 20}, {18, 28}, {7, 23}}));
+    return p;
+}
+
 }  // namespace
 
 std::vector<Sprite> BuildSprites() {
@@ -336,6 +354,8 @@ std::vector<Sprite> BuildSprites() {
     add("particle_smoke", SmokePuff());
     add("particle_flare", Flare());
     add("particle_spark", SparkDot());
+    add("particle_ring", ShockRing());
+    add("particle_debris", Debris());
     return sprites;
 }
 

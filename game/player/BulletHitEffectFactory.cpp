@@ -1,6 +1,9 @@
 #include "game/player/BulletHitEffectFactory.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 
 namespace Quellfort {
 
@@ -29,6 +32,14 @@ Engine::GameObject* BulletHitEffectFactory::SpawnBulletHitMetalEnemyEffect(Engin
     return SpawnDecal(point, normal, bulletHitMetalEffectPrefab);
 }
 
+Engine::GameObject* BulletHitEffectFactory::SpawnRockHitEffect(Engine::Vector3 point, Engine::Vector3 normal) {
+    return SpawnDecal(point, normal, rockHitEffect ? rockHitEffect : sandHitEffect);
+}
+
+Engine::GameObject* BulletHitEffectFactory::SpawnWaterHitEffect(Engine::Vector3 point, float scale) {
+    return Spawn(point, waterHitEffect, scale);
+}
+
 Engine::GameObject* BulletHitEffectFactory::SpawnSmallExplosionEffect(Engine::Vector3 pos, float scale) {
     return Spawn(pos, smallExplosionEffect, scale);
 }
@@ -50,6 +61,19 @@ Engine::GameObject* BulletHitEffectFactory::Spawn(Engine::Vector3 pos, const Eng
     Engine::GameObject& effect = Engine::Instantiate(prefab, pos, Engine::Quaternion::identity(), parent);
     effect.transform().SetLocalScale(effect.transform().localScale() * scale);
     return &effect;
+}
+
+const std::string& SurfaceImpact::EffectFor(float height, float normalUp) const {
+    if (height < shoreHeight) return water;
+    if (normalUp < steepUp || height > rockHeight) return rock;
+    return height > grassHeight ? earth : sand;
+}
+
+void SurfaceImpact::Start() {
+    auto* system = gameObject().GetComponent<Engine::ParticleSystem>();
+    if (!system) return;
+    const float seaLevel = GameManager::Instance().GamePlayService().SeaLevel;
+    system->effect = EffectFor(transform().position().y - seaLevel, transform().forward().y);
 }
 
 void EffectLifetime::OnEnable() { Engine::Destroy(&gameObject(), lifeTime); }

@@ -1,6 +1,7 @@
 #include "game/player/BulletV2Base.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -40,8 +41,10 @@ void BulletV2Base::Step(float dt) {
     transform().SetPosition(transform().position() + _velocity * dt);
     FaceVelocity();
     if (gravityDownAcceleration > 0) _velocity += Engine::Vector3::down() * (gravityDownAcceleration * dt);
-    if (transform().position().y < GameManager::Instance().GamePlayService().SeaLevel) {
-        Recycle();  // sunk: no hit, no effect
+    const float seaLevel = GameManager::Instance().GamePlayService().SeaLevel;
+    if (transform().position().y < seaLevel) {
+        OnSunk(SeaCrossing(seaLevel));
+        Recycle();  // sunk: no hit
         return;
     }
     if (SweepForHit()) {
@@ -49,6 +52,15 @@ void BulletV2Base::Step(float dt) {
         return;
     }
     _lastRootPosition = transform().position();
+}
+
+Engine::Vector3 BulletV2Base::SeaCrossing(float seaLevel) const {
+    const Engine::Vector3 from = _lastRootPosition, to = transform().position();
+    const float drop = from.y - to.y;
+    const float t = drop > 0 ? Engine::Mathf::Clamp01((from.y - seaLevel) / drop) : 1.0f;
+    Engine::Vector3 point = from + (to - from) * t;
+    point.y = seaLevel;
+    return point;
 }
 
 bool BulletV2Base::SweepForHit() {

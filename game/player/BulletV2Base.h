@@ -36,8 +36,11 @@ public:
 protected:
     virtual std::uint32_t GetHittbleLayerMask() const = 0;
     virtual void OnHit(Engine::Vector3 point, Engine::Vector3 normal, Engine::Collider& collider) = 0;
+    // The projectile went under the sea surface at `point` (no hit: a kind may show where it fell).
+    virtual void OnSunk(Engine::Vector3 /*point*/) {}
 
 private:
+    Engine::Vector3 SeaCrossing(float seaLevel) const;  // where the last step went through the surface
     // One frame of flight: lifetime, move, gravity, sea, sweep.
     void Step(float dt);
     // The sweep from the last root position to the tip; true when it hit (and the hit was handled).

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace Quellfort {
 
@@ -33,6 +34,18 @@ void PlayerBuffControl::Clear() {
 }
 
 void PlayerBuffControl::Update() {
+    CountDown();
+    ShowShield();
+}
+
+void PlayerBuffControl::ShowShield() {
+    if (!shieldEffect) return;
+    const bool shielded = HasBuff(BuffType::Shield);
+    if (shielded && !shieldEffect->isPlaying()) shieldEffect->Play();
+    if (!shielded && shieldEffect->isPlaying()) shieldEffect->Stop();
+}
+
+void PlayerBuffControl::CountDown() {
     if (_buffDict.empty()) return;
     _tmpNeedRemoveBuffTypes.clear();
     for (auto& [type, buff] : _buffDict) {

@@ -8,6 +8,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
+namespace Engine {
+class ParticleSystem;
+}
+
 namespace Quellfort {
 
 enum class BuffType { Shield = 0 };
@@ -23,6 +27,8 @@ struct Buff {
 class PlayerBuffControl : public Engine::Component {
 public:
     Engine::Event<> BuffChanged;
+    // Plays while the shield lasts (optional): the glow around the position.
+    Engine::ParticleSystem* shieldEffect = nullptr;
 
     // Replaces a buff of the same kind (its remaining time is lost).
     void AddBuff(const Buff& buff);
@@ -36,6 +42,8 @@ public:
     void Update() override;
 
 private:
+    void CountDown();
+    void ShowShield();  // the glow plays exactly while the shield lasts
     std::map<BuffType, Buff> _buffDict;
     std::vector<BuffType> _tmpNeedRemoveBuffTypes;
 };

@@ -10,6 +10,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/BattleEvents.h"
 #include "game/enemies/EnemyBase.h"
+#include "game/player/BulletHitEffectFactory.h"
 #include "game/player/EnemyLookup.h"
 
 namespace Quellfort {
@@ -38,6 +39,10 @@ void PlayerCannonBulletV2::OnHit(Engine::Vector3 point, Engine::Vector3, Engine:
         if (enemy->Damage(static_cast<float>(damage)) && events)
             events->DamageDealt(enemy->transform().position(), damage);
     }
+}
+
+void PlayerCannonBulletV2::OnSunk(Engine::Vector3 point) {
+    if (auto* effects = BulletHitEffectFactory::Instance()) effects->SpawnWaterHitEffect(point, SplashScale);
 }
 
 float PlayerCannonBulletV2::BlastDistance(Engine::Vector3 point, const EnemyBase& enemy,

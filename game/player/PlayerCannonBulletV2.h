@@ -11,12 +11,14 @@ class EnemyBase;
 class PlayerCannonBulletV2 : public BulletV2Base {
 public:
     static constexpr float ExplosionScale = 3.333f;
+    static constexpr float SplashScale = 2.5f;
 
     float DamageRadius = 0;  // set by the cannon, before Fire
 
 protected:
     std::uint32_t GetHittbleLayerMask() const override;
     void OnHit(Engine::Vector3 point, Engine::Vector3 normal, Engine::Collider& collider) override;
+    void OnSunk(Engine::Vector3 point) override;  // a tall splash where the shell falls into the sea
 
 private:
     // Distance from the blast centre used for the damage fall-off (0 for the enemy hit directly).

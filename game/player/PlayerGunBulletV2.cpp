@@ -28,9 +28,15 @@ void PlayerGunBulletV2::OnHit(Engine::Vector3 point, Engine::Vector3 normal, Eng
             if (auto* sound = GameSound::Instance()) sound->PlayBulletHitMetal(point);
             if (effects) effects->SpawnBulletHitMetalEnemyEffect(point, normal);
         }
-    } else if (layer == GameConfig::LAYER_GROUND() || layer == GameConfig::LAYER_MOUNTING()) {
+    } else if (layer == GameConfig::LAYER_GROUND()) {
         if (effects) effects->SpawnSandHitEffect(point, normal);
+    } else if (layer == GameConfig::LAYER_MOUNTING()) {
+        if (effects) effects->SpawnRockHitEffect(point, normal);
     }
+}
+
+void PlayerGunBulletV2::OnSunk(Engine::Vector3 point) {
+    if (auto* effects = BulletHitEffectFactory::Instance()) effects->SpawnWaterHitEffect(point, 1);
 }
 
 }  // namespace Quellfort

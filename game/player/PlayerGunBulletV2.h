@@ -1,5 +1,6 @@
 #pragma once
-// The machine-gun bullet: direct damage to the enemy it hits, sparks on metal, sand puffs on ground and cover.
+// The machine-gun bullet: direct damage to the enemy it hits, sparks on metal, a puff of what the ground is made
+// of on ground, chips on cover rocks, a splash where it falls into the sea.
 #include "game/player/BulletV2Base.h"
 
 namespace Quellfort {
@@ -8,6 +9,7 @@ class PlayerGunBulletV2 : public BulletV2Base {
 protected:
     std::uint32_t GetHittbleLayerMask() const override;
     void OnHit(Engine::Vector3 point, Engine::Vector3 normal, Engine::Collider& collider) override;
+    void OnSunk(Engine::Vector3 point) override;
 };
 
 }  // namespace Quellfort

@@ -48,15 +48,16 @@ Engine::ParticleSystem& AddParticles(GameObject& object, const char* effect, Col
     return particles;
 }
 
-// A barrel with its muzzle point `length` ahead and a muzzle flash there.
-GunBarrel& AddBarrel(GameObject& weapon, const char* name, Vector3 localPosition, float length, float flashSize) {
+// A barrel with its muzzle point `length` ahead and a muzzle flash (the particle effect `flashEffect`) there.
+GunBarrel& AddBarrel(GameObject& weapon, const char* name, Vector3 localPosition, float length, float flashSize,
+                     const char* flashEffect = "muzzle_flash") {
     GameObject& barrelObject = Child(weapon, name, localPosition);
     AddMesh(barrelObject, "gun_barrel", "gunmetal");
     auto& barrel = barrelObject.AddComponent<GunBarrel>();
     GameObject& firePoint = Child(barrelObject, "FirePoint", {0, 0, length});
     barrel.firePoint = Engine::Weak<GameObject>(firePoint);
     GameObject& flash = Child(firePoint, "MuzzleFlash");
-    barrel.muzzleFlash = &AddParticles(flash, "muzzle_flash", Color{1.0f, 0.85f, 0.4f, 1}, flashSize, 0.06f, 200);
+    barrel.muzzleFlash = &AddParticles(flash, flashEffect, Color{1.0f, 0.85f, 0.4f, 1}, flashSize, 0.06f, 200);
     return barrel;
 }
 
@@ -96,7 +97,7 @@ Cannon& BuildCannon(GameObject& body) {
     cannon.bulletSpeed = 120;
     cannon.baseBulletDamageValue = 80;
     cannon.baseBulletDamageRadius = 8;
-    cannon.gunBarrel = &AddBarrel(object, "Barrel", {0, 0, 0.4f}, 2.2f, 1.0f);
+    cannon.gunBarrel = &AddBarrel(object, "Barrel", {0, 0, 0.4f}, 2.2f, 1.0f, "cannon_blast");
     return cannon;
 }
 
@@ -129,6 +130,10 @@ void BuildPlayerPosition(GameObject& root) {
 
     auto& health = root.AddComponent<Health>();
     auto& buffs = root.AddComponent<PlayerBuffControl>();
+    // The shield's glow around the position, shown while the shield lasts.
+    buffs.shieldEffect = &AddParticles(Child(root, "ShieldGlow", {0, -0.5f, 0}), "shield_glow",
+                                       Color{0.4f, 0.7f, 1.0f, 0.5f}, 1.2f, 1, 30);
+    buffs.shieldEffect->loop = true;
     root.AddComponent<BuffConfig>();
     auto& cameraControl = root.AddComponent<PlayerCameraControl>();
     cameraControl.cameraTransform = Engine::Weak<GameObject>(cameraObject);
@@ -256,6 +261,8 @@ Engine::TemplateOf<BulletHitEffectFactory> BulletHitEffectFactoryTemplate() {
                  factory.smallExplosionEffect = SmallExplosionEffectTemplate();
                  factory.bigxplosionEffect = BigExplosionEffectTemplate();
                  factory.bulletHitMetalEffectPrefab = BulletHitMetalEffectTemplate();
+                factory.rockHitEffect = RockHitEffectTemplate();
+                factory.waterHitEffect = WaterSplashEffectTemplate();
              }}};
 }
 
@@ -274,6 +281,15 @@ Engine::Template BulletHitMetalEffectTemplate() {
 Engine::Template SandHitEffectTemplate() {
     return {"SandHitEffect", [](GameObject& root) {
                 BuildOneShotEffect(root, "sand", Color{0.76f, 0.66f, 0.45f, 0.9f}, 0.6f, 0.3f, 120, 1.5f);
+                root.AddComponent<SurfaceImpact>();
+            }};
+}
+
+Engine::Template RockHitEffectTemplate() {
+    return {"RockHitEffect", [](GameObject& root) {
+                BuildOneShotEffect(root, "rock_puff", Color{0.62f, 0.6f, 0.56f, 0.9f}, 0.6f, 0.3f, 120, 1.5f);
+                // Cover rocks and bare hillsides chip; grass higher up throws earth.
+                root.AddComponent<SurfaceImpact>().sand = "rock_puff";
             }};
 }
 

@@ -32,6 +32,7 @@ Engine::Template MetalHitEffectTemplate();       // sparks: an enemy bullet on t
 Engine::Template BulletHitMetalEffectTemplate(); // sparks: a player bullet on a metal enemy
 Engine::Template SandHitEffectTemplate();        // sand and dust puff
 Engine::Template FleshHitEffectTemplate();       // blood and dust
+Engine::Template RockHitEffectTemplate();        // chips and a grey puff off a cover rock
 Engine::Template WaterSplashEffectTemplate();    // a splash on the sea surface
 Engine::Template SmallExplosionEffectTemplate();
 Engine::Template BigExplosionEffectTemplate();

@@ -27,6 +27,7 @@ public:
     struct Shared {
         std::vector<DrawItem> opaque, sea, transparent;
         std::vector<UiVertex> particles;
+        std::vector<ParticleBatch> batches;
         int frames = 0;
     };
     explicit RecordingDevice(Shared& shared) : _shared(shared) {}
@@ -35,6 +36,7 @@ public:
         _shared.sea = frame.sea;
         _shared.transparent = frame.transparent;
         _shared.particles = frame.particleVertices;
+        _shared.batches = frame.particleBatches;
         ++_shared.frames;
     }
     std::vector<std::uint8_t> ReadPixels(int, int) override { return {}; }
@@ -287,6 +289,104 @@ TEST_F(ParticleTest, AnUnknownEffectUsesTheDefaultLookAndWarnsOnce) {
     world.Seconds(0.2f);
     EXPECT_GT(render.particles().LiveCount(), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning, "no_such_effect"), 1);
+}
+
+// An effect made of several looks: each layer emits with its own blend, after its own delay, and a layer's own
+// layers are not played (one level, so looks naming each other cannot loop).
+TEST_F(ParticleTest, ALookWithLayersPlaysEveryLayerWithItsOwnBlendAndDelay) {
+    ParticleLook flash;
+    flash.blend = ParticleLook::Blend::Additive;
+    flash.burst = 1;
+    flash.rateScale = 0;
+    flash.layers = {"boom"};
+    ParticleLook smoke;
+    smoke.burst = 3;
+    smoke.delay = 0.2f;
+    smoke.rateScale = 0;
+    ParticleLook boom;
+    boom.burst = 2;
+    boom.rateScale = 0;
+    boom.layers = {"flash", "smoke", "no_such_layer"};
+    auto& looks = RenderResources::Global().particleLooks;
+    looks.Register("flash", flash);
+    looks.Register("smoke", smoke);
+    looks.Register("boom", boom);
+    LogCapture log;
+    ParticleSystem& ps = System({0, 0, 20}, 30);
+    ps.effect = "boom";
+    ps.loop = false;
+    ps.duration = 0.05f;
+    ps.Play();
+    world.Frame();
+    EXPECT_EQ(render.particles().LiveCount(), 2 + 1);  // the smoke waits for its delay
+    ASSERT_EQ(drawn.batches.size(), 2u);
+    EXPECT_EQ(drawn.batches[0].blend, ParticleLook::Blend::Alpha);
+    EXPECT_EQ(drawn.batches[0].indexCount, 2u * 6);
+    EXPECT_EQ(drawn.batches[1].blend, ParticleLook::Blend::Additive);
+    EXPECT_EQ(drawn.batches[1].indexCount, 1u * 6);
+    world.Seconds(0.25f);  // the system stopped playing at 0.05 s: a delayed burst still comes
+    EXPECT_EQ(render.particles().LiveCount(), 2 + 1 + 3);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "no_such_layer"), 1);
+    ps.Play();  // every layer again
+    world.Frame();
+    EXPECT_EQ(render.particles().LiveCount(), 2 * (2 + 1) + 3);
+}
+
+// Hits are placed looking along the surface normal: their particles must leave along it, whichever way it points;
+// smoke keeps rising about the system's up axis.
+TEST_F(ParticleTest, EmissionFollowsTheSystemsForwardOrUpAxis) {
+    ParticleLook spray;
+    spray.axis = ParticleLook::Axis::Forward;
+    spray.spreadDegrees = 0;
+    spray.speed = 30;
+    spray.burst = 4;
+    spray.lifetime = 0.15f;
+    RenderResources::Global().particleLooks.Register("spray", spray);
+    spray.axis = ParticleLook::Axis::Up;
+    RenderResources::Global().particleLooks.Register("rise", spray);
+    const Vector3 origin{0, 0, 20};
+    for (Vector3 normal : {Vector3{1, 0, 0}, Vector3{0, 0, -1}, Vector3{0, 1, 0}, Vector3{-0.6f, 0.8f, 0}}) {
+        for (const char* effect : {"spray", "rise"}) {
+            SCOPED_TRACE(std::string(effect) + " along " + std::to_string(normal.x) + "," +
+                         std::to_string(normal.y) + "," + std::to_string(normal.z));
+            ParticleSystem& ps = System(origin, 0);
+            ps.effect = effect;
+            ps.transform().SetRotation(Quaternion::LookRotation(normal));
+            ps.Play();
+            world.Seconds(0.1f);
+            const Vector3 axis = effect == std::string("spray") ? normal : ps.transform().up();
+            ASSERT_EQ(render.particles().LiveCount(), 4);
+            for (const Vector3& p : Positions(drawn)) EXPECT_GT(Vector3::Dot(p - origin, axis), 0.5f);
+            world.runtime().Destroy(&ps.gameObject());
+            world.Seconds(0.1f);  // gone before the next case
+        }
+    }
+}
+
+// An explosion placed with a scale (a troopship's is 5.5 times a tank's) is that much bigger and faster.
+TEST_F(ParticleTest, TheSystemsScaleScalesSizeAndSpeed) {
+    ParticleLook dot;
+    dot.spreadDegrees = 0;
+    dot.speed = 2;
+    dot.burst = 1;
+    dot.lifetime = 0.6f;
+    RenderResources::Global().particleLooks.Register("dot", dot);
+    float width[2] = {}, rise[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ParticleSystem& ps = System({0, 0, 20}, 0);
+        ps.effect = "dot";
+        ps.transform().SetLocalScale(Vector3::one() * (i == 0 ? 1.0f : 3.0f));
+        ps.Play();
+        world.Seconds(0.5f);
+        ASSERT_EQ(drawn.particles.size(), 4u);
+        width[i] = Vector3::Distance(drawn.particles[0].position, drawn.particles[1].position);
+        rise[i] = 0.25f * (drawn.particles[0].position.y + drawn.particles[1].position.y +
+                           drawn.particles[2].position.y + drawn.particles[3].position.y);
+        world.runtime().Destroy(&ps.gameObject());
+        world.Seconds(0.2f);  // gone before the next size
+    }
+    EXPECT_NEAR(width[1], 3 * width[0], 1e-3f);
+    EXPECT_NEAR(rise[1], 3 * rise[0], 1e-3f);
 }
 
 }  // namespace

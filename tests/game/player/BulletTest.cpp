@@ -6,6 +6,7 @@
 
 #include "game/core/SceneUtils.h"
 #include "game/player/BulletHitEffectFactory.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/player/PlayerBuffControl.h"
 #include "tests/game/player/BattleRig.h"
 
@@ -65,7 +66,7 @@ TEST_F(BulletTest, FastBulletCannotSkipAThinTarget) {
     EXPECT_FLOAT_EQ(plate.health->Hp(), 90);
 }
 
-TEST_F(BulletTest, BulletBelowTheSeaDisappearsWithoutHitOrEffect) {
+TEST_F(BulletTest, BulletBelowTheSeaHitsNothingAndSplashesWhereItWentIn) {
     for (float seaLevel : {0.0f, 8.0f}) {
         SCOPED_TRACE(seaLevel);
         Play().SeaLevel = seaLevel;
@@ -74,11 +75,24 @@ TEST_F(BulletTest, BulletBelowTheSeaDisappearsWithoutHitOrEffect) {
         world.Seconds(1.5f);
         bool reached = seaLevel == 0;
         EXPECT_EQ(target.health->Hp() < 100, reached);
-        EXPECT_EQ(Effects().size(), reached ? 1u : 0u);
+        EXPECT_EQ(Effects(), std::vector<std::string>{reached ? "BulletHitMetalEffect" : "WaterSplashEffect"});
+        if (!reached) {
+            const Vector3 splash = effects.effectParent->transform().GetChild(0).position();
+            EXPECT_NEAR(splash.y, 8, 1e-4f);
+            EXPECT_NEAR(splash.z, 20, 0.05f);  // on the path, not where the step after it ended
+        }
         EXPECT_EQ(LiveCount<PlayerGunBulletV2>(), 0u);
         Engine::DestroyImmediate(&target.gameObject());
         Kiv::Utils::NodeUtils::ClearChildrenImmediate(effects.effectParent->transform());
     }
+}
+
+TEST_F(BulletTest, AShellFallingIntoTheSeaThrowsUpALargerSplash) {
+    Play().SeaLevel = 0;
+    FireShell({0, 5, 0}, {0, -20, 40}, 100, 10);
+    world.Seconds(1.0f);
+    ASSERT_EQ(Effects(), std::vector<std::string>{"WaterSplashEffect"});
+    EXPECT_FLOAT_EQ(effects.effectParent->transform().GetChild(0).localScale().x, PlayerCannonBulletV2::SplashScale);
 }
 
 TEST_F(BulletTest, GunBulletDamagesRoundedAndSparksOnlyOnMetal) {
@@ -101,14 +115,39 @@ TEST_F(BulletTest, GunBulletDamagesRoundedAndSparksOnlyOnMetal) {
     }
 }
 
-TEST_F(BulletTest, GunBulletOnGroundOrCoverLeavesSandAndDamagesNothing) {
+TEST_F(BulletTest, GunBulletOnGroundLeavesAPuffOfTheGroundOnCoverChipsAndDamagesNothing) {
     CreateBlock({0, 0, 30}, {10, 2, 2}, GameConfig::LAYER_GROUND());
     CreateBlock({20, 0, 30}, {10, 2, 2}, GameConfig::LAYER_MOUNTING());
     FireGunBullet({0, 0, 0}, {0, 0, 100}, 10);
     FireGunBullet({20, 0, 0}, {0, 0, 100}, 10);
     world.Seconds(0.5f);
-    EXPECT_EQ(Effects(), (std::vector<std::string>{"SandHitEffect", "SandHitEffect"}));
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"SandHitEffect", "RockHitEffect"}));
     EXPECT_EQ(LiveCount<PlayerGunBulletV2>(), 0u);
+}
+
+// The impact takes the look of the ground where it lands, read from its height above the sea and the surface's
+// slope (it looks along the normal), through the real impact templates.
+TEST_F(BulletTest, AGroundImpactLooksLikeTheGroundItHit) {
+    Play().SeaLevel = 1;
+    struct Case {
+        Vector3 point;
+        Vector3 normal;
+        bool cover;
+        const char* effect;
+    };
+    const Vector3 up{0, 1, 0}, wall{0, 0.3f, -1};
+    for (const Case& c : {Case{{0, 1.1f, 0}, up, false, "water_splash"}, Case{{0, 2, 0}, up, false, "sand"},
+                          Case{{0, 6, 0}, up, false, "dirt"}, Case{{0, 6, 0}, wall, false, "rock_puff"},
+                          Case{{0, 50, 0}, up, false, "rock_puff"}, Case{{0, 2, 0}, up, true, "rock_puff"},
+                          Case{{0, 6, 0}, up, true, "dirt"}}) {
+        SCOPED_TRACE(c.effect);
+        Engine::GameObject* impact = c.cover ? effects.SpawnRockHitEffect(c.point, c.normal.Normalized())
+                                             : effects.SpawnSandHitEffect(c.point, c.normal.Normalized());
+        ASSERT_NE(impact, nullptr);
+        world.Frame();
+        EXPECT_EQ(impact->GetComponent<Engine::ParticleSystem>()->effect, c.effect);
+        Kiv::Utils::NodeUtils::ClearChildrenImmediate(effects.effectParent->transform());
+    }
 }
 
 TEST_F(BulletTest, BulletOnAParachuteCutsItWithoutDamage) {
@@ -209,6 +248,24 @@ TEST_F(BulletTest, PoolReusesProjectilesAfterWarmUp) {
     EXPECT_EQ(CreatedCount<PlayerGunBulletV2>(), gunBullets);
     EXPECT_EQ(CreatedCount<CommonEnemyBulletV2>(), enemyShells);
     EXPECT_EQ(world.runtime().LiveComponentCount(), components);
+}
+
+// The shield's glow on the real position: it plays exactly while the shield lasts.
+TEST_F(BulletTest, TheShieldGlowsAroundThePositionWhileItLasts) {
+    Player& player = CreatePlayer();
+    ASSERT_NE(player.playerBuffControl.Get(), nullptr);
+    Engine::ParticleSystem* glow = player.playerBuffControl->shieldEffect;
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->effect, "shield_glow");
+    world.Frame();
+    EXPECT_FALSE(glow->isPlaying());
+    player.playerBuffControl->AddShieldBuff(2);
+    world.Frame();
+    EXPECT_TRUE(glow->isPlaying());
+    world.Seconds(1.5f);
+    EXPECT_TRUE(glow->isPlaying()) << "the glow loops for as long as the shield";
+    world.Seconds(0.6f);
+    EXPECT_FALSE(glow->isPlaying());
 }
 
 }  // namespace
