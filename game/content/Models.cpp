@@ -350,19 +350,44 @@ MeshData MachineGun() {
     return m.Take();
 }
 
-MeshData GunBarrel() {
-    Model m;
-    m.AddAlongZ(Cylinder(6), {0, 0, 0.55f}, {0.07f, 0.07f, 1.1f});
-    m.AddAlongZ(Cylinder(6), {0, 0, 1.05f}, {0.1f, 0.1f, 0.1f}, Dark);  // flash hider
-    return m.Take();
-}
 
 MeshData CannonMount() {
     Model m;
     m.Add(Box(), {0, -0.08f, -0.1f}, {0.5f, 0.42f, 0.8f});                        // breech
+    m.Add(Box(), {0, -0.2f, 0.6f}, {0.3f, 0.14f, 0.9f}, Dark);                    // cradle under the barrel
+    return m.Take();
+}
+
+// The part of the cannon that recoils: barrel sleeve, recoil collar and muzzle brake.
+MeshData CannonBarrel() {
+    Model m;
     m.AddAlongZ(Cylinder(8), {0, 0, 1.45f}, {0.22f, 0.22f, 2.3f});                // barrel sleeve
     m.AddAlongZ(Cylinder(8), {0, 0, 2.55f}, {0.32f, 0.32f, 0.16f}, Dark);         // muzzle brake
     m.AddAlongZ(Cylinder(8), {0, 0, 0.55f}, {0.34f, 0.34f, 0.3f}, Dark);          // recoil collar
+    return m.Take();
+}
+
+// Three barrels about the cluster's axis (z), with a clamp ring near the muzzles and one behind.
+MeshData GunBarrels() {
+    Model m;
+    for (int i = 0; i < 3; ++i) {
+        const float a = 2 * Pi * static_cast<float>(i) / 3 + Pi / 2;
+        const Vector3 at{0.075f * std::cos(a), 0.075f * std::sin(a), 0};
+        m.AddAlongZ(Cylinder(6), at + Vector3{0, 0, 0.55f}, {0.07f, 0.07f, 1.1f});
+        m.AddAlongZ(Cylinder(6), at + Vector3{0, 0, 1.05f}, {0.1f, 0.1f, 0.1f}, Dark);  // flash hider
+    }
+    for (float z : {0.1f, 0.8f}) m.AddAlongZ(Cylinder(8), {0, 0, z}, {0.27f, 0.27f, 0.05f}, Dark);
+    return m.Take();
+}
+
+// The noses of four missiles in the launcher's tubes, their tips at the tubes' mouths when loaded.
+MeshData MissileLoad() {
+    Model m;
+    for (float x : {-0.13f, 0.13f})
+        for (float y : {-0.13f, 0.13f}) {
+            m.AddAlongZ(Cylinder(8), {x, y, -0.35f}, {0.16f, 0.16f, 0.7f});
+            m.AddAlongZ(Cone(8), {x, y, 0.05f}, {0.16f, 0.16f, 0.1f}, Dark);
+        }
     return m.Take();
 }
 
@@ -468,8 +493,10 @@ std::vector<std::pair<std::string, MeshData>> BuildModels() {
     add("turret_base", TurretBase());
     add("turret_body", TurretBody());
     add("machine_gun", MachineGun());
-    add("gun_barrel", GunBarrel());
     add("cannon", CannonMount());
+    add("cannon_barrel", CannonBarrel());
+    add("gun_barrels", GunBarrels());
+    add("missile_load", MissileLoad());
     add("missile_pod", MissilePod());
     add("tracer", Tracer());
     add("shell", Shell());

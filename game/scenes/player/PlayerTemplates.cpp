@@ -15,6 +15,7 @@
 #include "game/player/GunBarrel.h"
 #include "game/player/PlayerBuffControl.h"
 #include "game/player/PlayerCameraControl.h"
+#include "game/scenes/player/WeaponLooks.h"
 
 namespace Quellfort::Scenes {
 
@@ -48,11 +49,11 @@ Engine::ParticleSystem& AddParticles(GameObject& object, const char* effect, Col
     return particles;
 }
 
-// A barrel with its muzzle point `length` ahead and a muzzle flash (the particle effect `flashEffect`) there.
+// A barrel's muzzle point `length` ahead and a muzzle flash (the particle effect `flashEffect`) there; what
+// shows of the barrel is drawn by the weapon's moving parts.
 GunBarrel& AddBarrel(GameObject& weapon, const char* name, Vector3 localPosition, float length, float flashSize,
                      const char* flashEffect = "muzzle_flash") {
     GameObject& barrelObject = Child(weapon, name, localPosition);
-    AddMesh(barrelObject, "gun_barrel", "gunmetal");
     auto& barrel = barrelObject.AddComponent<GunBarrel>();
     GameObject& firePoint = Child(barrelObject, "FirePoint", {0, 0, length});
     barrel.firePoint = Engine::Weak<GameObject>(firePoint);
@@ -80,6 +81,12 @@ Gun& BuildGun(GameObject& body) {
         gun.gunBarrels.emplace_back(&AddBarrel(object, names[i], {spacing * static_cast<float>(i - 1), 0, 0.3f},
                                                1.1f, 0.4f));
     }
+    // The rotary cluster the three barrels fire from, spinning while the gun fires.
+    GameObject& cluster = Child(object, "BarrelCluster", {0, 0, 0.3f});
+    AddMesh(cluster, "gun_barrels", "gunmetal");
+    auto& spin = object.AddComponent<RotaryBarrels>();
+    spin.weapon = &gun;
+    spin.cluster = &cluster.transform();
     return gun;
 }
 
@@ -98,6 +105,12 @@ Cannon& BuildCannon(GameObject& body) {
     cannon.baseBulletDamageValue = 80;
     cannon.baseBulletDamageRadius = 8;
     cannon.gunBarrel = &AddBarrel(object, "Barrel", {0, 0, 0.4f}, 2.2f, 1.0f, "cannon_blast");
+    // The barrel that runs back in its cradle with each shot.
+    GameObject& recoiling = Child(object, "RecoilingBarrel");
+    AddMesh(recoiling, "cannon_barrel", "gunmetal");
+    auto& recoil = object.AddComponent<CannonRecoil>();
+    recoil.weapon = &cannon;
+    recoil.barrel = &recoiling.transform();
     return cannon;
 }
 
@@ -109,6 +122,12 @@ AntiaircraftMissileLauncher& BuildLauncher(GameObject& body) {
     launcher.damageValue = 200;
     launcher.missilePrefab = AntiaircraftMissileTemplate();
     launcher.missileFirePoint = Engine::Weak<GameObject>(Child(object, "MissileFirePoint", {0, 0.3f, 0.8f}));
+    // The missiles in their tubes, sliding in as the next one is prepared.
+    GameObject& load = Child(object, "MissileLoad");
+    AddMesh(load, "missile_load", "white");
+    auto& loading = object.AddComponent<MissileLoad>();
+    loading.launcher = &launcher;
+    loading.load = &load.transform();
     return launcher;
 }
 

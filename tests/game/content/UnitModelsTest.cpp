@@ -20,6 +20,8 @@
 #include "engine/core/Time.h"
 #include "game/content/Content.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/player/Cannon.h"
+#include "game/player/Gun.h"
 #include "game/scenes/BayTerrain.h"
 #include "game/enemies/EnemyHelicopter.h"
 #include "game/enemies/EnemyPlane.h"
@@ -30,6 +32,7 @@
 #include "game/scenes/enemies/EnemyTemplates.h"
 #include "game/scenes/player/PlayerTemplates.h"
 #include "tests/game/driver/BattleWorld.h"
+#include "tests/support/InputDriver.h"
 
 namespace Quellfort::Testing {
 namespace {
@@ -273,6 +276,36 @@ TEST_F(UnitsInBattle, TruckWheelsRollWhileItDrivesAndStandWhenItStops) {
     const Engine::Quaternion stopped = wheel.localRotation();
     world->Frames(30);
     EXPECT_EQ(wheel.localRotation(), stopped);
+}
+
+// ---- the position's weapons, played with the keys a person uses ----
+
+TEST_F(UnitsInBattle, TheMachineGunsBarrelsSpinWhileItFiresAndTheCannonRecoils) {
+    Engine::Testing::InputDriver in{*world};
+    Engine::GameObject& position = player().gameObject();
+    Engine::Transform& cluster = Part(position, "BarrelCluster");
+    const auto clusterTurn = [&] { return Engine::Quaternion::Angle(cluster.localRotation(), Engine::Quaternion::identity()); };
+    world->Frames(5);
+    EXPECT_EQ(clusterTurn(), 0.0f) << "still before the first shot";
+    in.HoldKey(Engine::Key::Space, 30);
+    ASSERT_LT(player().gun->CurrentAmmo(), player().gun->ActualTotalAmmo()) << "the gun fired";
+    const Engine::Quaternion spun = cluster.localRotation();
+    world->Frame();
+    EXPECT_GT(Engine::Quaternion::Angle(cluster.localRotation(), spun), 5.0f) << "spinning at the end of the burst";
+    world->Seconds(2.0f);
+    const Engine::Quaternion wound = cluster.localRotation();
+    world->Frames(10);
+    EXPECT_EQ(cluster.localRotation(), wound) << "wound down after the burst";
+
+    in.PressKey(Engine::Key::Q);  // to the cannon
+    world->Frames(5);
+    Engine::Transform& barrel = Part(position, "RecoilingBarrel");
+    const float rest = barrel.localPosition().z;
+    in.HoldKey(Engine::Key::Space, 2);
+    ASSERT_LT(player().cannon->CurrentAmmo(), player().cannon->ActualTotalAmmo()) << "the cannon fired";
+    EXPECT_LT(barrel.localPosition().z, rest - 0.2f) << "kicked back";
+    world->Seconds(1.0f);
+    EXPECT_NEAR(barrel.localPosition().z, rest, 1e-4f) << "run out again";
 }
 
 }  // namespace
