@@ -88,6 +88,7 @@ void InputService::OnInput() {
     auto queue = std::move(_queue);
     _queue.clear();
     for (const Queued& event : queue) Apply(event);
+    inputApplied.Raise();
 }
 
 void InputService::BeginFrame() {

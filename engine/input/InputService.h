@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Gamepad.h"
@@ -96,6 +97,9 @@ public:
     void UnbindAll();
 
     void OnInput() override;
+    // Raised at the end of every input phase, once the frame's events have applied: aiming that reads the
+    // gamepad or mouse-look here counts in the same frame as a drag does.
+    Event<> inputApplied;
 
     // ---- recording ----
     // An injected event as it waits for the next input phase.

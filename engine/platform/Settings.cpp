@@ -295,6 +295,12 @@ void Settings::ResetToDefaults() {
     for (auto& [key, entry] : _entries) entry.value = entry.defaultValue;
 }
 
+void Settings::Reset(std::string_view key) {
+    auto found = _entries.find(key);
+    if (found == _entries.end()) throw std::logic_error("unknown setting " + Quoted(key));
+    found->second.value = found->second.defaultValue;
+}
+
 void Settings::LoadFile(const std::filesystem::path& path) {
     std::string error;
     std::optional<std::string> text = Files::ReadAllBytes(path, &error, MaxFileBytes);

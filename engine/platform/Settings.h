@@ -59,6 +59,8 @@ public:
 
     // Puts every value back to its default.
     void ResetToDefaults();
+    // Puts one key back to its default (std::logic_error for an undefined key).
+    void Reset(std::string_view key);
 
     // Applies a JSON object of key/value pairs. Unknown keys are ignored with a warning; a value of the wrong
     // type or one the key does not accept puts that key back to its default with a warning naming it; a file

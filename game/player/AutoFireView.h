@@ -17,6 +17,8 @@ public:
     std::vector<Engine::Weak<Engine::GameObject>> autoFireObjs;
 
     void OnEnable() override;
+    // The "AutoFire" button (a key or the gamepad) flips the toggle as a click does, while it is shown.
+    void Update() override;
     void OnClick();
     void RefreshObjs(bool autoFire);
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/input/InputService.h"
+#include "game/progression/ControlOptions.h"
 
 namespace Quellfort {
 
@@ -36,6 +37,13 @@ void GameInput::GetMoveInput(float& hor, float& ver) {
 }
 
 void GameInput::AddTouchMoveOffset(Engine::Vector2 offset) { _touchMoveOffset += offset; }
+
+void GameInput::AddAimOffset(Engine::Vector2 offset) {
+    const ControlOptions options = ReadControlOptions();
+    offset *= options.aimSensitivity;
+    if (options.invertVerticalAim) offset.y = -offset.y;
+    AddTouchMoveOffset(offset);
+}
 
 bool GameInput::GetFire() { return _hasLeftAreaTouch && Held("Fire"); }
 bool GameInput::GetReload() { return PressedThisFrame("Reload"); }

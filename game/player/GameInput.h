@@ -12,6 +12,9 @@ public:
     // Returns the drag offset gathered since the last call (in heights of the drag area) and resets it.
     static void GetMoveInput(float& hor, float& ver);
     static void AddTouchMoveOffset(Engine::Vector2 offset);
+    // Every way of aiming (the drag area, mouse-look, the gamepad's stick) adds its offset here: scaled by the
+    // player's aim sensitivity and, with inverted vertical aim, turned upside down.
+    static void AddAimOffset(Engine::Vector2 offset);
     static bool GetFire();
     static bool GetReload();
     static bool GetFireMissile();

@@ -30,8 +30,17 @@ void TouchMoveInput::OnDrag(Engine::PointerEventData& data) {
     if (data.pointerId != _pointerId || !_rectTransform) return;
     Engine::Vector2 p;
     _rectTransform->ScreenPointToLocalPoint(data.position, p);
-    GameInput::AddTouchMoveOffset((p - _mouseLocalPoint) / _inputAreaHeight);
+    GameInput::AddAimOffset((p - _mouseLocalPoint) / _inputAreaHeight);
     _mouseLocalPoint = p;
+}
+
+Engine::Vector2 TouchMoveInput::OffsetOfScreenMotion(Engine::Vector2 screenDelta) {
+    if (!_rectTransform) return {};
+    ReadAreaHeight();
+    Engine::Vector2 from, to;
+    _rectTransform->ScreenPointToLocalPoint({0, 0}, from);
+    _rectTransform->ScreenPointToLocalPoint(screenDelta, to);
+    return (to - from) / _inputAreaHeight;
 }
 
 void TouchMoveInput::OnPointerUp(Engine::PointerEventData& data) {

@@ -23,6 +23,9 @@ public:
     void OnPointerUp(Engine::PointerEventData& data) override;
 
     int trackedPointerId() const { return _pointerId; }
+    // A movement in screen pixels as the offset a drag of that length on the area gives (in heights of the
+    // area), so the other ways of aiming turn the turret as far as the same drag would.
+    Engine::Vector2 OffsetOfScreenMotion(Engine::Vector2 screenDelta);
 
 private:
     void ReadAreaHeight();

@@ -45,7 +45,8 @@ void DialogContainer::OnDestroy() {
 // The back key goes to the front non-modal dialog, one per press (most close); modal dialogs never see it.
 void DialogContainer::Update() {
     auto* input = Engine::Runtime::Current().GetService<Engine::InputService>();
-    if (!input || !input->GetKeyDown(Engine::Key::Escape)) return;
+    // The back key, and the keys the player bound to pause (Esc and P unless changed), which act the same way.
+    if (!input || !(input->GetKeyDown(Engine::Key::Escape) || input->virtualInput().GetButtonDown("Pause"))) return;
     if (Dialog* front = CurrentActiveDialog())
         front->OnBackKey();
     else if (ModalDialogs().empty() && backKeyWithoutDialog)

@@ -15,10 +15,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/VirtualButton.h"
 #include "game/core/UiBuild.h"
+#include "game/menu/options/LeftHandedLayout.h"
+#include "game/menu/options/OptionsDialog.h"
 #include "game/player/AutoFireView.h"
 #include "game/player/CommonGameInputButtonView.h"
+#include "game/player/DeviceAimInput.h"
 #include "game/player/PlayerBuffControl.h"
 #include "game/player/TouchMoveInput.h"
+#include "game/progression/ControlOptions.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/GameOverAbilityPointView.h"
 #include "game/ui/hud/AmmoView.h"
@@ -185,6 +189,7 @@ void BuildDragArea(GameObject& root) {
     GameObject& area = Layer(root, "TouchMoveInput");
     UiBuild::AddPanel(area, Color::clear());  // catches the drags that reach no control
     area.AddComponent<TouchMoveInput>();
+    area.AddComponent<DeviceAimInput>();  // the gamepad's stick and mouse-look aim through the same area
 }
 
 void BuildCrosshair(GameObject& root, GameView& view) {
@@ -406,6 +411,8 @@ void BuildGameView(GameObject& root) {
     BuildWeaponButtons(root, view);
     BuildToggles(root, view);
     BuildPauseDialog(root, view);
+    Menu::ApplyOptions(false);
+    root.AddComponent<Menu::LeftHandedLayout>().Apply(ReadControlOptions().leftHandedLayout);
 }
 
 // ---- dialogs ----
@@ -449,6 +456,13 @@ void BuildGameOverDialog(GameObject& root) {
     dialog.restartStageButton = &restart.gameObject();
     UiBuild::AddTextButton(root, "Back", "返回主菜单", {0.5f, 0}, {320, 110}, {190, 90})
         .onClick.Add([&dialog] { dialog.OnBackButtonClick(); });
+    auto& watch = UiBuild::AddTextButton(root, "WatchReplay", "观看回放", {0.5f, 0}, {320, 110}, {-190, 215});
+    watch.onClick.Add([&dialog] { dialog.OnWatchReplayButtonClick(); });
+    dialog.watchReplayButton = &watch.gameObject();
+    auto& speed = UiBuild::AddTextButton(root, "ReplaySpeed", "倍速 1×", {0.5f, 0}, {320, 110}, {190, 215});
+    speed.onClick.Add([&dialog] { dialog.OnReplaySpeedButtonClick(); });
+    dialog.replaySpeedButton = &speed.gameObject();
+    dialog.replaySpeedText = speed.gameObject().GetComponentInChildren<Engine::Text>();
 }
 
 void BuildGameOverWaitingDialog(GameObject& root) {
@@ -463,12 +477,14 @@ void BuildGameOverWaitingDialog(GameObject& root) {
 }
 
 void BuildGameSettingDialog(GameObject& root) {
-    DialogPanel(root, {800, 520}, false);
+    DialogPanel(root, {800, 660}, false);
     auto& dialog = root.AddComponent<GameSettingDialog>();
     Label(root, "Title", "暂停", 64, {0.5f, 1}, {600, 120}, {0, -90});
-    UiBuild::AddTextButton(root, "Resume", "继续游戏", {0.5f, 0.5f}, {360, 110}, {0, 0})
+    UiBuild::AddTextButton(root, "Resume", "继续游戏", {0.5f, 0.5f}, {360, 110}, {0, 60})
         .onClick.Add([&dialog] { dialog.OnResumeButtonClick(); });
-    UiBuild::AddTextButton(root, "Quit", "退出游戏", {0.5f, 0.5f}, {360, 110}, {0, -140})
+    UiBuild::AddTextButton(root, "Options", "设置", {0.5f, 0.5f}, {360, 110}, {0, -70})
+        .onClick.Add([] { Menu::OpenOptionsDialog(); });
+    UiBuild::AddTextButton(root, "Quit", "退出游戏", {0.5f, 0.5f}, {360, 110}, {0, -200})
         .onClick.Add([&dialog] { dialog.OnQuitButtonClick(); });
 }
 
