@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/MenuGame.h"
 
 namespace Quellfort::App {
 namespace {
@@ -134,6 +135,25 @@ TEST(CommandLine, BadInputGivesOneLineAndExitCodeTwo) {
         EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_EQ(r.output.find('\n'), std::string::npos) << r.output;
         EXPECT_EQ(r.output.rfind("quellfort: ", 0), 0u) << r.output;
+    }
+}
+
+// --scene pictures a screen of the main menu, so it belongs to a screenshot and names no battle.
+TEST(CommandLine, SceneNamesAScreenOfTheMenuForAScreenshot) {
+    for (const std::string& name : MenuSceneNames()) {
+        auto r = ParseCommandLine({"--screenshot", "m.png", "--scene", name});
+        ASSERT_TRUE(r.options) << r.output;
+        EXPECT_EQ(r.options->menuScene, name);
+    }
+    const std::vector<std::vector<std::string>> bad = {
+        {"--scene", "menu"},
+        {"--screenshot", "m.png", "--scene", "options"},
+        {"--screenshot", "m.png", "--scene", "menu", "--stage", "basic:2"},
+        {"--screenshot", "m.png", "--scene", "loading", "--at", "3"}};
+    for (const auto& args : bad) {
+        auto r = ParseCommandLine(args);
+        EXPECT_FALSE(r.options) << args.back();
+        EXPECT_EQ(r.exitCode, 2) << args.back();
     }
 }
 
