@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/BattleSession.h"
+#include "app/UnitGallery.h"
 #include "engine/input/InputService.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -141,6 +142,7 @@ std::vector<GalleryShot> BuildShots() {
         player->playerBuffControl->AddShieldBuff(8);
         return GalleryRun{1.5f, {}};
     });
+    AppendUnitGalleryShots(shots);
     return shots;
 }
 
