@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/AudioSetup.h"
+#include "app/Campaign.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessBattle.h"
 #include "app/MenuGame.h"
@@ -303,9 +304,6 @@ int RunScreenshot(const Options& o, Quellfort::StageCategory category) {
     }
 }
 
-// The campaign: every stage in order with the one save of the data folder. A lost (or unfinished) stage is
-// played again up to the retry count, each time with the next seed; after that the campaign stops with a line
-// that names the stage, since the stages after it are not yet open to a player either.
 // Peak resident memory of the process so far, in MiB.
 double PeakMemoryMiB() {
     rusage usage{};
@@ -323,49 +321,29 @@ bool ReportResources(int battle, long baseline) {
     return false;
 }
 
+// The campaign through the menus (app/Campaign.h); with --report-resources it also checks after every battle that
+// nothing of it outlived its scene.
 int RunCampaign(const Options& o) {
-    ProgressLine line;
     const long baselineObjects = Engine::GameObject::LiveCount();
-    const std::pair<Quellfort::StageCategory, int> parts[] = {{Quellfort::StageCategory::Basic, 10},
-                                                              {Quellfort::StageCategory::Advanced, 100}};
-    std::uint64_t seed = o.seed;
-    int played = 0;
+    Quellfort::App::CampaignOptions campaign;
+    campaign.seed = o.seed;
+    campaign.retries = o.campaignRetries;
+    campaign.skill = o.autoplaySkill;
+    campaign.timeLimitSeconds = o.timeLimit;
+    int battles = 0;
+    campaign.afterBattle = [&](const Quellfort::App::BattleSummary&, const nlohmann::json&) {
+        ++battles;
+        return !o.reportResources || ReportResources(battles, baselineObjects);
+    };
     try {
-        for (const auto& [category, count] : parts) {
-            for (int stage = 1; stage <= count; ++stage) {
-                for (int attempt = 0;; ++attempt) {
-                    Quellfort::App::BattleRunOptions run = BattleOptions(o, category, stage, line);
-                    run.seed = seed++;
-                    Quellfort::App::BattleSummary summary = PlayBattle(run, o);
-                    line.Finish();
-                    nlohmann::json json = summary.ToJson();
-                    json["attempt"] = attempt + 1;
-                    std::printf("%s\n", json.dump().c_str());
-                    std::fflush(stdout);
-                    ++played;
-                    if (o.reportResources && !ReportResources(played, baselineObjects)) return 1;
-                    if (Engine::Application::QuitRequested()) {
-                        std::printf("{\"campaign\":\"quit\",\"battles\":%d}\n", played);
-                        return 0;
-                    }
-                    if (summary.result == "win") break;
-                    if (attempt >= o.campaignRetries) {
-                        std::printf("{\"campaign\":\"stopped\",\"stage\":{\"category\":\"%s\",\"num\":%d},"
-                                    "\"attempts\":%d,\"battles\":%d}\n",
-                                    summary.category.c_str(), stage, attempt + 1, played);
-                        return 1;
-                    }
-                }
-            }
-        }
+        const Quellfort::App::CampaignResult result = Quellfort::App::RunCampaign(campaign);
+        return result.complete || result.last.value("campaign", "") == "quit" ? 0 : 1;
     } catch (const std::exception& e) {
-        line.Finish();
         std::fprintf(stderr, "quellfort: %s\n", e.what());
         return 1;
     }
-    std::printf("{\"campaign\":\"complete\",\"battles\":%d}\n", played);
-    return 0;
 }
+
 
 // A picture of a screen of the main menu (--scene).
 int RunMenuScreenshot(const Options& o) {

@@ -39,6 +39,11 @@ void MenuBot::Tick() {
         }
         return;
     }
+    // The loading page can finish within a tap's pause, taking the menu with it: look for it every frame.
+    if (MainMenu* menu = MainMenu::Instance(); menu && menu->IsLoading()) {
+        _phase = Phase::Started;
+        return;
+    }
     _wait -= dt;
     if (_wait > 0 || _fingerDown) return;
     Step(*input);
@@ -47,10 +52,6 @@ void MenuBot::Tick() {
 void MenuBot::Step(Engine::InputService& input) {
     MainMenu* menu = MainMenu::Instance();
     if (!menu) return;
-    if (menu->IsLoading()) {
-        _phase = Phase::Started;
-        return;
-    }
     switch (_phase) {
         case Phase::WaitMenu:
             _phase = Phase::OpenAbilities;
