@@ -166,6 +166,23 @@ void BM_MenuPictureWholeProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuPictureWholeProgram)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The menu scene alone, with the content already made: building it and its first frame (headless).
+void BM_MenuSceneBuildAndFirstFrame(benchmark::State& state) {
+    const fs::path data = TemporaryFolder("quellfort-menu-bench-XXXXXX");
+    Engine::DataFolder::Set(data);
+    Quellfort::DefineGameSettings();
+    Quellfort::MainMenu::DefineSettings();
+    for (auto _ : state) {
+        Engine::Runtime runtime;
+        Quellfort::Scenes::RegisterGameScenes(runtime);
+        runtime.scenes.LoadSceneNow(Quellfort::Scenes::MenuSceneName);
+        runtime.Frame(1.0f / 60.0f);
+        benchmark::DoNotOptimize(Quellfort::MainMenu::Instance());
+    }
+    fs::remove_all(data);
+}
+BENCHMARK(BM_MenuSceneBuildAndFirstFrame)->Unit(benchmark::kMillisecond);
+
 // Resident memory of this process, in MiB.
 double ResidentMiB() {
     std::ifstream statm("/proc/self/statm");
