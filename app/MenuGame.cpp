@@ -24,6 +24,8 @@
 #include "game/content/Content.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/StageSelectionPopup.h"
+#include "game/menu/abilities/AbilityScreen.h"
+#include "game/progression/AbilityID.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/UserDataService.h"
 #include "game/scenes/menu/MenuScene.h"
@@ -103,12 +105,22 @@ void SeedProgress(const std::string& scene) {
     if (scene == "stages:advanced")
         for (int n = 1; n <= 13; ++n) data.PassStage(StageCategory::Advanced, n, 1 + (n * 5) % 3);
     data.IncreaseBonusPoint(2600);
+    // The ability screens: a level in every state (0, some, one below the top, the top) and points to spend.
+    if (scene.starts_with("abilities")) {
+        data.SetAbilityLevel(Ability::AbilityID::GunPower, 7);
+        data.SetAbilityLevel(Ability::AbilityID::Armor, 25);
+        data.SetAbilityLevel(Ability::AbilityID::CannonPower, 24);
+        data.SetAbilityLevel(Ability::AbilityID::Reloading, 3);
+        data.IncreaseExtraAbilityPoint(59 + 5);
+    }
 }
 
 // Goes from the bare menu to the screen of the picture.
 void GoTo(Engine::Runtime& runtime, const std::string& scene) {
     if (scene == "stages:basic" || scene == "loading") Tap(runtime, "BasicStageButton");
     if (scene == "stages:advanced") Tap(runtime, "AdvancedStageButton");
+    if (scene == "abilities") Tap(runtime, "AbilityButton");
+    if (scene == "abilities:dialog") OpenAbilityScreen(AbilityScreenForm::Dialog);
     RunFrames(runtime, 30);  // the pop-up has grown open
     if (scene != "loading") return;
     StageSelectionPopup* popup = runtime.FindObjectOfType<StageSelectionPopup>();
@@ -140,7 +152,8 @@ private:
 }  // namespace
 
 const std::vector<std::string>& MenuSceneNames() {
-    static const std::vector<std::string> names{"menu", "stages:basic", "stages:advanced", "loading"};
+    static const std::vector<std::string> names{"menu",    "stages:basic", "stages:advanced",
+                                                "loading", "abilities",    "abilities:dialog"};
     return names;
 }
 
