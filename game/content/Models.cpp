@@ -214,11 +214,31 @@ MeshData Wheel() {
 
 // ---- landing craft ----
 
+// An open landing craft: a flat-bottomed hull with a well deck for the cargo between high sides, a transom at
+// the stern and the bow left open for the door. Dark below the waterline stripe and inside the well.
 MeshData TroopshipHull() {
     Model m;
-    m.Add(PrismAlongZ({{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.42f, -0.5f}, {-0.42f, -0.5f}}), Vector3::zero(),
-          Vector3::one());
-    m.Add(Box(), {0, 0.46f, 0}, {1.02f, 0.08f, 1.0f}, Dark);  // gunwale
+    m.Add(PrismAlongZ({{-0.5f, -0.1f}, {0.5f, -0.1f}, {0.42f, -0.5f}, {-0.42f, -0.5f}}), Vector3::zero(),
+          Vector3::one(), Dark);                                                    // bottom, below the well deck
+    for (float side : {-1.0f, 1.0f}) {
+        m.Add(PrismAlongZ({{-0.06f, 0.5f}, {0.06f, 0.5f}, {0.06f, -0.1f}, {-0.06f, -0.1f}}),
+              {0.44f * side, 0, 0}, {1, 1, 1});                                     // side wall
+        m.Add(Box(), {0.445f * side, 0.47f, 0}, {0.13f, 0.06f, 1.0f}, Dark);         // gunwale
+        m.Add(Box(), {0.5f * side, -0.05f, 0}, {0.01f, 0.09f, 1.0f}, Darker);       // waterline stripe
+    }
+    m.Add(Box(), {0, 0.2f, -0.47f}, {0.78f, 0.6f, 0.06f});                          // transom
+    m.Add(Box(), {0, -0.09f, 0.02f}, {0.78f, 0.02f, 0.94f}, Darker);                // well deck
+    for (int i = 0; i < 3; ++i)                                                     // cargo lashing rails
+        m.Add(Box(), {0, -0.07f, -0.3f + 0.3f * static_cast<float>(i)}, {0.78f, 0.02f, 0.02f}, Dark);
+    return m.Take();
+}
+
+// The bow door: a ramp panel with stiffening ribs on its outer face (which faces forward, +z).
+MeshData TroopshipDoor() {
+    Model m;
+    m.Add(Box(), Vector3::zero(), {1, 1, 0.7f});
+    for (int i = 0; i < 4; ++i)
+        m.Add(Box(), {0, -0.36f + 0.24f * static_cast<float>(i), 0.4f}, {0.96f, 0.06f, 0.3f}, Dark);
     return m.Take();
 }
 
@@ -275,6 +295,40 @@ MeshData PropellerBlades() {
     Model m;
     m.Add(Box(), Vector3::zero(), {1, 0.6f, 0.6f});
     m.AddAlongZ(Cone(8), {0, 0, 0.3f}, {0.1f, 1.0f, 0.4f});  // spinner
+    return m.Take();
+}
+
+// Both wings of the fighter in metres, about the wing root's centre: 11 m span, a 2.2 m chord at the root
+// tapering to 1 m at the tips, the leading edge swept back 25°.
+MeshData PlaneWingSwept() {
+    MeshData wings;
+    Append(wings, Wing(), {Vector3::zero(), Quaternion::identity(), {11.0f, 0.25f, 2.2f}});
+    const float halfSpan = 5.5f, tipChord = 1.0f / 2.2f, sweep = std::tan(25.0f * Pi / 180.0f);
+    for (Vector3& p : wings.positions) {
+        const float out = std::fabs(p.x) / halfSpan;  // 0 at the root, 1 at a tip
+        const float leadingEdge = 1.1f;
+        p.z = leadingEdge - (leadingEdge - p.z) * (1 - (1 - tipChord) * out) - sweep * std::fabs(p.x);
+        p.y *= 1 - 0.4f * out;
+    }
+    // The faces turned with the sweep: each flat triangle takes its new face normal.
+    for (std::size_t i = 0; i + 2 < wings.indices.size(); i += 3) {
+        const Vector3 a = wings.positions[wings.indices[i]], b = wings.positions[wings.indices[i + 1]],
+                      c = wings.positions[wings.indices[i + 2]];
+        const Vector3 n = Vector3::Cross(b - a, c - a).Normalized();
+        for (int k = 0; k < 3; ++k) wings.normals[wings.indices[i + static_cast<std::size_t>(k)]] = n;
+    }
+    return wings;
+}
+
+// The transport plane's four engine nacelles in metres, slung under the high wing, their noses just behind the
+// propellers.
+MeshData TransportEngines() {
+    Model m;
+    for (float x : {-12.0f, -6.5f, 6.5f, 12.0f}) {
+        m.Add(LatheAlongZ({{-0.5f, 0.35f}, {0.2f, 0.5f}, {0.45f, 0.45f}, {0.5f, 0.3f}}, 8), {x, 1.15f, 2.6f},
+              {1.3f, 1.3f, 4.6f});
+        m.Add(Box(), {x, 1.5f, 2.2f}, {0.5f, 0.4f, 2.6f}, Dark);  // pylon up into the wing
+    }
     return m.Take();
 }
 
@@ -471,7 +525,7 @@ std::vector<std::pair<std::string, MeshData>> BuildModels() {
     add("truck_wheel", Wheel());
     add("troopship_hull", TroopshipHull());
     add("troopship_bridge", TroopshipBridge());
-    add("troopship_door", Box());
+    add("troopship_door", TroopshipDoor());
     add("helicopter_cabin", HelicopterCabin());
     add("helicopter_canopy", Icosphere(1));
     add("helicopter_tail", HelicopterTail());
@@ -482,10 +536,12 @@ std::vector<std::pair<std::string, MeshData>> BuildModels() {
     add("plane_fuselage", PlaneFuselage());
     add("plane_cockpit", Icosphere(1));
     add("plane_wing", Wing());
+    add("plane_wing_swept", PlaneWingSwept());
     add("plane_fin", Fin());
     add("transport_fuselage", TransportFuselage());
     add("transport_wing", Wing());
     add("transport_tail", Fin());
+    add("transport_engines", TransportEngines());
     add("propeller_blades", PropellerBlades());
     add("parachute_lines", ParachuteLines());
     add("parachute_canopy", ParachuteCanopy());

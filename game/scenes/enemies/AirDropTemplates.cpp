@@ -38,6 +38,7 @@ void BuildTransportPlaneModel(Engine::GameObject& root, EnemyTransportPlane& pla
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());
     Part(model, "Fuselage", "transport_fuselage", "transport_grey", {0, 0, 0}, {4.5f, 4.5f, 30});
     Part(model, "Wings", "transport_wing", "transport_grey", {0, 1.6f, 2}, {40, 0.5f, 5});
+    Part(model, "Engines", "transport_engines", "transport_grey", Vector3::zero());
     Part(model, "Tail", "transport_tail", "transport_grey", {0, 3.5f, -13}, {0.4f, 5, 4});
     Part(model, "Stabiliser", "transport_wing", "transport_grey", {0, 1.5f, -13}, {12, 0.3f, 3});
     // The rear ramp under the tail, lowered for the jump.

@@ -94,7 +94,7 @@ void BuildPlane(Engine::GameObject& root) {
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());
     Part(model, "Fuselage", "plane_fuselage", "plane_grey", Vector3::zero(), {1.4f, 1.6f, 8.6f});
     Part(model, "Cockpit", "plane_cockpit", "glass", {0, 0.9f, 0.8f}, {0.9f, 0.7f, 1.8f});
-    Part(model, "Wings", "plane_wing", "plane_grey", {0, -0.2f, 0.6f}, {11.0f, 0.25f, 2.2f});
+    Part(model, "Wings", "plane_wing_swept", "plane_grey", {0, -0.2f, 0.6f});
     Part(model, "Tailplane", "plane_wing", "plane_grey", {0, 0.2f, -3.9f}, {4.0f, 0.2f, 1.2f});
     Part(model, "Fin", "plane_fin", "plane_grey", {0, 1.1f, -3.9f}, {0.2f, 1.8f, 1.3f});
     Engine::GameObject& propeller = Child(root, "FrontPropeller", {0, 0, 4.5f});
