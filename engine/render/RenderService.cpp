@@ -84,6 +84,10 @@ std::vector<std::uint8_t> RenderService::ReadPixels() {
 
 void RenderService::OnRender() {
     if (!_device) return;
+    if (!drawing) {
+        _particles.Update(_runtime->ComponentsOf<ParticleSystem>(), _runtime->clock.deltaTime);
+        return;
+    }
     BuildFrame();
     _device->DrawFrame(_frame, framebufferWidth(), framebufferHeight());
     _drawn = true;

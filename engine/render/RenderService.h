@@ -52,6 +52,9 @@ public:
     int framebufferHeight() const;
 
     float renderScale = DefaultRenderScale;  // clamped to [0.25, 1] when drawn
+    // While false the render phase draws nothing and only moves the particles on, for frames that run faster than
+    // they are shown (a replay at 4× shows every fourth).
+    bool drawing = true;
     Lighting lighting;
 
     // The last drawn frame as RGBA8, top row first (empty without a device or before the first frame).
