@@ -1,5 +1,6 @@
 #include "game/ui/GameOverDialog.h"
 
+#include <string>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -65,6 +66,20 @@ void GameOverDialog::OnBackButtonClick() {
     GameManager::Instance().EnterMainMenu();
 }
 
+std::function<void(int)>& GameOverDialog::WatchReplayAction() {
+    static std::function<void(int)> action;
+    return action;
+}
+
+void GameOverDialog::OnWatchReplayButtonClick() {
+    if (auto& action = WatchReplayAction()) action(_replaySpeed);
+}
+
+void GameOverDialog::OnReplaySpeedButtonClick() {
+    _replaySpeed = _replaySpeed >= 4 ? 1 : _replaySpeed * 2;
+    if (auto* text = replaySpeedText.Get()) text->text = "倍速 " + std::to_string(_replaySpeed) + "×";
+}
+
 void GameOverDialog::TintStars(int starCount) {
     for (int i = 0; i < static_cast<int>(stars.size()); ++i) {
         if (auto* star = stars[static_cast<size_t>(i)].Get()) star->color = i < starCount ? starOnColor : starOffColor;
@@ -76,6 +91,9 @@ void GameOverDialog::TintStars(int starCount) {
 void GameOverDialog::Open() {
     auto* dialog = GetComponent<Kiv::Common::Dialog>();
     if (!dialog) return;
+    const bool replayable = static_cast<bool>(WatchReplayAction());
+    SetActive(watchReplayButton, replayable);
+    SetActive(replaySpeedButton, replayable);
     Engine::Weak<GameOverDialog> self(this);
     dialog->backKeyAction = [self] {
         if (GameOverDialog* result = self.Get()) result->OnBackButtonClick();

@@ -40,6 +40,16 @@ public:
     void OnRestartStageButtonClick();
     void OnBackButtonClick();
 
+    // Watching the battle again: the program sets the action where it can play a replay (the window game); the
+    // result shows "观看回放" and the speed button only while it is set, and a click hands over the speed chosen.
+    static std::function<void(int speed)>& WatchReplayAction();
+    Engine::Weak<Engine::GameObject> watchReplayButton;
+    Engine::Weak<Engine::GameObject> replaySpeedButton;
+    Engine::Weak<Engine::Text> replaySpeedText;
+    void OnWatchReplayButtonClick();
+    void OnReplaySpeedButtonClick();  // 1× → 2× → 4× → 1×
+    int ReplaySpeed() const { return _replaySpeed; }
+
 private:
     void TintStars(int starCount);
     void Open();
@@ -47,6 +57,7 @@ private:
 
     std::function<void()> _startNextStageAction;
     std::function<void()> _restartStageAction;
+    int _replaySpeed = 1;
 };
 
 }  // namespace Quellfort
