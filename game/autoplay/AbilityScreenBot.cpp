@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/menu/Popup.h"
 #include "game/menu/abilities/AbilityStrengthenPopup.h"
+#include "game/menu/abilities/AbilityTexts.h"
 #include "game/progression/AbilityID.h"
 #include "game/services/RewardVideoCard.h"
 
@@ -41,6 +42,18 @@ int TextNumber(const Engine::Weak<Engine::Text>& text) {
 
 bool Shown(const Engine::GameObject* object) { return object && object->activeInHierarchy(); }
 
+// Every row says its ability is at the top level: points would buy nothing, so no video is worth watching.
+bool EveryAbilityAtTheTop(const AbilityStrengthenPopup& popup) {
+    const Engine::GameObject* parent = popup.itemsParent.Get();
+    if (!parent) return false;
+    for (int i = 0; i < parent->transform().childCount(); ++i) {
+        auto* row = parent->transform().GetChild(i).gameObject().GetComponent<AbilityStrengthenPopupItem>();
+        const Engine::Text* prompt = row ? row->strengthenPromptText.Get() : nullptr;
+        if (!prompt || prompt->text != Menu::MaxLevelPrompt) return false;
+    }
+    return parent->transform().childCount() > 0;
+}
+
 }  // namespace
 
 float AbilityScreenBot::Preference(int abilityId, int level) {
@@ -71,7 +84,7 @@ void AbilityScreenBot::Step(AbilityStrengthenPopup& popup, Engine::InputService&
         case Phase::Opening: {
             auto* kit = popup.GetComponent<Menu::Popup>();
             if (kit && !kit->IsFullyOpen()) return;
-            _phase = _watchVideo ? Phase::Video : Phase::Spend;
+            _phase = _watchVideo && !EveryAbilityAtTheTop(popup) ? Phase::Video : Phase::Spend;
             _wait = TapInterval;
             return;
         }

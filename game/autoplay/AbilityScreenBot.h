@@ -1,7 +1,7 @@
 #pragma once
 // The bot's hands on the ability strengthening pop-up: it spends every ability point there through taps on the
-// widgets a player sees. It first taps the video button for the extra points once per visit (a video that is
-// not ready yet is asked for again a few times) and waits until the video has played and the points have
+// widgets a player sees. It first taps the video button for the extra points once per visit, unless every
+// ability is at its top level (a video that is not ready yet is asked for again a few times), and waits until the video has played and the points have
 // arrived, then taps the strengthen button of the row it likes best until no button is left, then the close
 // button. It reads what the rows show: the level text and whether the strengthen button is there.
 #include <cstdint>
