@@ -108,7 +108,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             return used == text.size() && skill >= 0 && skill <= 1 ? std::string() : "SKILL must be a number in [0, 1]";
         });
-    app.add_flag("--campaign", o.campaign, "Let the bot play basic 1-10 then advanced 1-100 in order, one save");
+    app.add_flag("--campaign", o.campaign, "Let the bot play basic 1-10 then advanced 1-100 in order on one save, "
+                 "through the menus (ability points spent before every battle)");
     app.add_option("--campaign-retries", o.campaignRetries, "Replays of a lost stage before the campaign stops")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--report-resources", o.reportResources,

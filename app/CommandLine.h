@@ -25,7 +25,7 @@ struct Options {
     // --autoplay[=SKILL]: the built-in bot plays the battle with this skill in [0, 1].
     bool autoplay = false;
     float autoplaySkill = 0.8f;
-    // --campaign: the bot plays basic 1-10, then advanced 1-100, in order with one save.
+    // --campaign: the bot plays basic 1-10, then advanced 1-100, in order with one save, through the menus.
     bool campaign = false;
     int campaignRetries = 2;  // replays of a lost stage before the campaign stops
     bool reportResources = false;  // after every battle: live objects and peak memory on stderr
