@@ -25,6 +25,7 @@ BattleSummary PlayBattle(const BattleRunOptions& options, const FrameLoop& loop,
         }
         if (options.stopAtResult && session.Finished()) return false;
         if (runtime.clock.time >= options.timeLimitSeconds) return false;
+        if (options.keepPlaying && !options.keepPlaying()) return false;
         if (options.beforeFrame) options.beforeFrame();
         return true;
     };

@@ -24,6 +24,8 @@ struct BattleRunOptions {
     // Called before every frame once the scene is built: whoever plays the position (a bot, a test's gunner)
     // gives its input here.
     std::function<void()> beforeFrame;
+    // Tested before every frame when set: false ends the battle's loop there (a window leaving it for a replay).
+    std::function<bool()> keepPlaying;
     // When set, the battle's input is recorded from its first frame, and its replay handed over at the end.
     std::function<void(Replay::Replay&&)> recorded;
 };

@@ -1,5 +1,9 @@
 #include "app/ReplayRun.h"
 
+#include <optional>
+
+#include "app/WindowBattle.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputRecording.h"
@@ -8,7 +12,7 @@
 #include "engine/render/RenderService.h"
 #include "game/replay/BattleRecording.h"
 #include "game/replay/ReplayFolder.h"
-#include "app/WindowBattle.h"
+#include "game/ui/GameOverDialog.h"
 
 namespace Quellfort::App {
 
@@ -82,22 +86,31 @@ BattleSummary PlayReplayHeadless(const Replay::Replay& replay) {
     return session.Summary(frames);
 }
 
-WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Window& window, int speed) {
+WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Window& window, int speed,
+                                      bool holdAtEnd, std::int64_t maxShownFrames) {
     Replay::ReplaySandbox sandbox(replay.info);
     BattleSession session(SetupOf(replay.info));
     Engine::Runtime& runtime = session.runtime();
     // The window's events go to an input service of their own: the battle hears only the recorded input.
     Engine::InputService live;
-    window.Attach(live);
     AttachWindow(session, window);  // the renderer (its input attach is replaced below)
     window.Attach(live);
+    // The recorded pointers are pixels of the recorded screen: the window takes that size where it can.
+    if (!replay.input.frames.empty()) {
+        const Engine::RecordedFrame& first = replay.input.frames.front();
+        if (first.screenWidth != window.drawableWidth() || first.screenHeight != window.drawableHeight()) {
+            window.RequestSize(first.screenWidth, first.screenHeight);
+            window.PumpEvents();
+        }
+    }
     auto* render = runtime.GetService<Engine::RenderService>();
     Engine::InputPlayback playback(InputOf(session), replay.input);
     ReplayControls controls;
     controls.speed = IsReplaySpeed(speed) ? speed : 1;
     WindowReplayResult result;
     std::int64_t frames = 0;
-    while (!controls.leave) {
+    for (std::int64_t shown = 0; !controls.leave && shown != maxShownFrames; ++shown) {
+        if (!holdAtEnd && playback.Finished()) break;
         if (!window.PumpEvents() || Engine::Application::QuitRequested()) {
             result.windowClosed = true;
             break;
@@ -107,16 +120,45 @@ WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Wind
         if (controls.paused || playback.Finished()) {
             if (render) render->OnRender();  // the same picture again
         } else {
+            // Only the last frame of each shown one is drawn, so 4× costs four steps and one picture.
             for (int i = 0; i < controls.speed && !playback.Finished(); ++i) {
+                if (render) render->drawing = i + 1 == controls.speed || playback.frameCount() - frames == 1;
                 runtime.Frame(playback.NextDeltaSeconds());
                 ++frames;
             }
+            if (render) render->drawing = true;
         }
         window.Swap();
     }
     window.onDrawableResize = nullptr;
     result.summary = session.Summary(frames);
     return result;
+}
+
+BattleSummary RunWindowBattleWithReplays(BattleRunOptions options, Engine::Window& window,
+                                         const Engine::WindowLoopOptions& loop, Engine::WindowLoopStats* stats) {
+    const auto save = options.recorded;
+    for (;;) {
+        std::optional<int> watch;
+        std::optional<Replay::Replay> replay;
+        options.keepPlaying = [&watch] { return !watch; };
+        options.recorded = [&](Replay::Replay&& r) {
+            if (save) save(Replay::Replay(r));
+            replay = std::move(r);
+        };
+        GameOverDialog::WatchReplayAction() = [&watch](int speed) { watch = speed; };
+        BattleSummary summary;
+        try {
+            summary = RunWindowBattle(options, window, loop, stats);
+        } catch (...) {
+            GameOverDialog::WatchReplayAction() = nullptr;
+            throw;
+        }
+        GameOverDialog::WatchReplayAction() = nullptr;
+        if (!watch || !replay) return summary;
+        if (PlayReplayInWindow(*replay, window, *watch).windowClosed) return summary;
+        ++options.seed;
+    }
 }
 
 }  // namespace Quellfort::App

@@ -5,6 +5,7 @@
 
 #include "app/HeadlessBattle.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/WindowLoop.h"
 #include "game/replay/Replay.h"
 
 namespace Quellfort::App {
@@ -29,8 +30,15 @@ struct WindowReplayResult {
 };
 
 // Plays a replay in the window at `speed` (1, 2 or 4). The player's own input is ignored but for Esc (pause
-// and resume), 1 / 2 / 4 (the speed), and losing the focus (pauses). At the end the last frame stays until Esc,
-// Enter or the window closing.
-WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Window& window, int speed);
+// and resume), 1 / 2 / 4 (the speed), and losing the focus (pauses). With `holdAtEnd` the last frame stays until
+// Esc, Enter or the window closing; `maxShownFrames` (-1: none) ends it early.
+WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Window& window, int speed,
+                                      bool holdAtEnd = true, std::int64_t maxShownFrames = -1);
+
+// The battle in the window (RunWindowBattle) with "观看回放" on its result: the click ends the battle, its replay
+// plays at the speed chosen there, and afterwards a new battle of the stage begins (the next seed). Ends when the
+// window closes; returns the summary of the last battle played.
+BattleSummary RunWindowBattleWithReplays(BattleRunOptions options, Engine::Window& window,
+                                         const Engine::WindowLoopOptions& loop, Engine::WindowLoopStats* stats);
 
 }  // namespace Quellfort::App

@@ -207,7 +207,8 @@ int RunWindow(const Options& o, Quellfort::StageCategory category) {
         Engine::WindowLoopOptions loop;
         loop.fpsOverlay = o.fpsOverlay;
         Engine::WindowLoopStats stats;
-        Quellfort::App::BattleSummary summary = Quellfort::App::RunWindowBattle(run, *window, loop, &stats);
+        Quellfort::App::BattleSummary summary =
+            Quellfort::App::RunWindowBattleWithReplays(run, *window, loop, &stats);
         const double firstFrame =
             stats.frames > 0 ? std::chrono::duration<double>(stats.firstFrameShown - g_programStart).count() : 0;
         std::fprintf(stderr,
@@ -238,7 +239,7 @@ int RunReplayWindow(const Options& o, const Quellfort::Replay::Replay& replay) {
         return 1;
     }
     const Quellfort::App::WindowReplayResult result =
-        Quellfort::App::PlayReplayInWindow(replay, *window, o.replaySpeed);
+        Quellfort::App::PlayReplayInWindow(replay, *window, o.replaySpeed, false, o.frames);
     PrintSummary(result.summary, o);
     return 0;
 }

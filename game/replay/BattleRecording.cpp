@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "game/progression/ControlOptions.h"
 #include "game/progression/GameManager.h"
 
 namespace Quellfort::Replay {
@@ -49,8 +50,16 @@ void Replace(LocalUserData& target, LocalUserData source) {
 
 }  // namespace
 
+// What turns the same input into different play: how far a drag or stick turns, where the buttons are (the
+// recorded pointers are screen points) and which key presses which button.
 const std::vector<std::string>& PlaySettingNames() {
-    static const std::vector<std::string> names = {"aimSensitivity", "aimInvertY", "invertAim", "leftHanded"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list = {OptionKeys::AimSensitivity, OptionKeys::InvertVerticalAim,
+                                         OptionKeys::LeftHandedLayout, OptionKeys::TextSize,
+                                         OptionKeys::SafeAreaMargin};
+        for (const BindableAction& action : BindableActions()) list.push_back(action.settingKey);
+        return list;
+    }();
     return names;
 }
 

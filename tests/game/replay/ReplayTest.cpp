@@ -11,9 +11,13 @@
 
 #include "app/HeadlessBattle.h"
 #include "app/ReplayRun.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputService.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/autoplay/AutoplayBot.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/GameSettings.h"
@@ -21,12 +25,14 @@
 #include "game/replay/BattleRecording.h"
 #include "game/replay/Replay.h"
 #include "game/replay/ReplayFolder.h"
+#include "game/ui/GameOverDialog.h"
 #include "tests/engine/platform/TempFolder.h"
 
 namespace Quellfort::Testing {
 namespace {
 
 using Autoplay::AutoplayBot;
+using Engine::GameObject;
 
 class ReplayTest : public ::testing::Test {
 protected:
@@ -169,7 +175,7 @@ TEST_F(ReplayFileTest, ADamagedFileIsRefusedWithItsMessage) {
     } cases[] = {
         {"empty", "", "not a replay file (its first line is not \"QUELLFORT-REPLAY 1\")"},
         {"cut after the facts", valid.substr(0, factsEnd + 1), "the file ends early"},
-        {"cut in the middle", valid.substr(0, valid.size() / 2), "line "},
+        {"cut in an event", valid.substr(0, valid.find("\nE ") + 4), "expected \"E kind id x y key\""},
         {"facts no JSON", Replace(valid, "{\"version\"", "{version"), "line 2: the battle's facts are damaged"},
         {"unknown category", Replace(valid, "\"category\":\"basic\"", "\"category\":\"hard\""),
          "line 2: the battle's facts are damaged"},
@@ -256,6 +262,61 @@ TEST_F(ReplayTest, AReplayThatCannotBeWrittenLosesNothingElse) {
     EXPECT_EQ(*Engine::Files::ReadAllBytes(temp / "replays"), "in the way");
     GameManager::ResetForTesting();  // the record read again from the file
     EXPECT_TRUE(GameManager::Instance().UserDataService().IsStagePassed(StageCategory::Basic, 1));
+}
+
+// The result of a battle the bot has won, with the program able to replay it: two taps on "倍速" make it 4×, and
+// a tap on "观看回放" hands that speed over. Without the program's action neither button shows.
+TEST_F(ReplayTest, TheResultOffersTheReplayAtTheChosenSpeed) {
+    std::optional<int> watched;
+    GameOverDialog::WatchReplayAction() = [&watched](int speed) { watched = speed; };
+    AutoplayBot bot(0.8f, AutoplayBot::SeedFor(3), Autoplay::ContinueAnswer::Watch);
+    std::string speedCaption;
+    int openFrames = 0;
+    App::BattleRunOptions options;
+    options.stageNum = 1;
+    options.seed = 3;
+    options.timeLimitSeconds = 200;
+    options.stopAtResult = false;
+    options.keepPlaying = [&watched] { return !watched; };
+    // A tap as a person makes it: down on one frame, up on the next, at the centre of the button.
+    auto tapStep = [](GameObject* button, int step) {
+        auto* input = Engine::Runtime::Current().GetService<Engine::InputService>();
+        const Engine::Vector2 at = button->GetComponent<Engine::RectTransform>()->ScreenRect().center();
+        if (step == 0) input->PointerDown(Engine::MousePointerId, at);
+        if (step == 1) input->PointerUp(Engine::MousePointerId, at);
+    };
+    options.beforeFrame = [&] {
+        GameOverDialog* dialog = Engine::Runtime::Current().FindObjectOfType<GameOverDialog>();
+        if (!dialog || !dialog->gameObject().activeInHierarchy()) {
+            bot.Tick();
+            return;
+        }
+        speedCaption = dialog->replaySpeedText.Get()->text;
+        const int step = openFrames++ - 60;  // the dialog has finished opening a second after it shows
+        if (step >= 0 && step < 4) tapStep(dialog->replaySpeedButton.Get(), step % 2);
+        if (step >= 4 && step < 6) tapStep(dialog->watchReplayButton.Get(), step % 2);
+    };
+    const App::BattleSummary summary = App::RunHeadlessBattle(options);
+    GameOverDialog::WatchReplayAction() = nullptr;
+    ASSERT_EQ(summary.result, "win");
+    ASSERT_TRUE(watched);
+    EXPECT_EQ(*watched, 4);
+    EXPECT_EQ(speedCaption, "倍速 4×");
+
+    bool shown = false, hidden = false;
+    options.keepPlaying = [&shown] { return !shown; };
+    options.beforeFrame = [&] {
+        bot.Tick();
+        auto* dialog = Engine::Runtime::Current().FindObjectOfType<GameOverDialog>();
+        if (!dialog || !dialog->gameObject().activeInHierarchy()) return;
+        shown = true;
+        hidden = !dialog->watchReplayButton.Get()->activeSelf() && !dialog->replaySpeedButton.Get()->activeSelf();
+    };
+    options.timeLimitSeconds = 200;
+    GameManager::ResetForTesting();
+    App::RunHeadlessBattle(options);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(hidden) << "no replay button where nothing can play the replay";
 }
 
 }  // namespace
