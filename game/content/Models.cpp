@@ -143,21 +143,18 @@ MeshData TankTrack() {
     Model m;
     m.Add(Prism({{-0.5f, 0.1f}, {-0.38f, -0.5f}, {0.38f, -0.5f}, {0.5f, 0.1f}, {0.42f, 0.5f}, {-0.42f, 0.5f}}),
           Vector3::zero(), Vector3::one());
-    for (int i = 0; i < 14; ++i)  // track shoes across the top run
-        m.Add(Box(), {0, 0.47f, -0.42f + 0.065f * static_cast<float>(i)}, {1.02f, 0.06f, 0.025f}, Dark);
+    for (int i = 0; i < 8; ++i)  // track shoes across the top run
+        m.Add(Box(), {0, 0.47f, -0.42f + 0.12f * static_cast<float>(i)}, {1.02f, 0.06f, 0.03f}, Dark);
     return m.Take();
 }
 
-// In metres about its axle (along x): a painted wheel on a rubber tyre, with a dark cross on each face so that
-// its turning shows. Sits in the track, a little proud of its faces.
+// In metres about its axle (along x): a painted wheel with a dark cross through it, showing on both faces so
+// that its turning shows. Sits in the track, a little proud of its faces.
 MeshData TankRoadWheel() {
     Model m;
-    m.AddAlongX(Cylinder(10), Vector3::zero(), {0.66f, 0.68f, 0.68f}, Dark);
-    m.AddAlongX(Cylinder(8), Vector3::zero(), {0.68f, 0.46f, 0.46f});
-    for (float x : {-0.345f, 0.345f}) {
-        m.Add(Box(), {x, 0, 0}, {0.02f, 0.4f, 0.07f}, Darker);
-        m.Add(Box(), {x, 0, 0}, {0.02f, 0.07f, 0.4f}, Darker);
-    }
+    m.AddAlongX(Cylinder(6), Vector3::zero(), {0.66f, 0.68f, 0.68f});
+    m.Add(Box(), Vector3::zero(), {0.7f, 0.42f, 0.08f}, Darker);
+    m.Add(Box(), Vector3::zero(), {0.7f, 0.08f, 0.42f}, Darker);
     return m.Take();
 }
 
