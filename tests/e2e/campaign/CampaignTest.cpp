@@ -27,7 +27,7 @@
 namespace Quellfort::Testing {
 namespace {
 
-// The sanitizer build plays the first half of the basic stages (about 15 s there); the optimised build the whole
+// The sanitizer build plays the first half of the basic stages (about 10 s there); the optimised build the whole
 // way to advanced 10 (about 13 s).
 #ifdef QUELLFORT_E2E_SANITIZED
 constexpr int BasicStages = 5;
