@@ -184,14 +184,30 @@ std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::
 }
 
 bool WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+    return ReplaceKeepingPrevious(path, data, {}, error);
+}
+
+bool ReplaceKeepingPrevious(const std::filesystem::path& path, std::string_view data,
+                            const std::filesystem::path& previousAs, std::string* error) {
     if (!path.has_filename()) return Fail(error, "cannot write " + Quoted(path) + ": the path names no file");
     if (path.has_parent_path() && !CreateDirectories(path.parent_path(), error)) return false;
     TemporaryFile temporary(TemporaryPathFor(path));
     if (!FillTemporaryFile(temporary, data, error)) return false;
     if (Injected(WriteFault::BeforeRename)) return Fail(error, SimulatedFailure("before rename", path));
+    // The old file moves aside only once the new one is complete on disk.
+    bool keepPrevious = !previousAs.empty() && ::access(path.c_str(), F_OK) == 0;
+    std::string moveError;
+    if (keepPrevious && !MoveFile(path, previousAs, &moveError)) {
+        Log::Warning("cannot keep the previous version: " + moveError);  // the new content still goes in
+        keepPrevious = false;
+    }
     Step(FileStep::Replace, path);
-    if (::rename(temporary.Path().c_str(), path.c_str()) != 0)
-        return Fail(error, Describe("cannot replace", path, errno));
+    if (::rename(temporary.Path().c_str(), path.c_str()) != 0) {
+        const int cause = errno;
+        // Put the old file back, so a failed write leaves what was there.
+        if (keepPrevious) ::rename(previousAs.c_str(), path.c_str());
+        return Fail(error, Describe("cannot replace", path, cause));
+    }
     temporary.Commit();
     // The new content is in place by now; a folder that cannot be synced only weakens durability.
     std::string syncError;

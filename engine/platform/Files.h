@@ -23,6 +23,15 @@ std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::
 // syncs the folder. On failure the temporary file is removed and the old file is left as it was.
 bool WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 
+// As WriteAllBytesAtomic, and the file it replaces is kept under the name `previousAs` (replacing that) by a
+// rename instead of a copy: the temporary file is written and synced, the old file renamed to `previousAs`, the
+// temporary renamed to `path`, the folder synced. Two syncs in all; a crash leaves the new file, or the old one
+// under `path`, or (between the renames) the old one under `previousAs` with nothing at `path` yet. Both names
+// must be in one folder. Without an old file it is WriteAllBytesAtomic; an old file that cannot be renamed costs
+// a warning and is replaced. On failure the old file stays at `path`.
+bool ReplaceKeepingPrevious(const std::filesystem::path& path, std::string_view data,
+                            const std::filesystem::path& previousAs, std::string* error = nullptr);
+
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool CreateDirectories(const std::filesystem::path& path, std::string* error = nullptr);
 

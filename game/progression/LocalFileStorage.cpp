@@ -210,33 +210,36 @@ void LocalFileStorage::WarnOnLostProgress(const std::string& previous) const {
     }
 }
 
-// The file about to be replaced becomes the backup if it reads; an unreadable one is moved aside instead, so
-// neither it nor a good backup is lost.
-void LocalFileStorage::KeepPreviousVersion() const {
-    if (!Exists(_filePath)) return;
+// Whether the file about to be replaced reads and so may become the backup; an unreadable one is moved aside
+// instead, so neither it nor a good backup is lost.
+bool LocalFileStorage::PreviousVersionReads() const {
+    if (!Exists(_filePath)) return false;
     std::string reason;
     if (std::optional<std::string> previous = Engine::Files::ReadAllBytes(_filePath, &reason, MaxFileBytes)) {
         try {
             WarnOnLostProgress(DecryptText(*previous));
-            std::string error;
-            if (!Engine::Files::WriteAllBytesAtomic(BackupPath(), *previous, &error))
-                Engine::Log::Warning(Engine::Log::Format("cannot keep the backup of ", _filePath, ": ", error));
-            return;
+            return true;
         } catch (const std::exception& e) {
             reason = ReasonOf(e);
         }
     }
     Engine::Log::Warning(Engine::Log::Format("user data file ", _filePath, " cannot be read (", reason, "); ",
                                              SetAside(_filePath), " before writing the new one"));
+    return false;
 }
 
+// The previous version becomes the backup by a rename once the new file is complete on disk, rather than by a
+// copy that would need syncs of its own.
 void LocalFileStorage::WriteFile(const std::string& content) const {
     const Bytes encrypted = AesEncryptUtils::Encrypt(Bytes(content.begin(), content.end()), _aesKey);
     std::string error;
     if (_filePath.has_parent_path() && !Engine::Files::CreateDirectories(_filePath.parent_path(), &error))
         throw std::runtime_error(error);
-    KeepPreviousVersion();
-    if (!Engine::Files::WriteAllBytesAtomic(_filePath, AsString(encrypted), &error)) throw std::runtime_error(error);
+    const bool keepPrevious = PreviousVersionReads();
+    const bool written = keepPrevious
+                             ? Engine::Files::ReplaceKeepingPrevious(_filePath, AsString(encrypted), BackupPath(), &error)
+                             : Engine::Files::WriteAllBytesAtomic(_filePath, AsString(encrypted), &error);
+    if (!written) throw std::runtime_error(error);
 }
 
 }  // namespace Kiv::Utils

@@ -84,7 +84,7 @@ private:
     std::string ReplaceEmptyWithBackup(std::string text, const TextCheck& accepts, const char* why) const;
     bool HoldsRecord(const std::string& text) const;
     void WarnOnLostProgress(const std::string& previous) const;
-    void KeepPreviousVersion() const;
+    bool PreviousVersionReads() const;
 
     const std::string _aesKey;
     const std::filesystem::path _filePath;

@@ -133,7 +133,7 @@ void BuildCover(Engine::Transform& root) {
 // Where the bay's baked navmesh is kept between battles; none when no data folder is named.
 std::optional<std::filesystem::path> NavMeshCacheFile() {
     try {
-        return Engine::DataFolder::Get() / "cache" / "bay-navmesh.bin";
+        return Engine::DataFolder::Get() / "bay-navmesh.cache";
     } catch (const std::exception&) {
         return std::nullopt;
     }

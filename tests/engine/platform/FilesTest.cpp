@@ -5,6 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/Log.h"
 
 #include "tests/engine/platform/TempFolder.h"
 
@@ -79,6 +83,58 @@ TEST(Files, FailedWritesReportTheCauseAndLeaveNoTemporaryFile) {
 
     EXPECT_EQ(temp.Names(), (std::set<std::string>{"folder", "plain"}));
     EXPECT_TRUE(temp.Names(temp / "folder").empty());
+}
+
+// Replacing a save and keeping the old one as its backup: the old file is renamed, not copied, only after the new
+// one is synced, so one replacement syncs twice (the new file and the folder) and a cut at any step leaves the old
+// or the new content under one of the two names.
+TEST(Files, ReplacingKeepsThePreviousFileByARenameAfterTheNewOneIsSynced) {
+    TempFolder temp;
+    const auto file = temp / "LocalUserData", backup = temp / "LocalUserData.bak";
+    const std::string old = BinaryData(5000, 1), fresh = BinaryData(7000, 2);
+    ASSERT_TRUE(Files::WriteAllBytesAtomic(file, old));
+    ASSERT_TRUE(Files::WriteAllBytesAtomic(backup, "older backup"));
+    std::vector<Files::FileStep> steps;
+    Files::SetFileStepObserverForTesting([&steps](Files::FileStep step, const auto&) { steps.push_back(step); });
+    std::string error;
+    const bool written = Files::ReplaceKeepingPrevious(file, fresh, backup, &error);
+    Files::SetFileStepObserverForTesting({});
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(Files::ReadAllBytes(file), fresh);
+    EXPECT_EQ(Files::ReadAllBytes(backup), old);
+    using S = Files::FileStep;
+    EXPECT_EQ(steps, (std::vector<S>{S::CreateTemporary, S::WriteTemporary, S::SyncTemporary, S::Move, S::Replace,
+                                     S::SyncFolder}));
+
+    // Without a file to keep it is a plain replacement and the backup stays as it is.
+    ASSERT_TRUE(Files::ReplaceKeepingPrevious(temp / "Fresh", "new", backup, &error)) << error;
+    EXPECT_EQ(Files::ReadAllBytes(temp / "Fresh"), "new");
+    EXPECT_EQ(Files::ReadAllBytes(backup), old);
+}
+
+TEST(Files, AReplacementCutBeforeItsRenamesLeavesBothFilesAsTheyWere) {
+    for (Files::WriteFault fault : {Files::WriteFault::AfterPartialWrite, Files::WriteFault::BeforeSync,
+                                    Files::WriteFault::BeforeRename}) {
+        TempFolder temp;
+        ASSERT_TRUE(Files::WriteAllBytesAtomic(temp / "save", "old"));
+        ASSERT_TRUE(Files::WriteAllBytesAtomic(temp / "save.bak", "backup"));
+        WriteFaultScope scope(fault);
+        EXPECT_FALSE(Files::ReplaceKeepingPrevious(temp / "save", "new", temp / "save.bak"));
+        EXPECT_EQ(Files::ReadAllBytes(temp / "save"), "old");
+        EXPECT_EQ(Files::ReadAllBytes(temp / "save.bak"), "backup");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 2);
+    }
+}
+
+TEST(Files, APreviousFileThatCannotBeKeptCostsAWarningNotTheNewContent) {
+    TempFolder temp;
+    ASSERT_TRUE(Files::WriteAllBytesAtomic(temp / "save", "old"));
+    ASSERT_TRUE(Files::WriteAllBytesAtomic(temp / "save.bak" / "inside", "a folder in the backup's place"));
+    LogCapture log;
+    std::string error;
+    ASSERT_TRUE(Files::ReplaceKeepingPrevious(temp / "save", "new", temp / "save.bak", &error)) << error;
+    EXPECT_EQ(Files::ReadAllBytes(temp / "save"), "new");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "cannot keep the previous version"), 1);
 }
 
 TEST(Files, ReadOfMissingFileOrFolderGivesNothingAndAMessage) {
