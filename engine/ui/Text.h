@@ -26,6 +26,10 @@ public:
     int fontSize = 14;  // canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;  // break lines that are wider than the rectangle
+    // A dark rim around the glyphs keeps a label readable over a bright sky or a fireball: the text is drawn
+    // `outlineWidth` canvas units off in eight directions in `outlineColor` beneath itself (0: no outline).
+    Color outlineColor = Color{0, 0, 0, 0.85f};
+    float outlineWidth = 0;
 
     // The drawn size under the text scale, remembered for the text, size and rectangle it was found for
     // (UiTextDraw::FittedFontSize).

@@ -156,12 +156,27 @@ void Draw(Text& text, bool worldSpace, UiGeometrySink& sink) {
     ScreenMapping mapping = MappingOf(toWorld);
     int pixelSize = PixelSize(text, worldSpace);
     // Bitmaps map 1:1 onto pixels unless the size had to be clamped (a huge or tiny label): then they stretch.
-    if (!worldSpace && mapping.upright && pixelSize == UnclampedPixelSize(text, worldSpace)) {
-        DrawUpright(placed, font, pixelSize, rect, text.wrap, color, toWorld, sink);
-        return;
+    const bool upright = !worldSpace && mapping.upright && pixelSize == UnclampedPixelSize(text, worldSpace);
+    auto draw = [&](const TextPlacement& glyphs, Color c) {
+        if (upright)
+            DrawUpright(glyphs, font, pixelSize, rect, text.wrap, c, toWorld, sink);
+        else
+            DrawMapped(glyphs, font, pixelSize, fontSize / static_cast<float>(pixelSize), rect, text.wrap, c,
+                       toWorld, sink);
+    };
+    if (text.outlineWidth > 0 && text.outlineColor.a > 0) {
+        // At least a whole pixel, so the rim shows at any scale.
+        const float w = std::max(text.outlineWidth, mapping.pixelsPerUnit > 0 ? 1.0f / mapping.pixelsPerUnit : 0.0f);
+        Color rim = text.outlineColor;
+        rim.a *= color.a;
+        for (Vector2 d : {Vector2{1, 0}, Vector2{-1, 0}, Vector2{0, 1}, Vector2{0, -1}, Vector2{0.7f, 0.7f},
+                          Vector2{-0.7f, 0.7f}, Vector2{0.7f, -0.7f}, Vector2{-0.7f, -0.7f}}) {
+            TextPlacement shifted = placed;
+            for (PlacedGlyph& p : shifted.glyphs) p.pen = p.pen + d * w;
+            draw(shifted, rim);
+        }
     }
-    DrawMapped(placed, font, pixelSize, fontSize / static_cast<float>(pixelSize), rect, text.wrap, color,
-               toWorld, sink);
+    draw(placed, color);
 }
 
 void AppendGlyphTextures(std::vector<UiTexture>& textures) {

@@ -164,8 +164,15 @@ void AddImpacts(std::vector<std::pair<std::string, ParticleLook>>& looks) {
                        With(Sized(Along(Look(Blend::Additive, {0.3f, 14, 55, Gravity, 0.5f, 0.6f, 14},
                                              {1.0f, 0.35f, 0.05f, 0}, "particle_dot"),
                                         Facing::Velocity, 0.02f),
-                                  0.35f, 1),
+                                  0.35f, 0.1f),
                             {"sparks_flash"}));
+    // Enemy rounds striking the position's own armour, a metre or two from the sight: a few small sparks that
+    // tell the player he is hit without hiding the bay.
+    looks.emplace_back("armour_sparks",
+                       Sized(Along(Look(Blend::Additive, {0.18f, 5, 50, Gravity, 0.5f, 0.5f, 5},
+                                        {1.0f, 0.35f, 0.05f, 0}, "particle_dot"),
+                                   Facing::Velocity, 0.015f),
+                             0.12f, 0));
     looks.emplace_back("sparks_flash", Along(Sized(Colored(Look(Blend::Additive, {0.06f, 0, 0, 0, 0, 1.5f, 1},
                                                                 {1, 0.6f, 0.2f, 0}, "particle_flare"),
                                                            {1, 0.95f, 0.75f, 1}),

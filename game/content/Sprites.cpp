@@ -303,6 +303,21 @@ Painter SparkDot() {
     return p;
 }
 
+// The minimap's marks: a ship as a dark-rimmed square, an aircraft as a dark-rimmed arrowhead pointing up.
+Painter MinimapShip() {
+    Painter p(24, 24);
+    p.Fill({0, 0, 0, 0.7f}, RoundedBox(p.centre(), {10, 10}, 3));
+    p.Fill(White, RoundedBox(p.centre(), {7.5f, 7.5f}, 2));
+    return p;
+}
+
+Painter MinimapAircraft() {
+    Painter p(24, 24);
+    p.Fill({0, 0, 0, 0.7f}, Polygon({{12, 0.5f}, {23.5f, 22}, {12, 16.5f}, {0.5f, 22}}));
+    p.Fill(White, Polygon({{12, 4}, {20.5f, 19.5f}, {12, 14.5f}, {3.5f, 19.5f}}));
+    return p;
+}
+
 // A shock ring: a thin bright band with soft edges, clear inside.
 Painter ShockRing() {
     Painter p(128, 128);
@@ -336,6 +351,8 @@ std::vector<Sprite> BuildSprites() {
     add("minimap", Minimap());
     add("minimap_enemy", Dot(24));
     add("minimap_player", MinimapPlayer());
+    add("minimap_ship", MinimapShip());
+    add("minimap_aircraft", MinimapAircraft());
     add("reload_ring", ReloadRing());
     add("sound_on", SoundOn());
     add("sound_off", SoundOff());

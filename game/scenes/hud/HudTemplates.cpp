@@ -38,6 +38,7 @@
 #include "game/ui/hud/DamageNumberContainerView.h"
 #include "game/ui/hud/EnemyCountBar.h"
 #include "game/ui/hud/FeedbackFlashView.h"
+#include "game/ui/hud/HudLayout.h"
 #include "game/ui/hud/Minimap.h"
 #include "game/ui/hud/MissileLaunchButtonView.h"
 #include "game/ui/hud/PlayerHpBar.h"
@@ -111,7 +112,7 @@ GameObject& GameButton(GameObject& parent, const char* buttonName, const char* c
     UiBuild::AddPanel(button, kButtonColor).sprite = std::string("button_") + buttonName;
     button.AddComponent<Engine::VirtualButton>().buttonName = buttonName;
     button.AddComponent<Quellfort::CommonGameInputButtonView>();
-    UiBuild::AddLabel(button, "Caption", caption, 34);
+    UiBuild::AddLabel(button, "Caption", caption, 40);
     return button;
 }
 
@@ -132,7 +133,7 @@ Engine::TemplateOf<DirectionCompassElement> DirectionElementTemplate() {
     return {{"DirectionCompassElement", [](GameObject& root) {
                  UiBuild::Place(root, {0.5f, 0.5f}, {90, 50});
                  auto& element = root.AddComponent<DirectionCompassElement>();
-                 element.text = &UiBuild::AddLabel(root, "Text", "", 32);
+                 element.text = &UiBuild::AddLabel(root, "Text", "", HudLayout::MinFontSize);
              }}};
 }
 
@@ -146,7 +147,7 @@ Engine::TemplateOf<EnemyCompassElement> EnemyElementTemplate() {
 
 Engine::TemplateOf<EnemyMinimapElement> MinimapDotTemplate() {
     return {{"EnemyMinimapElement", [](GameObject& root) {
-                 UiBuild::Place(root, {0.5f, 0.5f}, {8, 8});
+                 UiBuild::Place(root, {0.5f, 0.5f}, {10, 10});  // the element sizes itself by the kind
                  UiBuild::AddPanel(root, kEnemyColor, false).sprite = "minimap_enemy";
                  root.AddComponent<EnemyMinimapElement>();
              }}};
@@ -158,8 +159,9 @@ Engine::TemplateOf<DamageNumber> DamageNumberTemplate() {
                  auto& number = root.AddComponent<DamageNumber>();
                  number.canvasGroup = &root.AddComponent<Engine::CanvasGroup>();
                  number.canvasGroup->blocksRaycasts = false;
-                 number.numberText = &UiBuild::AddLabel(root, "Text", "", 40, Engine::TextAnchor::MiddleCenter,
+                 number.numberText = &UiBuild::AddLabel(root, "Text", "", 48, Engine::TextAnchor::MiddleCenter,
                                                         {1, 0.9f, 0.3f, 1});
+                 number.numberText->outlineWidth = 3;  // readable over sky, sand and fire alike
              }}};
 }
 
@@ -168,7 +170,8 @@ Engine::TemplateOf<BuffItemView> BuffItemTemplate() {
                  UiBuild::Place(root, {0, 1}, {80, 80});
                  auto& item = root.AddComponent<BuffItemView>();
                  item.iconImage = &Graphic(root, "Icon", {0.5f, 0.5f}, {80, 80}, {}, Color::white());
-                 item.frontText = &Label(root, "Time", "", 30, {0.5f, 0.5f}, {80, 80}, {});
+                 item.frontText = &Label(root, "Time", "", HudLayout::MinFontSize, {0.5f, 0.5f}, {80, 80}, {});
+                 item.frontText->outlineWidth = 2;
              }}};
 }
 
@@ -232,7 +235,8 @@ void BuildDamageNumbers(GameObject& root, GameView& view) {
 
 void BuildCompass(GameObject& root, GameView& view) {
     GameObject& strip = UiBuild::Child(root, "Compass");
-    UiBuild::Place(strip, {0.5f, 1}, {1000, 90}, {0, -60});
+    UiBuild::Place(strip, {0.5f, 1}, {1000, 90}, {0, -20});
+    strip.AddComponent<FitToParentWidth>();  // a narrow window shrinks the strip instead of cutting it
     UiBuild::AddPanel(strip, {0, 0, 0, 0.35f}, false).sprite = "compass_strip";
     GameObject& elements = UiBuild::Child(strip, "Elements");
     UiBuild::Place(elements, {0.5f, 0.5f}, {0, 0});
@@ -245,7 +249,7 @@ void BuildCompass(GameObject& root, GameView& view) {
 
 void BuildMinimap(GameObject& root, GameView& view) {
     GameObject& map = UiBuild::Child(root, "Minimap");
-    UiBuild::Place(map, {0, 1}, {250, 250}, {40, -130});
+    UiBuild::Place(map, {0, 1}, {250, 250}, {0, -90});
     UiBuild::AddPanel(map, {0, 0.1f, 0.05f, 0.5f}, false).sprite = "minimap";
     GameObject& dots = UiBuild::Child(map, "Elements");
     UiBuild::Place(dots, {0.5f, 0.5f}, {0, 0});  // origin at the map's centre, the player's place
@@ -259,16 +263,17 @@ void BuildMinimap(GameObject& root, GameView& view) {
 
 void BuildStatusBars(GameObject& root, GameView& view) {
     GameObject& hp = UiBuild::Child(root, "PlayerHpBar");
-    UiBuild::Place(hp, {0, 0}, {520, 44}, {40, 40});
+    UiBuild::Place(hp, {0, 0}, {520, 52}, {0, 0});
     UiBuild::AddPanel(hp, {0, 0, 0, 0.5f}, false);
     auto& hpBar = hp.AddComponent<PlayerHpBar>();
-    hpBar.hpImage = &FilledImage(hp, "Fill", {0.5f, 0.5f}, {512, 36}, {}, {0.3f, 0.9f, 0.3f, 1},
+    hpBar.hpImage = &FilledImage(hp, "Fill", {0.5f, 0.5f}, {512, 44}, {}, {0.3f, 0.9f, 0.3f, 1},
                                  Engine::Image::FillMethod::Horizontal);
-    hpBar.hpText = &Label(hp, "HpText", "", 28, {0.5f, 0.5f}, {512, 36}, {});
+    hpBar.hpText = &Label(hp, "HpText", "", HudLayout::MinFontSize, {0.5f, 0.5f}, {512, 44}, {});
+    hpBar.hpText->outlineWidth = 2;
     view.playerHpBar = &hpBar;
 
     GameObject& enemies = UiBuild::Child(root, "EnemyCountBar");
-    UiBuild::Place(enemies, {1, 1}, {360, 28}, {-20, -60});
+    UiBuild::Place(enemies, {1, 1}, {360, 28}, {0, -20});
     UiBuild::AddPanel(enemies, {0, 0, 0, 0.5f}, false);
     auto& enemyBar = enemies.AddComponent<EnemyCountBar>();
     enemyBar.barImage = &FilledImage(enemies, "Fill", {0.5f, 0.5f}, {352, 20}, {}, kEnemyColor,
@@ -276,22 +281,22 @@ void BuildStatusBars(GameObject& root, GameView& view) {
     view.enemyCountBar = &enemyBar;
 
     GameObject& stage = UiBuild::Child(root, "StageStateView");
-    UiBuild::Place(stage, {1, 1}, {360, 100}, {-20, -110});
+    UiBuild::Place(stage, {1, 1}, {360, 100}, {0, -55});
     auto& stageState = stage.AddComponent<StageStateView>();
     // A placed rectangle's pivot is its anchor, so the halves sit at the two ends with a gap between.
-    stageState.completeProgressText = &Label(stage, "CompleteProgress", "0%", 32, {0, 0.5f}, {170, 90}, {});
-    stageState.killEnemyCountText = &Label(stage, "KillEnemyCount", "0", 32, {1, 0.5f}, {170, 90}, {});
+    stageState.completeProgressText = &Label(stage, "CompleteProgress", "0%", 40, {0, 0.5f}, {170, 90}, {});
+    stageState.killEnemyCountText = &Label(stage, "KillEnemyCount", "0", 40, {1, 0.5f}, {170, 90}, {});
     view.stageStateView = &stageState;
 }
 
 void BuildAmmoAndReloading(GameObject& root, GameView& view) {
     GameObject& ammo = UiBuild::Child(root, "AmmoView");
-    UiBuild::Place(ammo, {1, 0}, {300, 70}, {-520, 60});
+    UiBuild::Place(ammo, {1, 0}, {300, 70}, {-480, 20});
     auto& ammoView = ammo.AddComponent<AmmoView>();
     // The rounds in the magazine on the left half, the magazine's size on the right (pivots at the anchors).
     ammoView.currentAmmoText = &Label(ammo, "CurrentAmmo", "0", 48, {0, 0.5f}, {140, 70}, {},
                                       Engine::TextAnchor::MiddleRight);
-    ammoView.totalAmmoText = &Label(ammo, "TotalAmmo", "0", 32, {1, 0.5f}, {140, 70}, {},
+    ammoView.totalAmmoText = &Label(ammo, "TotalAmmo", "0", HudLayout::MinFontSize, {1, 0.5f}, {140, 70}, {},
                                     Engine::TextAnchor::MiddleLeft);
     view.ammoView = &ammoView;
 
@@ -306,17 +311,17 @@ void BuildAmmoAndReloading(GameObject& root, GameView& view) {
 }
 
 void BuildWeaponButtons(GameObject& root, GameView& view) {
-    GameObject& fire = GameButton(root, "Fire", "开火", {-60, 60}, 240);
+    GameObject& fire = GameButton(root, "Fire", "开火", {-20, 20}, 240);
     view.fireCoolDownView = &CoolDownCover(fire, 240);
-    GameButton(root, "Reload", "换弹", {-330, 60}, 150);
+    GameButton(root, "Reload", "换弹", {-290, 20}, 150);
 
-    GameObject& switchWeapon = GameButton(root, "SwitchWeapon", "", {-90, 330}, 150);
+    GameObject& switchWeapon = GameButton(root, "SwitchWeapon", "", {-50, 290}, 150);
     auto& weaponSwitch = switchWeapon.AddComponent<WeaponSwitchView>();
-    weaponSwitch.gunViewObjs.push_back(&LabelBox(switchWeapon, "Gun", "机枪", 34, {150, 150}));
-    weaponSwitch.cannonViewObjs.push_back(&LabelBox(switchWeapon, "Cannon", "火炮", 34, {150, 150}));
+    weaponSwitch.gunViewObjs.push_back(&LabelBox(switchWeapon, "Gun", "机枪", 40, {150, 150}));
+    weaponSwitch.cannonViewObjs.push_back(&LabelBox(switchWeapon, "Cannon", "火炮", 40, {150, 150}));
     view.weaponSwitchView = &weaponSwitch;
 
-    GameObject& missile = GameButton(root, "FireMissile", "导弹", {-330, 240}, 150);
+    GameObject& missile = GameButton(root, "FireMissile", "导弹", {-290, 200}, 150);
     auto& missileView = missile.AddComponent<MissileLaunchButtonView>();
     missileView.coolDownImageView = &CoolDownCover(missile, 150);
     missileView.readyGameObj =
@@ -328,18 +333,18 @@ void BuildWeaponButtons(GameObject& root, GameView& view) {
 }
 
 void BuildToggles(GameObject& root, GameView& view) {
-    Engine::Button& autoFireButton = UiBuild::AddTextButton(root, "AutoFire", "", {1, 0}, {150, 80}, {-330, 420});
+    Engine::Button& autoFireButton = UiBuild::AddTextButton(root, "AutoFire", "", {1, 0}, {150, 80}, {-290, 380});
     auto& autoFire = autoFireButton.gameObject().AddComponent<AutoFireView>();
-    autoFire.manualFireObjs.push_back(&LabelBox(autoFireButton.gameObject(), "Manual", "手动", 30, {150, 80}));
-    autoFire.autoFireObjs.push_back(&LabelBox(autoFireButton.gameObject(), "Auto", "自动", 30, {150, 80}));
+    autoFire.manualFireObjs.push_back(&LabelBox(autoFireButton.gameObject(), "Manual", "手动", HudLayout::MinFontSize, {150, 80}));
+    autoFire.autoFireObjs.push_back(&LabelBox(autoFireButton.gameObject(), "Auto", "自动", HudLayout::MinFontSize, {150, 80}));
     autoFireButton.onClick.Add([&autoFire] { autoFire.OnClick(); });
     view.autoFireView = &autoFireButton.gameObject();
 
-    Engine::Button& telescopeButton = UiBuild::AddTextButton(root, "Telescope", "", {0, 0}, {220, 80}, {40, 120});
+    Engine::Button& telescopeButton = UiBuild::AddTextButton(root, "Telescope", "", {0, 0}, {220, 80}, {0, 80});
     auto& telescope = telescopeButton.gameObject().AddComponent<TelescopeControlView>();
     telescope.telescopeText = telescopeButton.gameObject().GetComponentInChildren<Engine::Text>();
     GameObject& sliderObject = UiBuild::Child(root, "MagnificationSlider");
-    UiBuild::Place(sliderObject, {0, 0}, {60, 300}, {300, 120});
+    UiBuild::Place(sliderObject, {0, 0}, {60, 300}, {260, 80});
     UiBuild::AddPanel(sliderObject, kButtonColor);
     auto& slider = sliderObject.AddComponent<Engine::Slider>();
     slider.direction = Engine::SlideDirection::BottomToTop;
@@ -348,7 +353,7 @@ void BuildToggles(GameObject& root, GameView& view) {
     telescopeButton.onClick.Add([&telescope] { telescope.OnClick(); });
     view.telescopeControlView = &telescope;
 
-    Engine::Button& soundButton = UiBuild::AddTextButton(root, "Sound", "", {1, 1}, {90, 90}, {-130, -250});
+    Engine::Button& soundButton = UiBuild::AddTextButton(root, "Sound", "", {1, 1}, {90, 90}, {-110, -210});
     auto& audio = soundButton.gameObject().AddComponent<AudioControlView>();
     audio.iconOn = &Graphic(soundButton.gameObject(), "IconOn", {0.5f, 0.5f}, {60, 60}, {}, Color::white(), "sound_on")
                         .gameObject();
@@ -357,18 +362,20 @@ void BuildToggles(GameObject& root, GameView& view) {
     soundButton.onClick.Add([&audio] { audio.OnClick(); });
     view.audioControlView = &audio;
 
-    Engine::Button& pause = UiBuild::AddTextButton(root, "Pause", "暂停", {1, 1}, {90, 90}, {-20, -250});
+    Engine::Button& pause = UiBuild::AddTextButton(root, "Pause", "暂停", {1, 1}, {90, 90}, {0, -210});
     pause.onClick.Add([&view] { view.OnGamePauseButtonClick(); });
 }
 
 void BuildAttention(GameObject& root, GameView& view) {
     GameObject& holder = UiBuild::Child(root, "AttentionView");
-    UiBuild::Place(holder, {0.5f, 1}, {900, 90}, {0, -170});
+    UiBuild::Place(holder, {0.5f, 1}, {900, 90}, {0, -130});
     auto& attention = holder.AddComponent<AttentionView>();
     attention.animator = &holder.AddComponent<Engine::Animator>(AttentionController());
     auto warning = [&holder](const char* name, const char* text) {
-        GameObject& object = LabelBox(holder, name, text, 44, {900, 90});
-        object.GetComponentInChildren<Engine::Text>()->color = kWarningColor;
+        GameObject& object = LabelBox(holder, name, text, 48, {900, 90});
+        auto* label = object.GetComponentInChildren<Engine::Text>();
+        label->color = kWarningColor;
+        label->outlineWidth = 3;
         object.SetActive(false);
         return &object;
     };
@@ -380,7 +387,7 @@ void BuildAttention(GameObject& root, GameView& view) {
 
 void BuildBuffs(GameObject& root, GameView& view) {
     GameObject& list = UiBuild::Child(root, "BuffContainer");
-    UiBuild::Place(list, {0, 1}, {400, 80}, {40, -400});
+    UiBuild::Place(list, {0, 1}, {400, 80}, {0, -360});
     auto& buffs = list.AddComponent<BuffContainerView>();
     buffs.buffItemViewsParent = &list.transform();
     buffs.buffItemViewPrefab = BuffItemTemplate();
@@ -410,6 +417,8 @@ void BuildGameView(GameObject& root) {
     BuildBuffs(root, view);
     BuildWeaponButtons(root, view);
     BuildToggles(root, view);
+    // Everything along the screen's edges stands in by the safe-area margin (a notch, rounded corners).
+    root.AddComponent<SafeAreaInset>();
     BuildPauseDialog(root, view);
     Menu::ApplyOptions(false);
     root.AddComponent<Menu::LeftHandedLayout>().Apply(ReadControlOptions().leftHandedLayout);

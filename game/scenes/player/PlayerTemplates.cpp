@@ -287,7 +287,7 @@ Engine::TemplateOf<BulletHitEffectFactory> BulletHitEffectFactoryTemplate() {
 
 Engine::Template MetalHitEffectTemplate() {
     return {"MetalHitEffect", [](GameObject& root) {
-                BuildOneShotEffect(root, "sparks", Color{1.0f, 0.8f, 0.3f, 1}, 0.25f, 0.15f, 200, 1);
+                BuildOneShotEffect(root, "armour_sparks", Color{1.0f, 0.8f, 0.3f, 1}, 0.25f, 0.15f, 200, 1);
             }};
 }
 

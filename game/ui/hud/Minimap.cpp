@@ -3,8 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/SceneUtils.h"
+#include "game/enemies/EnemyBase.h"
 #include "game/player/Player.h"
 
 namespace Quellfort {
@@ -15,6 +17,37 @@ void Minimap::Awake() {
     _minimapScale = _minimapWidth / realMapWidth;
     if (!minimapElementParent) minimapElementParent = &transform();
     Kiv::Utils::NodeUtils::ClearChildren(*minimapElementParent);
+}
+
+EnemyMinimapElement::Mark EnemyMinimapElement::MarkOf(EnemyType type) {
+    switch (type) {
+        case EnemyType::SoldierTroopship:
+        case EnemyType::TankTroopship:
+        case EnemyType::TruckTroopship: return Mark::Ship;
+        case EnemyType::Helicopter:
+        case EnemyType::Plane:
+        case EnemyType::TransportPlane: return Mark::Aircraft;
+        default: return Mark::Ground;
+    }
+}
+
+void EnemyMinimapElement::Init(Engine::Transform* enemy) {
+    const EnemyBase* base = enemy ? enemy->gameObject().GetComponent<EnemyBase>() : nullptr;
+    _mark = base ? MarkOf(base->EnemyType()) : Mark::Ground;
+    auto* image = gameObject().GetComponent<Engine::Image>();
+    if (!image) return;
+    struct Look {
+        const char* sprite;
+        Engine::Color color;
+        float size;
+    };
+    static constexpr Look looks[] = {{"minimap_enemy", {1, 0.25f, 0.2f, 1}, 10},
+                                     {"minimap_ship", {1, 0.6f, 0.15f, 1}, 16},
+                                     {"minimap_aircraft", {1, 0.92f, 0.2f, 1}, 16}};
+    const Look& look = looks[static_cast<int>(_mark)];
+    image->sprite = look.sprite;
+    image->color = look.color;
+    Engine::RectTransform::Ensure(gameObject()).sizeDelta = {look.size, look.size};
 }
 
 void Minimap::AddEnemy(Engine::Transform* enemy) {

@@ -9,6 +9,7 @@
 #include "engine/core/Weak.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "game/core/EnemyType.h"
 
 namespace Engine {
 class GameObject;
@@ -18,9 +19,18 @@ class RectTransform;
 
 namespace Quellfort {
 
+// One enemy's dot; its look tells the kind at a glance: red dots for troops and vehicles on land, orange
+// squares for ships, yellow arrowheads for aircraft.
 class EnemyMinimapElement : public Engine::Component {
 public:
-    void Init(Engine::Transform*) {}
+    enum class Mark { Ground, Ship, Aircraft };
+    static Mark MarkOf(EnemyType type);
+    // The dot's image and size (the template's first image on the element).
+    void Init(Engine::Transform* enemy);
+    Mark mark() const { return _mark; }
+
+private:
+    Mark _mark = Mark::Ground;
 };
 
 class Minimap : public Engine::Component {
