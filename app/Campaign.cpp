@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/HeadlessBattle.h"
+#include "app/ReplayRun.h"
 #include "engine/core/Application.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/Settings.h"
@@ -43,6 +44,7 @@ BattleSummary PlayOneBattle(const CampaignOptions& options, StageCategory catego
     Autoplay::AutoplayBot bot(options.skill, Autoplay::AutoplayBot::SeedFor(seed),
                               Autoplay::ContinueAnswerFromSettings());
     run.beforeFrame = [&bot] { bot.Tick(); };
+    run.recorded = [](Replay::Replay&& replay) { SaveReplay(replay); };
     return RunHeadlessBattle(run);
 }
 
