@@ -16,6 +16,7 @@
 
 #include "app/HeadlessBattle.h"
 #include "bench/battle/AllocationCounter.h"
+#include "bench/battle/BenchProcess.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -49,20 +50,7 @@ constexpr double PeakSearchSeconds = 600;  // game time allowed for the stage to
 constexpr float UnbreakableHp = 1e9f;      // the position holds so the battle keeps going
 constexpr std::uint64_t Seed = 1;
 
-// What the program does once before any battle: a data folder of its own in the temporary folder (a battle
-// may save progress; the player's save stays untouched) and the game's settings.
-void PrepareProcess() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string folder = "/tmp/quellfort-bench-XXXXXX";
-        if (!mkdtemp(folder.data())) throw std::runtime_error("cannot create a temporary data folder");
-        Engine::DataFolder::Set(folder);
-        std::string error;
-        if (!Engine::DataFolder::EnsureExists(&error)) throw std::runtime_error("data folder: " + error);
-        DefineGameSettings();
-        Autoplay::DefineAutoplaySettings();
-    });
-}
+using QuellfortBench::PrepareProcess;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
