@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <future>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/input/InputService.h"
@@ -11,6 +12,7 @@
 #include "engine/render/gl/GlRenderDevice.h"
 #include "game/content/Content.h"
 #include "game/battle/QuellfortGame.h"
+#include "game/progression/ControlOptions.h"
 
 namespace Quellfort::App {
 
@@ -66,6 +68,21 @@ BattleSummary RunWindowBattle(const BattleRunOptions& options, Engine::Window& w
     BattleSummary summary = PlayBattle(run, frames, [&window](BattleSession& s) { AttachWindow(s, window); });
     window.onDrawableResize = nullptr;  // the render service went with the session's runtime
     return summary;
+}
+
+void FollowPlayerOptions(Engine::WindowLoopOptions& loop, Engine::Window& window) {
+    loop.frameRateCap = [] { return ReadControlOptions().frameRateCap; };
+    loop.fpsOverlayWanted = [] { return ReadControlOptions().showFps; };
+    // Only a change is followed, so --fullscreen is not undone by an option left off.
+    auto fullscreen = std::make_shared<bool>(ReadControlOptions().fullscreen);
+    if (*fullscreen) window.SetFullscreen(true);
+    loop.beforeFrame = [fullscreen, &window, before = loop.beforeFrame] {
+        if (before) before();
+        const bool wanted = ReadControlOptions().fullscreen;
+        if (wanted == *fullscreen) return;
+        *fullscreen = wanted;
+        window.SetFullscreen(wanted);
+    };
 }
 
 ScreenshotResult TakeScreenshot(const ScreenshotRequest& request) {

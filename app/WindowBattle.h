@@ -63,4 +63,8 @@ struct ScreenshotResult {
 // dialog's moment that never comes (the battle is won, or runs past the time limit) is an error.
 ScreenshotResult TakeScreenshot(const ScreenshotRequest& request);
 
+// The player's window options on a window loop: the frame-rate cap and the fps display are read every frame, and a
+// change of the fullscreen option (in the options screen) switches the window.
+void FollowPlayerOptions(Engine::WindowLoopOptions& loop, Engine::Window& window);
+
 }  // namespace Quellfort::App

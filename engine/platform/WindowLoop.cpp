@@ -13,7 +13,6 @@ namespace Engine {
 std::int64_t WindowLoop::Run(const WindowLoopOptions& options, const std::function<bool()>& keepGoing) {
     using Clock = std::chrono::steady_clock;
     std::unique_ptr<FpsOverlay> overlay;
-    if (options.fpsOverlay) overlay = std::make_unique<FpsOverlay>();
     _stats = {};
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
@@ -27,6 +26,9 @@ std::int64_t WindowLoop::Run(const WindowLoopOptions& options, const std::functi
         }
         if (keepGoing && !keepGoing()) break;
         if (options.beforeFrame) options.beforeFrame();
+        const bool overlayWanted = options.fpsOverlay || (options.fpsOverlayWanted && options.fpsOverlayWanted());
+        if (overlayWanted && !overlay) overlay = std::make_unique<FpsOverlay>();
+        if (!overlayWanted && overlay) overlay.reset();
         const Clock::time_point now = Clock::now();
         float dt = FirstFrameSeconds;
         if (_stats.frames > 0) {

@@ -19,11 +19,13 @@ namespace Engine {
 struct WindowLoopOptions {
     std::int64_t maxFrames = -1;  // -1: until the window closes or the keep-going test says stop
     bool fpsOverlay = false;      // frame time and fps in the top-left corner
+    // Asked before every frame: the overlay also shows while this says so (a player's option).
+    std::function<bool()> fpsOverlayWanted = {};
     // The most frames per second (0: as many as the swap allows), asked before every frame so a change in the
     // options applies at once. The loop sleeps out the rest of each frame's share.
-    std::function<int()> frameRateCap;
+    std::function<int()> frameRateCap = {};
     // Called before every frame, after the events (the app applies changed options to the window here).
-    std::function<void()> beforeFrame;
+    std::function<void()> beforeFrame = {};
 };
 
 // Real frame times of one run, measured from the start of a frame to the start of the next.
