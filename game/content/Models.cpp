@@ -349,14 +349,16 @@ MeshData ParachuteLines() {
 // about two metres across rather than a pole.
 MeshData ParachuteTorn() {
     Model m;
-    m.Add(Dome(8, 2), {0, -0.3f, 0}, {2.2f, 0.5f, 2.2f});
-    const float ribbons[][3] = {{-1.0f, 12, 1.5f}, {-0.45f, -6, 1.9f}, {0.1f, 4, 1.6f}, {0.6f, -10, 2.0f},
-                                {1.05f, 14, 1.4f}};
+    m.Add(Dome(6, 2), {0, -0.35f, 0}, {1.8f, 0.4f, 1.8f});
+    const float ribbons[][3] = {{-0.95f, 28, 0.8f}, {-0.45f, -14, 1.15f}, {0.05f, 8, 0.7f}, {0.55f, -22, 1.0f},
+                                {1.0f, 34, 0.75f}};
     int i = 0;
     for (const auto& r : ribbons) {
         const Color shade = i++ % 2 == 0 ? Color::white() : Color{0.78f, 0.8f, 0.72f, 1};
-        m.AddTurned(Box(), {r[0], r[2] / 2 - 0.2f, 0.15f * static_cast<float>(i % 3 - 1)},
-                    Quaternion::Euler(0, 0, r[1]), {0.32f, r[2], 0.12f}, shade);
+        const float lean = r[1] * Pi / 180;
+        m.AddTurned(Box(), {r[0] - std::sin(lean) * r[2] / 2, std::cos(lean) * r[2] / 2 - 0.3f,
+                            0.2f * static_cast<float>(i % 3 - 1)},
+                    Quaternion::Euler(0, 0, r[1]), {0.45f, r[2], 0.1f}, shade);
     }
     return m.Take();
 }
