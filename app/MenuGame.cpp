@@ -117,6 +117,18 @@ void SeedProgress(const std::string& scene) {
 
 // Goes from the bare menu to the screen of the picture.
 void GoTo(Engine::Runtime& runtime, const std::string& scene) {
+    if (scene == "developer") {
+        for (int tap = 0; tap < Quellfort::MainMenu::DEBUG_PANEL_TAPS; ++tap) Tap(runtime, "DebugTrigger");
+        Tap(runtime, "Debug2");  // a prompt as well: 战功增加1000 总战功:3600
+        return;
+    }
+    if (scene == "quit") {
+        runtime.GetService<Engine::InputService>()->KeyDown(Engine::Key::Escape);
+        RunFrames(runtime, 1);
+        runtime.GetService<Engine::InputService>()->KeyUp(Engine::Key::Escape);
+        RunFrames(runtime, 2);
+        return;
+    }
     if (scene == "stages:basic" || scene == "loading") Tap(runtime, "BasicStageButton");
     if (scene == "stages:advanced") Tap(runtime, "AdvancedStageButton");
     if (scene == "abilities") Tap(runtime, "AbilityButton");
@@ -152,8 +164,8 @@ private:
 }  // namespace
 
 const std::vector<std::string>& MenuSceneNames() {
-    static const std::vector<std::string> names{"menu",    "stages:basic", "stages:advanced",
-                                                "loading", "abilities",    "abilities:dialog"};
+    static const std::vector<std::string> names{"menu",      "stages:basic", "stages:advanced", "loading",
+                                                "abilities", "abilities:dialog", "developer",     "quit"};
     return names;
 }
 

@@ -184,8 +184,10 @@ void BuildDebugPanel(GameObject& page, MainMenu& menu) {
     UiBuild::AddPanel(trigger, Color::clear());
     menu.debugButton = &trigger.AddComponent<Engine::Button>();
 
+    // Across the top of the menu, over the title and clear of the options button, so it covers none of the
+    // menu's own buttons.
     GameObject& panel = UiBuild::Child(page, "DebugPanel");
-    UiBuild::Place(panel, {1, 0.5f}, {600, 800}, {-24, 0});
+    UiBuild::Place(panel, {0.5f, 1.0f}, {1440, 250}, {0, -12});
     UiBuild::AddPanel(panel, kPanelColor);
     menu.debugPanel = &panel;
     const std::array<std::pair<Engine::Weak<Engine::Button>*, const char*>, 10> buttons{{
@@ -201,10 +203,10 @@ void BuildDebugPanel(GameObject& page, MainMenu& menu) {
         {&menu.debugStageProgressPlusFiveButton, "进度+5"},
     }};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const float x = i % 2 == 0 ? -140.0f : 140.0f;
-        const float y = 310.0f - static_cast<float>(i / 2) * 155.0f;
-        *buttons[i].first = &MenuButton(panel, "Debug" + std::to_string(i), buttons[i].second, Centre, {260, 130},
-                                        {x, y}, kSecondaryColor, 34);
+        const float x = (static_cast<float>(i % 5) - 2.0f) * 282.0f;
+        const float y = i < 5 ? 57.0f : -57.0f;
+        *buttons[i].first = &MenuButton(panel, "Debug" + std::to_string(i), buttons[i].second, Centre, {270, 100},
+                                        {x, y}, kSecondaryColor, 36);
     }
 }
 
