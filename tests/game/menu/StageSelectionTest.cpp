@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "game/menu/StageSelectItem.h"
 #include "tests/game/menu/MenuWorld.h"
@@ -137,6 +138,22 @@ TEST_F(StageSelection, CloseAndTheBackKeyShrinkThePopupAway) {
     Settle();
     EXPECT_EQ(OpenStageList(), nullptr);
     EXPECT_FALSE(Kiv::Common::TopUIManager::Instance()->messageBox->gameObject().activeSelf());
+}
+
+// The pop-up's animation runs on real time: a stopped game clock neither freezes it half open nor half closed.
+TEST_F(StageSelection, ThePopupGrowsAndShrinksOnRealTimeWithGameTimeStopped) {
+    OpenMenu();
+    Engine::Time::SetTimeScale(0);
+    Tap("BasicStageButton");
+    StageSelectionPopup* popup = OpenStageList();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_LT(popup->transform().localScale().x, 1.0f);
+    world->RealSeconds(Menu::Popup::OpenSeconds + 0.05f);
+    EXPECT_FLOAT_EQ(popup->transform().localScale().x, 1.0f);
+    Back();
+    world->RealSeconds(Menu::Popup::CloseSeconds + 0.05f);
+    EXPECT_EQ(OpenStageList(), nullptr);
+    Engine::Time::SetTimeScale(1);
 }
 
 }  // namespace
