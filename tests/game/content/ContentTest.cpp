@@ -20,6 +20,7 @@
 #include "game/content/Primitives.h"
 #include "game/content/Sprites.h"
 #include "game/enemies/Explosion.h"
+#include "game/player/BulletHitEffectFactory.h"
 #include "game/player/PlayerBuffControl.h"
 #include "game/scenes/dev/DevScenes.h"
 #include "game/scenes/enemies/AirDropTemplates.h"
@@ -79,7 +80,7 @@ protected:
         Probe(Scenes::AntiaircraftMissileTemplate());
         for (const Engine::Template& effect :
              {Scenes::MetalHitEffectTemplate(), Scenes::BulletHitMetalEffectTemplate(), Scenes::SandHitEffectTemplate(),
-              Scenes::FleshHitEffectTemplate(), Scenes::WaterSplashEffectTemplate(),
+              Scenes::FleshHitEffectTemplate(), Scenes::WaterSplashEffectTemplate(), Scenes::RockHitEffectTemplate(),
               Scenes::SmallExplosionEffectTemplate(), Scenes::BigExplosionEffectTemplate()})
             Probe(effect);
         Probe(Scenes::GameOverDialogTemplate());
@@ -115,11 +116,26 @@ TEST_F(Content, EveryNameTheSceneAndTheTemplatesDrawWithIsRegistered) {
         if (!resources.materials.Find(e->deadMaterial)) missing.insert("material " + e->deadMaterial);
     for (auto* p : world->runtime().FindObjectsOfType<Engine::ParticleSystem>(true)) {
         ++effects;
-        const Engine::ParticleLook* look = resources.particleLooks.Find(p->effect);
-        if (!look)
-            missing.insert("effect " + p->effect);
-        else if (!look->sprite.empty() && !Engine::SpriteAtlas::Global().Has(look->sprite))
-            missing.insert("sprite " + look->sprite + " of effect " + p->effect);
+        std::vector<std::string> names{p->effect};
+        // An impact turns into the look of the ground it hit: every look it may pick.
+        if (auto* surface = p->gameObject().GetComponent<SurfaceImpact>())
+            names.insert(names.end(), {surface->water, surface->sand, surface->earth, surface->rock});
+        for (const std::string& name : names) {
+            const Engine::ParticleLook* look = resources.particleLooks.Find(name);
+            if (!look) {
+                missing.insert("effect " + name);
+                continue;
+            }
+            std::vector<std::string> parts{name};
+            parts.insert(parts.end(), look->layers.begin(), look->layers.end());
+            for (const std::string& part : parts) {
+                const Engine::ParticleLook* layer = resources.particleLooks.Find(part);
+                if (!layer)
+                    missing.insert("layer " + part + " of effect " + name);
+                else if (!layer->sprite.empty() && !Engine::SpriteAtlas::Global().Has(layer->sprite))
+                    missing.insert("sprite " + layer->sprite + " of effect " + part);
+            }
+        }
     }
     for (auto* image : world->runtime().FindObjectsOfType<Engine::Image>(true))
         if (!image->sprite.empty()) {
