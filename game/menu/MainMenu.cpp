@@ -52,6 +52,48 @@ void OpenLink(const std::string& setting) {
     if (!Engine::OpenUrl(url, &error)) Engine::Log::Warning("the link of " + setting + " was not opened: " + error);
 }
 
+// The developer panel's buttons: each changes the saved record and says what it did.
+void DebugAskToClearUserData() {
+    if (Kiv::Common::MessageBox* box = SceneMessageBox())
+        box->ShowOKCancel(MainMenu::CLEAR_USER_DATA_CONFIRM, [] { UserData().Clear(); }, {});
+}
+
+void DebugResetStageProgress() {
+    UserData().DebugResetStageProgress();
+    ShowPrompt("关卡进度已清0");
+}
+
+void DebugAddBonusPoint() {
+    const int balance = UserData().IncreaseBonusPoint(1000);
+    ShowPrompt(std::string("战功增加") + "1000" + " 总战功:" + std::to_string(balance));
+}
+
+void DebugAddExtraAbilityPoint() {
+    const int total = UserData().IncreaseExtraAbilityPoint(1);
+    ShowPrompt(std::string("额外能力点数增加") + "1" + " 总额外点数:" + std::to_string(total));
+}
+
+void DebugResetAbilitiesAndPoints() {
+    UserData().DebugResetAllAbilityLevel();
+    UserData().DebugResetAllAbilityPoint();
+    ShowPrompt("能力加点已清0，战功值和额外能力点数已清0");
+}
+
+void DebugResetAbilityLevels() {
+    UserData().DebugResetAllAbilityLevel();
+    ShowPrompt("能力加点已清0");
+}
+
+void DebugPassNextStage(int stars) {
+    UserData().DebugStageProgressPlusOne(stars);
+    ShowPrompt("关卡进度+1 " + std::to_string(stars) + "星");
+}
+
+void DebugPassNextFiveStages() {
+    for (int i = 0; i < 5; ++i) UserData().DebugStageProgressPlusOne(3);
+    ShowPrompt("关卡进度+5");
+}
+
 }  // namespace
 
 std::string LoadingText(int percent) {
@@ -151,45 +193,19 @@ void MainMenu::SetUpDebugPanel() {
     OnClick(debugButton, [self] {
         if (MainMenu* menu = self.Get()) menu->OnDebugButtonClick();
     });
-    OnClick(debugRemoveUserDataButton, [] {
-        if (Kiv::Common::MessageBox* box = SceneMessageBox())
-            box->ShowOKCancel(CLEAR_USER_DATA_CONFIRM, [] { UserData().Clear(); }, {});
-    });
-    OnClick(debugRemoveStageProgressButton, [] {
-        UserData().DebugResetStageProgress();
-        ShowPrompt("关卡进度已清0");
-    });
-    OnClick(debugAddBonusPointButton, [] {
-        const int balance = UserData().IncreaseBonusPoint(1000);
-        ShowPrompt(std::string("战功增加") + "1000" + " 总战功:" + std::to_string(balance));
-    });
-    OnClick(debugAddExtraAbilityPointButton, [] {
-        const int total = UserData().IncreaseExtraAbilityPoint(1);
-        ShowPrompt(std::string("额外能力点数增加") + "1" + " 总额外点数:" + std::to_string(total));
-    });
-    OnClick(debugResetAllAbilityPointButton, [] {
-        UserData().DebugResetAllAbilityLevel();
-        UserData().DebugResetAllAbilityPoint();
-        ShowPrompt("能力加点已清0，战功值和额外能力点数已清0");
-    });
-    OnClick(debugResetAllAbilityLevelButton, [] {
-        UserData().DebugResetAllAbilityLevel();
-        ShowPrompt("能力加点已清0");
-    });
-    const std::array<std::pair<Engine::Weak<Engine::Button>*, int>, 3> plusOne{
-        {{&debugStageProgressPlusOneStar1Button, 1},
-         {&debugStageProgressPlusOneStar2Button, 2},
-         {&debugStageProgressPlusOneStar3Button, 3}}};
-    for (const auto& [button, stars] : plusOne) {
-        OnClick(*button, [stars = stars] {
-            UserData().DebugStageProgressPlusOne(stars);
-            ShowPrompt("关卡进度+1 " + std::to_string(stars) + "星");
-        });
-    }
-    OnClick(debugStageProgressPlusFiveButton, [] {
-        for (int i = 0; i < 5; ++i) UserData().DebugStageProgressPlusOne(3);
-        ShowPrompt("关卡进度+5");
-    });
+    const std::array<std::pair<Engine::Weak<Engine::Button>*, void (*)()>, 10> actions{{
+        {&debugRemoveUserDataButton, DebugAskToClearUserData},
+        {&debugRemoveStageProgressButton, DebugResetStageProgress},
+        {&debugAddBonusPointButton, DebugAddBonusPoint},
+        {&debugAddExtraAbilityPointButton, DebugAddExtraAbilityPoint},
+        {&debugResetAllAbilityPointButton, DebugResetAbilitiesAndPoints},
+        {&debugResetAllAbilityLevelButton, DebugResetAbilityLevels},
+        {&debugStageProgressPlusOneStar1Button, [] { DebugPassNextStage(1); }},
+        {&debugStageProgressPlusOneStar2Button, [] { DebugPassNextStage(2); }},
+        {&debugStageProgressPlusOneStar3Button, [] { DebugPassNextStage(3); }},
+        {&debugStageProgressPlusFiveButton, DebugPassNextFiveStages},
+    }};
+    for (const auto& [button, action] : actions) OnClick(*button, action);
 }
 
 void MainMenu::SetUpLinkButtons() {
