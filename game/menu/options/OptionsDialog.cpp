@@ -117,6 +117,7 @@ void SliderRow(OptionsDialog& dialog, const Row& row, const std::string& name, c
     Engine::Slider& slider = object.AddComponent<Engine::Slider>();
     Engine::GameObject& fill = UiBuild::Child(object, "Fill");
     UiBuild::AddPanel(fill, kSliderFill, false);
+    fill.GetComponent<Engine::RectTransform>()->sizeDelta = {0, 0};  // the slider sets its anchors
     slider.fillRect = fill.GetComponent<Engine::RectTransform>();
     Engine::GameObject& handle = UiBuild::Child(object, "Handle");
     UiBuild::AddPanel(handle, Engine::Color::white(), false);
