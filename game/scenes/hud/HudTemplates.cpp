@@ -435,7 +435,7 @@ void DialogPanel(GameObject& root, Vector2 size, bool modal) {
 }
 
 void BuildGameOverDialog(GameObject& root) {
-    DialogPanel(root, {1100, 760}, false);
+    DialogPanel(root, {1100, 860}, false);  // room for the replay row above the bottom buttons
     auto& dialog = root.AddComponent<GameOverDialog>();
     dialog.titleText = &Label(root, "Title", "", 72, {0.5f, 1}, {600, 120}, {0, -90});
     dialog.winTitle = &Graphic(root, "WinTitle", {0.5f, 1}, {700, 140}, {0, -90}, {1, 0.8f, 0.2f, 0.4f}, "win_title")
@@ -465,10 +465,10 @@ void BuildGameOverDialog(GameObject& root) {
     dialog.restartStageButton = &restart.gameObject();
     UiBuild::AddTextButton(root, "Back", "返回主菜单", {0.5f, 0}, {320, 110}, {190, 90})
         .onClick.Add([&dialog] { dialog.OnBackButtonClick(); });
-    auto& watch = UiBuild::AddTextButton(root, "WatchReplay", "观看回放", {0.5f, 0}, {320, 110}, {-190, 215});
+    auto& watch = UiBuild::AddTextButton(root, "WatchReplay", "观看回放", {0.5f, 0}, {320, 100}, {-190, 220});
     watch.onClick.Add([&dialog] { dialog.OnWatchReplayButtonClick(); });
     dialog.watchReplayButton = &watch.gameObject();
-    auto& speed = UiBuild::AddTextButton(root, "ReplaySpeed", "倍速 1×", {0.5f, 0}, {320, 110}, {190, 215});
+    auto& speed = UiBuild::AddTextButton(root, "ReplaySpeed", "倍速 1×", {0.5f, 0}, {320, 100}, {190, 220});
     speed.onClick.Add([&dialog] { dialog.OnReplaySpeedButtonClick(); });
     dialog.replaySpeedButton = &speed.gameObject();
     dialog.replaySpeedText = speed.gameObject().GetComponentInChildren<Engine::Text>();

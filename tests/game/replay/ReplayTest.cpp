@@ -264,13 +264,41 @@ TEST_F(ReplayTest, AReplayThatCannotBeWrittenLosesNothingElse) {
     EXPECT_TRUE(GameManager::Instance().UserDataService().IsStagePassed(StageCategory::Basic, 1));
 }
 
+bool Overlap(const Engine::Rect& a, const Engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The two replay buttons lie inside the dialog and clear of its other buttons and the ability-point bar.
+std::string LayoutFaults(GameOverDialog& dialog) {
+    // Among the dialog's own children (the ability-point bar has a "Back" of its own).
+    auto rectOf = [&dialog](const char* name) -> std::optional<Engine::Rect> {
+        for (const auto& child : dialog.transform().Children())
+            if (child->name() == name) return child->GetComponent<Engine::RectTransform>()->ScreenRect();
+        return std::nullopt;
+    };
+    const Engine::Rect panel = dialog.GetComponent<Engine::RectTransform>()->ScreenRect();
+    std::string faults;
+    for (const char* button : {"WatchReplay", "ReplaySpeed"}) {
+        const auto r = rectOf(button);
+        if (!r) {
+            faults += std::string(button) + " missing; ";
+            continue;
+        }
+        if (!panel.Contains(r->min()) || !panel.Contains(r->max() - Engine::Vector2{1, 1}))
+            faults += std::string(button) + " leaves the dialog; ";
+        for (const char* other : {"NextStage", "RestartStage", "Back", "GameOverAbilityPointView"})
+            if (auto o = rectOf(other); o && Overlap(*r, *o)) faults += std::string(button) + " covers " + other + "; ";
+    }
+    return faults;
+}
+
 // The result of a battle the bot has won, with the program able to replay it: two taps on "倍速" make it 4×, and
 // a tap on "观看回放" hands that speed over. Without the program's action neither button shows.
 TEST_F(ReplayTest, TheResultOffersTheReplayAtTheChosenSpeed) {
     std::optional<int> watched;
     GameOverDialog::WatchReplayAction() = [&watched](int speed) { watched = speed; };
     AutoplayBot bot(0.8f, AutoplayBot::SeedFor(3), Autoplay::ContinueAnswer::Watch);
-    std::string speedCaption;
+    std::string speedCaption, layoutFaults = "not looked at";
     int openFrames = 0;
     App::BattleRunOptions options;
     options.stageNum = 1;
@@ -292,6 +320,7 @@ TEST_F(ReplayTest, TheResultOffersTheReplayAtTheChosenSpeed) {
             return;
         }
         speedCaption = dialog->replaySpeedText.Get()->text;
+        if (openFrames == 60) layoutFaults = LayoutFaults(*dialog);
         const int step = openFrames++ - 60;  // the dialog has finished opening a second after it shows
         if (step >= 0 && step < 4) tapStep(dialog->replaySpeedButton.Get(), step % 2);
         if (step >= 4 && step < 6) tapStep(dialog->watchReplayButton.Get(), step % 2);
@@ -302,6 +331,7 @@ TEST_F(ReplayTest, TheResultOffersTheReplayAtTheChosenSpeed) {
     ASSERT_TRUE(watched);
     EXPECT_EQ(*watched, 4);
     EXPECT_EQ(speedCaption, "倍速 4×");
+    EXPECT_EQ(layoutFaults, "");
 
     bool shown = false, hidden = false;
     options.keepPlaying = [&shown] { return !shown; };
