@@ -264,7 +264,11 @@ void ParticleSimulation::AppendBatch(const FrameCamera& camera, FrameDrawData& f
         const float half = 0.5f * p.startSize * (1.0f + (look.sizeGrowth - 1.0f) * t);
         Vector3 center, right, up;
         QuadAxes(camera, look, p.position, p.velocity, p.axis, half, center, right, up);
-        AppendQuad(frame, center, right, up, LerpColor(p.startColor, look.endColor, t), s.layer->uv);
+        Color color = LerpColor(p.startColor, look.endColor, t);
+        // Fire and smoke right at the sight (a shell bursting on the position's armour) thin out instead of
+        // blinding the player.
+        color.a *= std::clamp((s.depth - camera.nearClip) / NearFadeDistance, 0.0f, 1.0f);
+        AppendQuad(frame, center, right, up, color, s.layer->uv);
     }
     batch.indexCount = static_cast<std::uint32_t>(frame.particleIndices.size()) - batch.firstIndex;
     if (batch.indexCount > 0) frame.particleBatches.push_back(batch);

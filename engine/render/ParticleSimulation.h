@@ -27,6 +27,8 @@ class ParticleSimulation {
 public:
     // The look an unknown effect name falls back to, if registered (else a plain ParticleLook).
     static constexpr const char* DefaultLookName = "default";
+    // Particles fade in over this many metres beyond the camera's near plane.
+    static constexpr float NearFadeDistance = 6.0f;
 
     explicit ParticleSimulation(std::uint64_t seed = 0x5eed);
 

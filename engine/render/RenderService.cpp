@@ -7,10 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugLines.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderLimits.h"
 
@@ -104,6 +106,7 @@ const FrameDrawData& RenderService::BuildFrame() {
         FindInterpolatedBodies();
         GatherMeshes();
         SortItems();
+        GatherShadows();  // first among the blended quads: everything else draws over them
         _particles.AppendQuads(_frame.camera, _frame);
         GatherLines();
     }
@@ -280,6 +283,43 @@ void RenderService::GatherLines() {
         _frame.lineVertices.push_back({line.start, {0, 0}, line.color});
         _frame.lineVertices.push_back({line.end, {0, 0}, line.color});
     }
+}
+
+void RenderService::GatherShadows() {
+    auto* physics = _runtime->GetService<PhysicsWorld>();
+    if (!physics) return;
+    constexpr float Lift = 0.08f;  // above the ground, so the patch does not flicker into it
+    const auto firstIndex = static_cast<std::uint32_t>(_frame.particleIndices.size());
+    for (Component* c : _runtime->ComponentsOf<BlobShadow>()) {
+        if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+        const auto& shadow = static_cast<const BlobShadow&>(*c);
+        if (shadow.radius <= 0 || shadow.opacity <= 0 || shadow.fadeHeight <= 0) continue;
+        const Matrix4x4 world = WorldMatrixOf(shadow.transform());
+        const Vector3 at{world.At(0, 3), world.At(1, 3), world.At(2, 3)};
+        if (!InView(at - Vector3{0, shadow.fadeHeight * 0.5f, 0}, shadow.fadeHeight + shadow.radius)) continue;
+        const std::uint32_t mask = shadow.groundMask & ~(1u << shadow.gameObject().layer());
+        auto hit = physics->Raycast(at + Vector3{0, 0.5f, 0}, Vector3::down(), shadow.fadeHeight + 0.5f, mask,
+                                    QueryTriggers::Ignore);
+        if (!hit || hit->point.y < lighting.seaLevel) continue;
+        const float height = std::max(0.0f, at.y - hit->point.y);
+        const float fade = 1.0f - height / shadow.fadeHeight;
+        if (fade <= 0) continue;
+        Vector3 u, v;
+        const Vector3 n = hit->normal.SqrMagnitude() > 0.5f ? hit->normal : Vector3::up();
+        u = Vector3::Cross(n, std::fabs(n.z) < 0.9f ? Vector3::forward() : Vector3::right()).Normalized();
+        v = Vector3::Cross(u, n);
+        const float r = shadow.radius * (1.0f + 0.5f * (1.0f - fade));  // a higher object's shadow spreads
+        const Vector3 centre = hit->point + n * Lift;
+        const Color color{0, 0, 0, shadow.opacity * fade};
+        const auto base = static_cast<std::uint32_t>(_frame.particleVertices.size());
+        _frame.particleVertices.push_back({centre - u * r - v * r, {0, 1}, color});
+        _frame.particleVertices.push_back({centre + u * r - v * r, {1, 1}, color});
+        _frame.particleVertices.push_back({centre + u * r + v * r, {1, 0}, color});
+        _frame.particleVertices.push_back({centre - u * r + v * r, {0, 0}, color});
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) _frame.particleIndices.push_back(base + i);
+    }
+    const auto count = static_cast<std::uint32_t>(_frame.particleIndices.size()) - firstIndex;
+    if (count > 0) _frame.particleBatches.push_back({ParticleLook::Blend::Alpha, false, firstIndex, count});
 }
 
 }  // namespace Engine

@@ -97,6 +97,7 @@ private:
     bool InView(Vector3 center, float radius) const;
     void SortItems();
     void GatherLines();
+    void GatherShadows();
 
     Runtime* _runtime;
     std::unique_ptr<RenderDevice> _device;

@@ -4,6 +4,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/BlobShadow.h"
+#include "game/core/GameConfig.h"
 #include "game/core/PlayerPresence.h"
 #include "game/enemies/AirDropAreaTool.h"
 #include "game/enemies/EnemyAirDropSoldier.h"
@@ -63,8 +65,34 @@ void EnemyFactory::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
+namespace {
+
+// Every unit on land or in the air gets a soft shadow on the ground under it, about its footprint's size; ships
+// sit on the water and cast none.
+void AddBlobShadow(EnemyBase& enemy, EnemyType type) {
+    float radius = 0;
+    switch (type) {
+        case EnemyType::Soldier:
+        case EnemyType::AirDropSoldier: radius = 0.6f; break;
+        case EnemyType::Tank: radius = 3.0f; break;
+        case EnemyType::Truck: radius = 2.4f; break;
+        case EnemyType::Helicopter:
+        case EnemyType::Plane: radius = 3.5f; break;
+        case EnemyType::TransportPlane: radius = 9.0f; break;
+        default: return;
+    }
+    if (enemy.gameObject().GetComponent<Engine::BlobShadow>()) return;
+    auto& shadow = enemy.gameObject().AddComponent<Engine::BlobShadow>();
+    shadow.radius = radius;
+    shadow.groundMask = GameConfig::MASK_GROUND() | GameConfig::MASK_MOUNTING();
+    shadow.fadeHeight = type == EnemyType::Plane || type == EnemyType::TransportPlane ? 60.0f : 30.0f;
+}
+
+}  // namespace
+
 EnemyBase& EnemyFactory::SpawnEnemy(EnemyType enemyType, Engine::Vector3 position, Engine::Quaternion rotation) {
     EnemyBase& enemy = CreateEnemy(enemyType, position, rotation);
+    AddBlobShadow(enemy, enemyType);
     EnemySpawned(enemy);
     return enemy;
 }

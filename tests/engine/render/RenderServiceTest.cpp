@@ -8,8 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameDrawData.h"
 #include "engine/render/MeshRenderer.h"
@@ -387,6 +389,42 @@ TEST_F(ParticleTest, TheSystemsScaleScalesSizeAndSpeed) {
     }
     EXPECT_NEAR(width[1], 3 * width[0], 1e-3f);
     EXPECT_NEAR(rise[1], 3 * rise[0], 1e-3f);
+}
+
+// A unit's shadow lies on the ground under it, fades as it climbs, and is not drawn over water or too high.
+TEST_F(RenderServiceTest, ABlobShadowLiesOnTheGroundUnderItsObjectAndFadesWithHeight) {
+    world.runtime().AddService<PhysicsWorld>();
+    GameObject& ground = world.Create("ground");
+    ground.transform().SetPosition({0, -0.5f, 20});
+    ground.AddComponent<BoxCollider>(Vector3{40, 1, 40});
+    ground.SetLayer(3);  // the unit's own layer (0) never takes its shadow
+    struct Case {
+        float height;        // of the object above the ground's top (y 0)
+        float seaLevel;
+        float expectedAlpha;  // 0: no shadow
+    };
+    for (const Case& c : {Case{0, -5, 0.5f}, Case{10, -5, 0.3f}, Case{30, -5, 0}, Case{0, 1, 0}}) {
+        SCOPED_TRACE(c.height);
+        render.lighting.seaLevel = c.seaLevel;
+        GameObject& unit = world.Create("unit");
+        unit.transform().SetPosition({2, c.height, 20});
+        auto& shadow = unit.AddComponent<BlobShadow>();
+        shadow.radius = 2;
+        shadow.opacity = 0.5f;
+        shadow.fadeHeight = 25;
+        Physics::SyncTransforms();
+        world.Frame();
+        if (c.expectedAlpha == 0) {
+            EXPECT_TRUE(drawn.particles.empty());
+        } else {
+            ASSERT_EQ(drawn.particles.size(), 4u);
+            EXPECT_NEAR(drawn.particles[0].color.a, c.expectedAlpha, 1e-3f);
+            for (const UiVertex& v : drawn.particles) EXPECT_NEAR(v.position.y, 0.08f, 1e-3f);  // on the ground
+            EXPECT_GE(Vector3::Distance(drawn.particles[0].position, drawn.particles[2].position), 2 * 2 * 1.41f);
+        }
+        world.runtime().Destroy(&unit);
+        world.Frame();
+    }
 }
 
 }  // namespace
