@@ -117,8 +117,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                  "exit 1 if objects outlive their battle");
 
     auto* replay = app.add_option("--replay", o.replayFile,
-                                  "Play a recorded battle (a file of the data folder's replays/) again to its end, in "
-                                  "the window or with --headless, and print its summary");
+                                  "Play a recorded battle again to its end, in the window (Esc pauses, 1/2/4 set the "
+                                  "speed) or with --headless, and print its summary; the data folder's replays/ keeps "
+                                  "the last 20 battles");
     app.add_option("--replay-speed", o.replaySpeed, "Replay speed in the window: 1, 2 or 4 frames per frame shown")
         ->check(CLI::IsMember({1, 2, 4}))
         ->needs(replay);
