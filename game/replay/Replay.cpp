@@ -147,8 +147,11 @@ public:
     ReadResult Read() {
         Replay replay;
         std::string_view line;
-        if (!NextLine(line) || line != FormatLine) return Fail("not a replay file (its first line is not \"" +
-                                                             std::string(FormatLine) + "\")");
+        if (!NextLine(line) || line != FormatLine) {
+            if (line.rfind("QUELLFORT-REPLAY ", 0) == 0 && line.size() < 40)
+                return Fail("a replay of format " + std::string(line.substr(17)) + ", and this game reads format 1");
+            return Fail("not a replay file (its first line is not \"" + std::string(FormatLine) + "\")");
+        }
         if (!NextLine(line)) return Fail("the battle's facts are missing");
         try {
             replay.info = ParseInfo(line);

@@ -174,6 +174,8 @@ TEST_F(ReplayFileTest, ADamagedFileIsRefusedWithItsMessage) {
         std::string message;
     } cases[] = {
         {"empty", "", "not a replay file (its first line is not \"QUELLFORT-REPLAY 1\")"},
+        {"newer format", Replace(valid, "QUELLFORT-REPLAY 1", "QUELLFORT-REPLAY 2"),
+         "a replay of format 2, and this game reads format 1"},
         {"cut after the facts", valid.substr(0, factsEnd + 1), "the file ends early"},
         {"cut in an event", valid.substr(0, valid.find("\nE ") + 4), "expected \"E kind id x y key\""},
         {"facts no JSON", Replace(valid, "{\"version\"", "{version"), "line 2: the battle's facts are damaged"},
