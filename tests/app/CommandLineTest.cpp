@@ -147,7 +147,7 @@ TEST(CommandLine, SceneNamesAScreenOfTheMenuForAScreenshot) {
     }
     const std::vector<std::vector<std::string>> bad = {
         {"--scene", "menu"},
-        {"--screenshot", "m.png", "--scene", "options"},
+        {"--screenshot", "m.png", "--scene", "nowhere"},
         {"--screenshot", "m.png", "--scene", "menu", "--stage", "basic:2"},
         {"--screenshot", "m.png", "--scene", "loading", "--at", "3"}};
     for (const auto& args : bad) {
