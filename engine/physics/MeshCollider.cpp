@@ -74,16 +74,9 @@ void MeshCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale
         out.shape = TileTree(out, tiles.front(), vertexCount);
         return;
     }
-    // The tiles under one compound with its own tree of tile bounds: the collider stays one object (one
-    // layer, one contact report per pair), and its pairs and casts reach only the tiles they overlap.
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(tiles.size()));
-    btTransform identity;
-    identity.setIdentity();
-    for (const PhysicsDetail::MeshTile& tile : tiles) {
-        out.meshParts.push_back(TileTree(out, tile, vertexCount));
-        compound->addChildShape(identity, out.meshParts.back().get());
-    }
-    out.shape = std::move(compound);
+    // One tree per tile, each a collision object of its own under this collider: the broadphase pairs a body
+    // only with the tiles it overlaps, and every hit and contact still names this one collider.
+    for (const PhysicsDetail::MeshTile& tile : tiles) out.meshParts.push_back(TileTree(out, tile, vertexCount));
 }
 
 }  // namespace Engine

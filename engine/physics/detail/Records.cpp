@@ -21,6 +21,13 @@ bool Accepts(const Collider& collider, LayerMask mask, QueryTriggers triggers) {
     return Layers::Contains(mask, collider.gameObject().layer());
 }
 
+std::vector<btCollisionShape*> StandaloneShapes(const ShapeBuild& build) {
+    if (build.shape) return {build.shape.get()};
+    std::vector<btCollisionShape*> shapes;
+    for (const auto& part : build.meshParts) shapes.push_back(part.get());
+    return shapes;
+}
+
 ObjectRecord* RecordOf(const btCollisionObject* object) {
     return object ? static_cast<ObjectRecord*>(object->getUserPointer()) : nullptr;
 }

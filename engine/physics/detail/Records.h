@@ -26,8 +26,9 @@ struct ShapeBuild {
     std::unique_ptr<btCollisionShape> shape;
     std::vector<btScalar> meshVertices;  // x, y, z per vertex, scaled to the object's world scale
     std::vector<int> meshIndices;        // a large mesh's triangles grouped tile by tile
-    // A mesh's triangle lists and trees: one for a small mesh, one per tile of a large one (then `shape` is
-    // the compound of the tiles).
+    // A mesh's triangle lists and trees: one for a small mesh (then it is `shape`), one per tile of a large one
+    // (then `shape` is empty and each tile stands in the world as a collision object of its own, so the
+    // broadphase pairs a body only with the tiles it overlaps).
     std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshInterfaces;
     std::vector<std::unique_ptr<btCollisionShape>> meshParts;
     float volume = 0;  // weight of the shape in its body's centre of mass
@@ -62,6 +63,8 @@ struct ObjectRecord {
 };
 
 bool Accepts(const Collider& collider, LayerMask mask, QueryTriggers triggers);
+// The shapes a standalone collider puts into the world: its shape, or the tiles of a large mesh.
+std::vector<btCollisionShape*> StandaloneShapes(const ShapeBuild& build);
 ObjectRecord* RecordOf(const btCollisionObject* object);
 
 struct ColliderRecord {
@@ -80,8 +83,9 @@ struct ColliderRecord {
     Quaternion builtLocalRotation;
     std::uint64_t checkedVersion = 0;  // its Transform's world version when the frame was last found unchanged
 
-    // Standalone: its own collision object (static geometry, triggers, mesh colliders).
-    std::unique_ptr<btCollisionObject> object;
+    // Standalone: its own collision objects (static geometry, triggers, mesh colliders): one, or one per tile of
+    // a large mesh, all pointing at objectRecord.
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
     ObjectRecord objectRecord;
     Matrix4x4 pushedMatrix;  // the Transform's matrix when its pose was last pushed
 };

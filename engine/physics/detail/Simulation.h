@@ -76,6 +76,7 @@ private:
     void RemoveBodyFromWorld(BodyRecord& record);
     void PushBodyPose(BodyRecord& record);
     bool ChildrenMoved(BodyRecord& record) const;
+    bool MoveChildrenInPlace(BodyRecord& record);
     bool ChildrenMovedSinceCheck(const BodyRecord& record) const;
     void MarkChildrenChecked(BodyRecord& record) const;
     void PushMovedTransforms();

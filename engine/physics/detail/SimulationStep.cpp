@@ -149,7 +149,7 @@ void Simulation::WriteBackBodies() {
 
 void Simulation::FollowBodies() {
     for (auto& r : _colliders) {
-        if (!r->object || !r->owner) continue;
+        if (r->objects.empty() || !r->owner) continue;
         if (!SameMatrix(r->collider->transform().localToWorldMatrix(), r->pushedMatrix)) PushStandalonePose(*r);
     }
 }

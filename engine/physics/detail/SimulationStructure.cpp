@@ -40,6 +40,21 @@ int StandaloneGroup(const ColliderRecord& record) {
     return record.owner ? KinematicGroup : StaticGroup;
 }
 
+// The centre of mass of a body's children at their built frames: volume-weighted over the convex colliders, their
+// plain average if all are flat.
+Vector3 CenterOfMass(const std::vector<ColliderRecord*>& children) {
+    float totalVolume = 0;
+    Vector3 weighted, sum;
+    for (const ColliderRecord* child : children) {
+        totalVolume += child->shape.volume;
+        weighted += child->builtLocalPosition * child->shape.volume;
+        sum += child->builtLocalPosition;
+    }
+    if (children.empty()) return {};
+    if (totalVolume > 0) return weighted / totalVolume;
+    return sum / static_cast<float>(children.size());
+}
+
 }  // namespace
 
 BodyRecord* Simulation::FindOwner(const Collider& collider) const {
@@ -94,10 +109,12 @@ void Simulation::RemoveFromCompound(ColliderRecord& record) {
 }
 
 void Simulation::RemoveStandaloneObject(ColliderRecord& record) {
-    if (!record.object) return;
-    WakeTouching(record.object.get());
-    _world->removeCollisionObject(record.object.get());
-    record.object.reset();
+    if (record.objects.empty()) return;
+    for (auto& object : record.objects) {
+        WakeTouching(object.get());
+        _world->removeCollisionObject(object.get());
+    }
+    record.objects.clear();
     record.shape = {};
     record.shapeDirty = true;
 }
@@ -108,28 +125,35 @@ void Simulation::RebuildStandalone(ColliderRecord& record) {
     record.shape = {};
     record.builtScale = record.collider->transform().lossyScale();
     record.collider->BuildShape(record.shape, record.builtScale);
-    if (!record.shape.shape) return;
-    auto object = std::make_unique<btCollisionObject>();
-    object->setCollisionShape(record.shape.shape.get());
-    object->setUserPointer(&record.objectRecord);
-    object->setFriction(Friction);
-    object->setRestitution(0);
     int flags = record.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (record.collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    object->setCollisionFlags(flags);
-    record.object = std::move(object);
+    for (btCollisionShape* shape : StandaloneShapes(record.shape)) {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape);
+        object->setUserPointer(&record.objectRecord);
+        object->setFriction(Friction);
+        object->setRestitution(0);
+        object->setCollisionFlags(flags);
+        record.objects.push_back(std::move(object));
+    }
+    if (record.objects.empty()) return;
     PushStandalonePose(record);
     const int group = StandaloneGroup(record);
-    _world->addCollisionObject(record.object.get(), group, FilterMaskFor(group));
-    // Static geometry counts as resting, so Bullet only tests it against moving objects.
-    if (!record.owner) record.object->setActivationState(ISLAND_SLEEPING);
+    for (auto& object : record.objects) {
+        _world->addCollisionObject(object.get(), group, FilterMaskFor(group));
+        // Static geometry counts as resting, so Bullet only tests it against moving objects.
+        if (!record.owner) object->setActivationState(ISLAND_SLEEPING);
+    }
 }
 
 void Simulation::PushStandalonePose(ColliderRecord& record) {
     const Transform& t = record.collider->transform();
-    record.object->setWorldTransform(ToBt(t.TransformPoint(record.collider->center()), t.rotation()));
+    const btTransform pose = ToBt(t.TransformPoint(record.collider->center()), t.rotation());
+    for (auto& object : record.objects) {
+        object->setWorldTransform(pose);
+        if (object->getBroadphaseHandle()) _world->updateSingleAabb(object.get());
+    }
     record.pushedMatrix = t.localToWorldMatrix();
-    if (record.object->getBroadphaseHandle()) _world->updateSingleAabb(record.object.get());
 }
 
 void Simulation::RebuildBody(BodyRecord& record) {
@@ -174,8 +198,6 @@ void Simulation::LayOutCompound(BodyRecord& record) {
     });
 
     const Transform& bodyTransform = record.rigidbody->transform();
-    float totalVolume = 0;
-    Vector3 weighted, sum;
     for (ColliderRecord* child : record.children) {
         Vector3 scale = child->collider->transform().lossyScale();
         if (child->shapeDirty || !child->shape.shape || !SameScale(scale, child->builtScale)) {
@@ -187,17 +209,8 @@ void Simulation::LayOutCompound(BodyRecord& record) {
         LocalFrame frame = FrameRelativeTo(*child->collider, bodyTransform);
         child->builtLocalPosition = frame.position;
         child->builtLocalRotation = frame.rotation;
-        totalVolume += child->shape.volume;
-        weighted += frame.position * child->shape.volume;
-        sum += frame.position;
     }
-    // The centre of mass: volume-weighted over the convex colliders, their plain average if all are flat.
-    if (record.children.empty())
-        record.centerOfMass = {};
-    else if (totalVolume > 0)
-        record.centerOfMass = weighted / totalVolume;
-    else
-        record.centerOfMass = sum / static_cast<float>(record.children.size());
+    record.centerOfMass = CenterOfMass(record.children);
     for (ColliderRecord* child : record.children)
         compound.addChildShape(ToBt(child->builtLocalPosition - record.centerOfMass, child->builtLocalRotation),
                                child->shape.shape.get());
@@ -280,6 +293,49 @@ bool Simulation::ChildrenMoved(BodyRecord& record) const {
     return false;
 }
 
+// Animated parts move and scale their colliders every frame. The body keeps its place in the world with its pairs
+// and contacts, instead of leaving it and coming back: the children's frames in the compound are updated (their
+// shapes rebuilt where their scale changed), then the centre of mass, the mass properties and the pose are set as
+// a rebuild sets them. A body whose children left is rebuilt.
+bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
+    if (!record.body || !record.compound || !record.inWorld || record.children.empty()) return false;
+    btCompoundShape& compound = *record.compound;
+    if (compound.getNumChildShapes() != static_cast<int>(record.children.size())) return false;
+    bool rescaled = false;
+    for (const ColliderRecord* child : record.children) {
+        if (!child || !child->shape.shape) return false;
+        rescaled = rescaled || !SameScale(child->collider->transform().lossyScale(), child->builtScale);
+    }
+    const Transform& bodyTransform = record.rigidbody->transform();
+    if (rescaled) {
+        LayOutCompound(record);
+    } else {
+        for (ColliderRecord* child : record.children) {
+            const LocalFrame frame = FrameRelativeTo(*child->collider, bodyTransform);
+            child->builtLocalPosition = frame.position;
+            child->builtLocalRotation = frame.rotation;
+        }
+        record.centerOfMass = CenterOfMass(record.children);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const ColliderRecord& child = *record.children[static_cast<std::size_t>(i)];
+            compound.updateChildTransform(
+                i, ToBt(child.builtLocalPosition - record.centerOfMass, child.builtLocalRotation), false);
+        }
+        compound.recalculateLocalAabb();
+    }
+    ApplyBodySettings(record);
+    const btTransform pose = record.BodyTransformFor(bodyTransform.position(), bodyTransform.rotation());
+    record.motion->setWorldTransform(pose);
+    record.body->setWorldTransform(pose);
+    record.body->setInterpolationWorldTransform(pose);
+    record.pushedMatrix = bodyTransform.localToWorldMatrix();
+    record.restingWritten = false;
+    if (!record.builtKinematic) record.body->activate(true);
+    _world->updateSingleAabb(record.body.get());
+    MarkChildrenChecked(record);
+    return true;
+}
+
 bool Simulation::ChildrenMovedSinceCheck(const BodyRecord& record) const {
     if (record.rigidbody->transform().worldVersion() != record.childrenCheckedVersion) return true;
     for (const ColliderRecord* child : record.children)
@@ -306,7 +362,7 @@ void Simulation::SyncTransforms() {
 
 void Simulation::PushMovedTransforms() {
     for (auto& r : _colliders) {
-        if (!r->object) continue;
+        if (r->objects.empty()) continue;
         const Transform& t = r->collider->transform();
         if (SameMatrix(t.localToWorldMatrix(), r->pushedMatrix)) continue;
         if (SameScale(t.lossyScale(), r->builtScale))
@@ -317,7 +373,7 @@ void Simulation::PushMovedTransforms() {
     for (auto& b : _bodies) {
         if (!b->body) continue;
         if (!SameMatrix(b->rigidbody->transform().localToWorldMatrix(), b->pushedMatrix)) PushBodyPose(*b);
-        if (ChildrenMoved(*b)) RebuildBody(*b);
+        if (ChildrenMoved(*b) && !MoveChildrenInPlace(*b)) RebuildBody(*b);
     }
 }
 
