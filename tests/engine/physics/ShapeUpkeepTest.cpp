@@ -76,5 +76,51 @@ TEST_F(ShapeUpkeepTest, AChildColliderMovedUnderAStillBodyIsFoundAtItsNewPlace) 
     EXPECT_FALSE(ahead());
 }
 
+// A part animated every frame (moved and grown) under a kinematic and under a dynamic body: casts find it where
+// it is each step, the body's object stays where it is, and a box resting on the moving part of a platform keeps
+// one contact instead of a new report each time the body's shape changes.
+TEST_F(ShapeUpkeepTest, PartsAnimatedEveryStepAreFoundWhereTheyAreAndKeepTheirContacts) {
+    for (bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        GameObject& unit = Object("unit", {0, 20, 10}, "Enemy");
+        auto& body = unit.AddComponent<Rigidbody>();
+        body.SetKinematic(kinematic);
+        body.SetUseGravity(false);
+        unit.AddComponent<BoxCollider>(Vector3{1, 1, 1});
+        GameObject& part = Object("part", {0, 20, 10}, "Enemy", &unit.transform());
+        part.AddComponent<BoxCollider>(Vector3{1, 1, 1});
+        world.Frames(2);
+        for (int step = 1; step <= 6; ++step) {
+            part.transform().SetLocalPosition({0, 0, -static_cast<float>(step)});  // toward the caster
+            part.transform().SetLocalScale(Vector3::one() * (1.0f + 0.2f * static_cast<float>(step)));
+            world.Frame();
+            const auto hit = Physics::Raycast({0, 20, 0}, {0, 0, 1}, 30);
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(&hit->collider->gameObject(), &part);
+            EXPECT_NEAR(hit->distance, 10.0f - static_cast<float>(step) - 0.5f * (1.0f + 0.2f * static_cast<float>(step)),
+                        2e-3f);
+            EXPECT_NEAR(Vector3::Distance(unit.transform().position(), {0, 20, 10}), 0.0f, 1e-4f);
+        }
+        unit.SetActive(false);
+        world.Frame();
+    }
+
+    GameObject& platform = Object("platform", {0, -0.5f, 0}, "Ground");
+    platform.AddComponent<Rigidbody>().SetKinematic(true);
+    GameObject& deck = Object("deck", {0, -0.5f, 0}, "Ground", &platform.transform());
+    deck.AddComponent<BoxCollider>(Vector3{6, 1, 6});
+    GameObject& crate = Object("crate", {0, 0.5f, 0}, "Enemy");
+    crate.AddComponent<Rigidbody>();
+    crate.AddComponent<BoxCollider>();
+    auto& log = crate.AddComponent<ContactLog>();
+    world.Seconds(0.5f);
+    for (int step = 0; step < 30; ++step) {
+        deck.transform().SetLocalScale({1.0f + 0.01f * static_cast<float>(step), 1, 1});  // widens under the crate
+        world.Frame();
+    }
+    EXPECT_EQ(log.collisions.size(), 1u);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+}
+
 }  // namespace
 }  // namespace Engine::Testing
