@@ -86,9 +86,19 @@ GalleryRun MetalSparks() {
     return {0.07f, {}};
 }
 
+// The height of the ground under a point, or the sea's where the water is deeper than the ground reaches.
+float SurfaceHeight(Vector3 p) {
+    auto* world = Engine::Runtime::Current().GetService<Engine::PhysicsWorld>();
+    auto hit = world ? world->Raycast({p.x, 300, p.z}, Vector3::down(), 600,
+                                      GameConfig::MASK_GROUND() | GameConfig::MASK_MOUNTING(),
+                                      Engine::QueryTriggers::Ignore)
+                     : std::nullopt;
+    return hit ? std::max(hit->point.y, SeaLevel()) : SeaLevel();
+}
+
 GalleryRun Explosion(float distance, float scale, bool big, float peak) {
     Vector3 at = Ahead(distance);
-    at.y = std::max(GroundUnder(at).point.y, SeaLevel());
+    at.y = SurfaceHeight(at);
     if (big)
         Effects().SpawnBigExplosionEffect(at, scale);
     else

@@ -173,7 +173,7 @@ void ParticleSimulation::Spawn(const ParticleSystem& system, Layer& layer) {
     const float jitter = std::clamp(look.jitter, 0.0f, 0.95f);
     auto vary = [&] { return jitter > 0 ? 1.0f + jitter * (2.0f * Random01() - 1.0f) : 1.0f; };
     Particle p;
-    p.position = t.position() + axis * (look.offset * scale);
+    p.position = t.position() + direction * (look.offset * scale);
     p.velocity = direction * (look.speed * scale * vary());
     p.axis = axis;
     p.lifetime = look.lifetime * vary();

@@ -69,7 +69,7 @@ struct ParticleLook {
     float sizeScale = 1.0f;        // start size as a multiple of the system's startSize
     float rateScale = 1.0f;        // emission rate as a multiple of the system's emissionRate (0: burst only)
     float delay = 0.0f;            // seconds after a play starts before this look's burst and emission begin
-    float offset = 0.0f;           // particles start this far along the emission axis (× the system's scale)
+    float offset = 0.0f;           // particles start this far out along their direction (× the system's scale)
     bool ownColor = false;         // start from `startColor` below instead of the system's start colour
     Color startColor = Color::white();
     Color endColor = Color::clear();  // colour at death, blended from the start colour

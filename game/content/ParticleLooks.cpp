@@ -149,9 +149,11 @@ void AddExplosions(std::vector<std::pair<std::string, ParticleLook>>& looks) {
     looks.emplace_back("explosion_big", With(Sized(big, 1.4f, 0.04f), {"explosion_big_flash", "explosion_column",
                                                                     "explosion_big_debris", "explosion_ring"}));
     looks.emplace_back("explosion_big_flash", Flash(0.15f, 3.0f));
-    ParticleLook column = Colored(Look(Blend::Alpha, {4.5f, 4, 18, -2.5f, 0.7f, 3.2f, 26}, {0.28f, 0.28f, 0.29f, 0},
+    // A column, not a ball: the puffs leave upward in a narrow cone at different speeds and keep climbing.
+    ParticleLook column = Colored(Look(Blend::Alpha, {5.0f, 6, 10, -1.5f, 0.5f, 3.5f, 26}, {0.4f, 0.4f, 0.41f, 0},
                                        "particle_smoke"),
-                                  {0.12f, 0.11f, 0.1f, 0.9f});
+                                  {0.12f, 0.11f, 0.1f, 0.85f});
+    column.jitter = 0.6f;
     looks.emplace_back("explosion_column", Delayed(Sized(column, 0.8f, 0), 0.12f));
     looks.emplace_back("explosion_big_debris", Debris(16, 30, 0.05f));
     looks.emplace_back("explosion_ring", ShockRing(Axis::Up, 0.45f, 6.0f, 1.2f));
@@ -242,15 +244,14 @@ std::vector<std::pair<std::string, ParticleLook>> BuildParticleLooks() {
     // Tongues of fire that shrink as they climb.
     looks.emplace_back("flames", Look(Blend::Additive, {0.6f, 2.5f, 15, -3, 1, 0.4f, 0}, {0.8f, 0.15f, 0.02f, 0},
                                       "particle_glow"));
-    // The shield: a slow shimmer of blue light rising around the position.
-    ParticleLook shield = Look(Blend::Additive, {1.4f, 1.2f, 80, -0.8f, 0.5f, 1.6f, 12}, {0.2f, 0.5f, 1.0f, 0},
-                               "particle_glow");
-    looks.emplace_back("shield_glow", With(shield, {"shield_ring"}));
-    ParticleLook shieldRing = ShockRing(Axis::Up, 1.2f, 1.5f, 3.0f);
-    shieldRing.startColor = {0.45f, 0.75f, 1.0f, 0.5f};
-    shieldRing.endColor = {0.2f, 0.5f, 1.0f, 0};
-    shieldRing.rateScale = 0.08f;
-    looks.emplace_back("shield_ring", shieldRing);
+    // The shield: a dome of blue shimmer a few metres out around the position, seen from inside the turret.
+    ParticleLook shield = Colored(Look(Blend::Additive, {1.4f, 0.6f, 95, -0.4f, 0.5f, 1.6f, 40},
+                                       {0.2f, 0.5f, 1.0f, 0}, "particle_dot"),
+                                  {0.35f, 0.65f, 1.0f, 0.4f});
+    shield.offset = 9;
+    shield.sizeScale = 2.0f;
+    shield.rateScale = 2.5f;
+    looks.emplace_back("shield_glow", shield);
     return looks;
 }
 
