@@ -81,7 +81,7 @@ void DefineControlOptions() {
     s.DefineBool(OptionKeys::LeftHandedLayout, false);
     s.DefineChoice(OptionKeys::FrameRateCap, "unlimited", {"30", "60", "unlimited"});
     s.DefineChoice(OptionKeys::TextSize, "normal", {"normal", "large"});
-    s.DefineFloat(OptionKeys::SafeAreaMargin, 0.0f, 0.0f, MaxSafeAreaMargin);
+    s.DefineFloat(OptionKeys::SafeAreaMargin, DefaultSafeAreaMargin, 0.0f, MaxSafeAreaMargin);
     s.DefineBool(OptionKeys::Fullscreen, false);
     s.DefineBool(OptionKeys::ShowFps, false);
     for (const BindableAction& action : BindableActions())

@@ -23,7 +23,9 @@ inline constexpr const char* ShowFps = "showFps";
 
 inline constexpr float MinAimSensitivity = 0.25f;
 inline constexpr float MaxAimSensitivity = 4.0f;
-inline constexpr float MaxSafeAreaMargin = 120.0f;
+// The HUD's safe-area margin (canvas units): the same default and limit as the HUD's layout (HudLayout).
+inline constexpr float DefaultSafeAreaMargin = 40.0f;
+inline constexpr float MaxSafeAreaMargin = 200.0f;
 // How much larger "large" text is than "normal".
 inline constexpr float LargeTextScale = 1.25f;
 
@@ -33,7 +35,7 @@ struct ControlOptions {
     bool leftHandedLayout = false;
     int frameRateCap = 0;  // 0: unlimited
     bool largeText = false;
-    float safeAreaMargin = 0;
+    float safeAreaMargin = DefaultSafeAreaMargin;
     bool fullscreen = false;
     bool showFps = false;
 };

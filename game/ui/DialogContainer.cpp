@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "engine/input/InputService.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 
 namespace Kiv::Common {
 
@@ -45,8 +47,12 @@ void DialogContainer::OnDestroy() {
 // The back key goes to the front non-modal dialog, one per press (most close); modal dialogs never see it.
 void DialogContainer::Update() {
     auto* input = Engine::Runtime::Current().GetService<Engine::InputService>();
-    // The back key, and the keys the player bound to pause (Esc and P unless changed), which act the same way.
-    if (!input || !(input->GetKeyDown(Engine::Key::Escape) || input->virtualInput().GetButtonDown("Pause"))) return;
+    // The back key, and in a running battle the keys the player bound to pause (Esc and P unless changed), which
+    // act the same way there: they open the pause dialog and close it again.
+    if (!input) return;
+    const bool pause = input->virtualInput().GetButtonDown("Pause") &&
+                       Quellfort::GameManager::Instance().GamePlayService().IsPlaying;
+    if (!input->GetKeyDown(Engine::Key::Escape) && !pause) return;
     if (Dialog* front = CurrentActiveDialog())
         front->OnBackKey();
     else if (ModalDialogs().empty() && backKeyWithoutDialog)

@@ -19,6 +19,7 @@
 #include "game/progression/ControlOptions.h"
 #include "game/progression/GameSettings.h"
 #include "game/ui/Dialog.h"
+#include "game/ui/hud/HudLayout.h"
 #include "game/ui/DialogContainer.h"
 
 namespace Quellfort::Menu {
@@ -314,6 +315,7 @@ bool OpenOptionsDialog() {
 void ApplyOptions(bool keyBindings) {
     const ControlOptions options = ReadControlOptions();
     Engine::UiTextDraw::SetTextScale(options.largeText ? LargeTextScale : 1.0f);
+    HudLayout::SetSafeAreaMargin(options.safeAreaMargin);
     if (Audio::Defined(S())) Audio::Change(S(), Audio::Read(S()), Engine::AudioService::Find());
     LeftHandedLayout::ApplySettingEverywhere();
     if (Engine::InputService* input = Input(); input && keyBindings) ApplyBindings(*input);

@@ -36,8 +36,10 @@ TEST(AudioSettings, AFileSetsTheLevelsAndOutOfRangeVolumesAreClampedWithAWarning
     EXPECT_TRUE(levels.mute);
     EXPECT_EQ(log.Count(LogLevel::Warning, "audioEffectsVolume is 150, outside 0..100"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "audioMusicVolume is -5"), 1);
-    // The wrong type is the settings file's error, named by its key.
-    EXPECT_THROW(settings.LoadText(R"({"audioMusicVolume": "loud"})", "settings.json"), SettingsError);
+    // A value of the wrong type puts its key back to the default, with a warning naming the key.
+    settings.LoadText(R"({"audioMusicVolume": "loud"})", "settings.json");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "\"audioMusicVolume\": expects int, found string"), 1);
+    EXPECT_FLOAT_EQ(AudioSettings::Read(settings).music, 0.7f);
 }
 
 TEST(AudioSettings, ANewServiceStartsAtTheStoredLevelsAndChangesReachItLive) {

@@ -268,7 +268,7 @@ TEST(ControlSettingsFile, GarbageValuesLoadTheirDefaultsAndTheRestIsKept) {
     EXPECT_EQ(o.aimSensitivity, 1.0f);
     EXPECT_FALSE(o.invertVerticalAim);
     EXPECT_EQ(o.frameRateCap, 0);
-    EXPECT_EQ(o.safeAreaMargin, 0.0f);
+    EXPECT_EQ(o.safeAreaMargin, DefaultSafeAreaMargin);
     EXPECT_TRUE(o.leftHandedLayout);
     EXPECT_TRUE(o.largeText);
     EXPECT_TRUE(o.showFps);

@@ -13,6 +13,7 @@
 #include "game/progression/ControlOptions.h"
 #include "game/progression/GameSettings.h"
 #include "game/ui/Dialog.h"
+#include "game/ui/hud/HudLayout.h"
 #include "tests/game/hud/HudWorld.h"
 
 namespace Quellfort::Testing {
@@ -25,7 +26,10 @@ struct DefinedSettings : FreshHudState {
         DefineGameSettings();
         S().ResetToDefaults();
     }
-    ~DefinedSettings() { Engine::UiTextDraw::SetTextScale(1.0f); }
+    ~DefinedSettings() {
+        Engine::UiTextDraw::SetTextScale(1.0f);
+        HudLayout::SetSafeAreaMargin(HudLayout::DefaultSafeAreaMargin);
+    }
 };
 
 class OptionsDialogTest : public ::testing::Test, protected DefinedSettings {
@@ -119,6 +123,11 @@ TEST_F(OptionsDialogTest, RowsChangeTheirSettingsAndAKeyRowBindsTheNextKey) {
     input.Drag(slider.center(), {slider.x + slider.width + 50, slider.center().y}, 4);
     EXPECT_EQ(S().GetFloat(OptionKeys::AimSensitivity), MaxAimSensitivity);
     EXPECT_NE(Caption("AimSensitivityCaption").find("4.00×"), std::string::npos);
+    // The safe-area margin reaches the HUD's layout at once.
+    const Engine::Rect margin = Row("SafeAreaMargin").GetComponent<Engine::RectTransform>()->ScreenRect();
+    input.Drag(margin.center(), {margin.x - 50, margin.center().y}, 4);
+    EXPECT_EQ(S().GetFloat(OptionKeys::SafeAreaMargin), 0.0f);
+    EXPECT_EQ(HudLayout::SafeAreaMargin(), 0.0f);
 
     Click("KeyReload");
     EXPECT_EQ(Caption("KeyReload"), Menu::OptionsDialog::WAITING_FOR_KEY);
