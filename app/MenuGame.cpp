@@ -132,6 +132,7 @@ void GoTo(Engine::Runtime& runtime, const std::string& scene) {
     if (scene == "stages:basic" || scene == "loading") Tap(runtime, "BasicStageButton");
     if (scene == "stages:advanced") Tap(runtime, "AdvancedStageButton");
     if (scene == "abilities") Tap(runtime, "AbilityButton");
+    if (scene == "options") Tap(runtime, "OptionsButton");
     if (scene == "abilities:dialog") OpenAbilityScreen(AbilityScreenForm::Dialog);
     RunFrames(runtime, 30);  // the pop-up has grown open
     if (scene != "loading") return;
@@ -165,7 +166,7 @@ private:
 
 const std::vector<std::string>& MenuSceneNames() {
     static const std::vector<std::string> names{"menu",      "stages:basic", "stages:advanced", "loading",
-                                                "abilities", "abilities:dialog", "developer",     "quit"};
+                                                "abilities", "abilities:dialog", "developer",     "quit", "options"};
     return names;
 }
 
@@ -200,6 +201,7 @@ int RunWindowGame(const Options& o, Engine::GlApi api) {
         Engine::WindowLoopOptions loop;
         loop.fpsOverlay = o.fpsOverlay;
         loop.maxFrames = o.frames;
+        FollowPlayerOptions(loop, *window);
         Engine::WindowLoop windowLoop(runtime, *window);
         windowLoop.Run(loop);
         window->onDrawableResize = nullptr;

@@ -15,6 +15,7 @@
 #include "game/menu/PopupOpenerDaemon.h"
 #include "game/menu/StageSelectItem.h"
 #include "game/menu/StageSelectionPopup.h"
+#include "game/menu/options/OptionsDialog.h"
 #include "game/progression/GameSettings.h"
 #include "game/scenes/BattleScene.h"
 #include "game/scenes/sound/SoundTemplates.h"
@@ -277,6 +278,7 @@ void BuildMenuCanvas(GameObject& root) {
     auto& menu = menuObject.AddComponent<MainMenu>();
     menu.gameSceneKey = GameSceneKey();
     menu.stageSelectionPopupPrefab = StageSelectionPopupTemplate();
+    menu.optionsOpener = [] { Menu::OpenOptionsDialog(); };
     menu.mainMenuPage = &BuildMenuPage(canvas, menu);
     menu.laodingPage = &BuildLoadingPage(canvas, menu);
 }
@@ -286,6 +288,7 @@ void BuildMenuCanvas(GameObject& root) {
 void BuildMenuScene(Engine::Runtime& runtime) {
     DefineGameSettings();
     MainMenu::DefineSettings();
+    Menu::ApplyOptions(false);  // the player's text size and sound levels
     AddInputServices(runtime);
     GameObject& root = GameObject::Create("Menu");
     root.AddComponent<PopupOpenerDaemon>();
