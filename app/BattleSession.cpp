@@ -127,20 +127,24 @@ BattleProgress BattleSession::Progress() const {
 }
 
 BattleSummary BattleSession::Summary(std::int64_t frames) const {
+    return SummarizeBattle(_stage, _runtime.clock.time, frames);
+}
+
+BattleSummary SummarizeBattle(const StageConfig::StageInfo& stage, double gameSeconds, std::int64_t frames) {
     const GamePlayService& play = GameManager::Instance().GamePlayService();
     BattleSummary s;
-    s.category = _stage.category == StageCategory::Advanced ? "advanced" : "basic";
-    s.stageNum = _stage.stageNum;
-    s.strength = _stage.enemyStrengthenValue;
+    s.category = stage.category == StageCategory::Advanced ? "advanced" : "basic";
+    s.stageNum = stage.stageNum;
+    s.strength = stage.enemyStrengthenValue;
     s.totalEnemies = play.SurplusEnemyCount() + play.KillEnemyCount();
     s.totalCompleteValue = play._totalCompleteValue;
     for (const auto& [kind, count] : play.EnemyKillCountDict()) s.kills[EnemyTypeName(kind)] = count;
     s.killCount = play.KillEnemyCount();
     s.completeValue = play._currentCompleteValue;
     ReadPlayer(s.playerHp, s.playerTotalHp);
-    s.gameSeconds = _runtime.clock.time;
+    s.gameSeconds = gameSeconds;
     s.frames = frames;
-    const QuellfortGame* g = game();
+    const QuellfortGame* g = QuellfortGame::Instance();
     if (!g) return s;
     s.continues = g->ContinueCount();
     if (g->FinishedBattleCount() > 0) {

@@ -57,6 +57,10 @@ struct BattleSummary {
     nlohmann::json ToJson() const;
 };
 
+// The summary of the battle of `stage` in the current scene, as the play state, the driver and the position have
+// it; `gameSeconds` and `frames` are the battle's own.
+BattleSummary SummarizeBattle(const StageConfig::StageInfo& stage, double gameSeconds, std::int64_t frames);
+
 struct BattleSetup {
     StageCategory category = StageCategory::Basic;
     int stageNum = 1;

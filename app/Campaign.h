@@ -1,9 +1,9 @@
 #pragma once
 // The campaign: the bot plays every stage in order on the one save of the data folder, through the menus as a
-// person does. Before each battle it visits the main menu in a fresh menu scene: it opens the ability screens,
-// watches the extra-point video, spends every ability point, and picks the category and the stage in the stage
-// list; the battle then runs in its own session. After the last battle one more visit spends what that battle
-// earned. A lost (or unfinished) stage is played again with the next seed up to the retry count; after that the
+// person does, in one game: on the main menu it opens the ability screens, watches the extra-point video, spends
+// every ability point, and picks the category and the stage in the stage list; the menu loads the battle behind
+// its loading page; the bot plays it and answers its result with "返回主菜单". After the last battle one more
+// visit spends what that battle earned. A lost (or unfinished) stage is played again with the next seed up to the retry count; after that the
 // campaign stops, since the stages after it are locked for a player too.
 #include <cstdint>
 #include <functional>
@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BattleSession.h"
+#include "engine/core/Runtime.h"
 #include "game/core/StageCategory.h"
 
 namespace Quellfort::App {
@@ -52,8 +53,30 @@ struct CampaignResult {
     nlohmann::json last;  // the closing line
 };
 
-// One visit of the main menu in a fresh scene; stage 0 only spends the points.
-MenuVisit VisitMenu(StageCategory category, int stageNum, std::uint64_t seed);
+// The game a person plays, in one runtime on the headless loop: it opens on the main menu, the menu loads the
+// battles, and the result dialog leads back to the menu.
+class MenuGame {
+public:
+    MenuGame(std::uint64_t seed, float skill, float timeLimitSeconds);
+    ~MenuGame();
+    MenuGame(const MenuGame&) = delete;
+    MenuGame& operator=(const MenuGame&) = delete;
+
+    // The bot on the menu until it has started the stage; stage 0 only spends the points.
+    MenuVisit Visit(StageCategory category, int stageNum);
+    // The battle the menu has started, played by the bot to its result, and back to the menu through the result
+    // dialog. Throws when the battle scene does not open or the menu does not come back.
+    BattleSummary Battle(StageCategory category, int stageNum, std::uint64_t seed);
+
+    Engine::Runtime& runtime() { return _runtime; }
+
+private:
+    std::int64_t RunWhile(std::int64_t maxFrames, const std::function<bool()>& keepGoing);
+
+    Engine::Runtime _runtime;
+    float _skill;
+    float _timeLimitSeconds;
+};
 
 // Plays the campaign; throws what a scene build throws.
 CampaignResult RunCampaign(const CampaignOptions& options);

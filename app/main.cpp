@@ -50,7 +50,6 @@ bool LoadSettings(const Options& o) {
         const std::filesystem::path file =
             !o.settingsFile.empty() ? std::filesystem::path(o.settingsFile) : Engine::DataFolder::Get() / "settings.json";
         const bool loaded = !o.settingsFile.empty() ? (settings.LoadFile(file), true) : settings.LoadFileIfExists(file);
-        Quellfort::SetSettingsFile(file);  // the options screen saves where the settings came from
         const char* keySetting = Quellfort::Platform::AppPlatformService::AesKeySetting;
         if (!Kiv::Utils::AesEncryptUtils::IsValidKey(settings.GetString(keySetting))) {
             std::fprintf(stderr, "quellfort: %s: the setting %s must be 16, 24 or 32 bytes of UTF-8 text\n",
@@ -207,7 +206,6 @@ int RunWindow(const Options& o, Quellfort::StageCategory category) {
         if (bot) run.beforeFrame = [&bot] { bot->Tick(); };
         Engine::WindowLoopOptions loop;
         loop.fpsOverlay = o.fpsOverlay;
-        Quellfort::App::FollowPlayerOptions(loop, *window);
         Engine::WindowLoopStats stats;
         Quellfort::App::BattleSummary summary =
             Quellfort::App::RunWindowBattleWithReplays(run, *window, loop, &stats);
@@ -317,7 +315,7 @@ double PeakMemoryMiB() {
 // After a battle every object it made must be gone again: its runtime is destroyed with the battle.
 bool ReportResources(int battle, long baseline) {
     const long live = Engine::GameObject::LiveCount();
-    std::fprintf(stderr, "resources after battle %d: %ld objects alive (%ld before the first), peak memory %.1f MiB\n",
+    std::fprintf(stderr, "resources after battle %d: %ld objects alive (%ld after the first), peak memory %.1f MiB\n",
                  battle, live, baseline, PeakMemoryMiB());
     if (live == baseline) return true;
     std::fprintf(stderr, "quellfort: %ld objects outlived their battle\n", live - baseline);
@@ -325,9 +323,9 @@ bool ReportResources(int battle, long baseline) {
 }
 
 // The campaign through the menus (app/Campaign.h); with --report-resources it also checks after every battle that
-// nothing of it outlived its scene.
+// nothing of it outlived its scene: back on the menu, as many objects are alive as after the first battle.
 int RunCampaign(const Options& o) {
-    const long baselineObjects = Engine::GameObject::LiveCount();
+    long baselineObjects = -1;
     Quellfort::App::CampaignOptions campaign;
     campaign.seed = o.seed;
     campaign.retries = o.campaignRetries;
@@ -336,6 +334,7 @@ int RunCampaign(const Options& o) {
     int battles = 0;
     campaign.afterBattle = [&](const Quellfort::App::BattleSummary&, const nlohmann::json&) {
         ++battles;
+        if (baselineObjects < 0) baselineObjects = Engine::GameObject::LiveCount();
         return !o.reportResources || ReportResources(battles, baselineObjects);
     };
     try {

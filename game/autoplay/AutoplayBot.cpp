@@ -142,10 +142,11 @@ SkillProfile SkillProfile::FromSkill(float skill) {
     return p;
 }
 
-AutoplayBot::AutoplayBot(float skill, std::uint64_t seed, ContinueAnswer answer)
+AutoplayBot::AutoplayBot(float skill, std::uint64_t seed, ContinueAnswer answer, ResultAnswer resultAnswer)
     : _skill(Engine::Mathf::Clamp(skill, 0.0f, 1.0f)),
       _profile(SkillProfile::FromSkill(skill)),
       _answer(answer),
+      _resultAnswer(resultAnswer),
       _random(seed) {}
 
 float AutoplayBot::FrameSeconds() const {
@@ -210,7 +211,10 @@ bool AutoplayBot::AnswerDialogs(Engine::InputService& input, float dt) {
     } else if (auto* result = runtime.FindObjectOfType<GameOverDialog>()) {
         dialog = &result->gameObject();
         Engine::GameObject* next = result->nextStageButton.Get();
-        button = next && next->activeInHierarchy() ? "NextStage" : "RestartStage";
+        if (_resultAnswer == ResultAnswer::BackToMenu)
+            button = "Back";
+        else
+            button = next && next->activeInHierarchy() ? "NextStage" : "RestartStage";
     }
     if (!dialog) {
         _dialogSeen = nullptr;

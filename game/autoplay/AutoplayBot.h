@@ -31,6 +31,10 @@ namespace Quellfort::Autoplay {
 // How the bot answers the continue offer: watch the rewarded video and go on, or give up.
 enum class ContinueAnswer { Watch, GiveUp };
 
+// How the bot answers the result dialog: the next stage (or the same one again when there is no next), or back to
+// the main menu ("返回主菜单"), as a campaign through the menus does.
+enum class ResultAnswer { NextStage, BackToMenu };
+
 // Name of the setting that picks the continue answer: "watch" (the default) or "giveup".
 inline constexpr const char* ContinueSetting = "AutoplayContinue";
 
@@ -59,7 +63,8 @@ public:
     // The bot's own random seed for a battle's seed: it follows the battle's, apart from the game's source.
     static std::uint64_t SeedFor(std::uint64_t battleSeed) { return battleSeed * 0x9E3779B97F4A7C15ull + 0x5EEDull; }
 
-    AutoplayBot(float skill, std::uint64_t seed, ContinueAnswer answer = ContinueAnswer::Watch);
+    AutoplayBot(float skill, std::uint64_t seed, ContinueAnswer answer = ContinueAnswer::Watch,
+                ResultAnswer resultAnswer = ResultAnswer::NextStage);
 
     // One frame of play: called before every frame of the battle (BattleRunOptions::beforeFrame).
     void operator()() { Tick(); }
@@ -115,6 +120,7 @@ private:
     float _skill;
     SkillProfile _profile;
     ContinueAnswer _answer;
+    ResultAnswer _resultAnswer;
     std::mt19937_64 _random;
 
     void NoteProgress(EnemyBase& target, float dt);
