@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 
-#include "app/HeadlessBattle.h"
 #include "app/ReplayRun.h"
 #include "engine/core/Application.h"
 #include "engine/platform/HeadlessLoop.h"
