@@ -9,8 +9,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputService.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 
 namespace Engine {
 
@@ -27,36 +29,65 @@ bool IsSelfOrAncestor(const Transform* ancestor, const Transform* t) {
 
 }  // namespace
 
-Button* UiFocus::focused() const { return _focused.Get(); }
+Selectable* UiFocus::focused() const { return _focused.Get(); }
 
-void UiFocus::SetFocus(Button* button) {
-    if (Button* old = _focused.Get(); old && old != button) old->SetFocused(false);
-    _focused = button;
-    if (button) button->SetFocused(true);
+void UiFocus::SetFocus(Selectable* control) {
+    if (Selectable* old = _focused.Get(); old && old != control) old->SetFocused(false);
+    _focused = control;
+    if (control) control->SetFocused(true);
 }
 
-Vector2 UiFocus::Centre(Button& button) const {
-    const Rect r = button.rectTransform().ScreenRect();
+Vector2 UiFocus::Centre(Selectable& control) const {
+    const Rect r = control.rectTransform().ScreenRect();
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
-bool UiFocus::Reachable(Button& button) const {
-    if (!button.IsInteractable() || !button.gameObject().activeInHierarchy()) return false;
-    GameObject* top = _events.ObjectUnder(Centre(button));
-    return top && IsSelfOrAncestor(&button.transform(), &top->transform());
+bool UiFocus::Reachable(Selectable& control) const {
+    if (!control.IsInteractable() || !control.gameObject().activeInHierarchy()) return false;
+    GameObject* top = _events.ObjectUnder(Centre(control));
+    return top && IsSelfOrAncestor(&control.transform(), &top->transform());
 }
 
-std::vector<Button*> UiFocus::ReachableButtons() const {
-    std::vector<Button*> buttons;
+std::vector<Selectable*> UiFocus::ReachableControls() const {
+    std::vector<Selectable*> controls;
     for (Button* b : Runtime::Current().FindObjectsOfType<Button>())
-        if (Reachable(*b)) buttons.push_back(b);
-    return buttons;
+        if (Reachable(*b)) controls.push_back(b);
+    for (Slider* s : Runtime::Current().FindObjectsOfType<Slider>())
+        if (Reachable(*s)) controls.push_back(s);
+    return controls;
 }
 
-Button* UiFocus::FirstButton() const {
-    Button* best = nullptr;
+// Where a button comes in the drawing: its canvas's place among the canvases, then its path of sibling indices.
+std::vector<int> UiFocus::DrawOrder(Selectable& control) const {
+    std::vector<int> path;
+    for (const Transform* t = &control.transform(); t; t = t->parent()) path.insert(path.begin(), t->GetSiblingIndex());
+    const std::vector<Canvas*> canvases = _events.CanvasesInDrawOrder();
+    int canvasIndex = 0;
+    for (std::size_t i = 0; i < canvases.size(); ++i)
+        if (canvases[i] == control.rectTransform().canvas()) canvasIndex = static_cast<int>(i);
+    path.insert(path.begin(), canvasIndex);
+    return path;
+}
+
+// The window in front: the buttons beside the one drawn last (a dialog's, when one is open); among them the
+// top-most, then left-most.
+Selectable* UiFocus::FirstControl() const {
+    const std::vector<Selectable*> buttons = ReachableControls();
+    Selectable* front = nullptr;
+    std::vector<int> frontOrder;
+    for (Selectable* b : buttons) {
+        std::vector<int> order = DrawOrder(*b);
+        if (!front || order > frontOrder) {
+            front = b;
+            frontOrder = std::move(order);
+        }
+    }
+    if (!front) return nullptr;
+    const Transform* window = front->transform().parent();
+    Selectable* best = nullptr;
     Vector2 bestCentre;
-    for (Button* b : ReachableButtons()) {
+    for (Selectable* b : buttons) {
+        if (b->transform().parent() != window) continue;
         const Vector2 c = Centre(*b);
         if (!best || c.y > bestCentre.y + 1 || (std::abs(c.y - bestCentre.y) <= 1 && c.x < bestCentre.x)) {
             best = b;
@@ -67,15 +98,15 @@ Button* UiFocus::FirstButton() const {
 }
 
 bool UiFocus::Move(Vector2 direction) {
-    Button* from = _focused.Get();
+    Selectable* from = _focused.Get();
     if (!from || !Reachable(*from)) {
-        SetFocus(FirstButton());
+        SetFocus(FirstControl());
         return _focused.Get() != nullptr;
     }
     const Vector2 origin = Centre(*from);
-    Button* best = nullptr;
+    Selectable* best = nullptr;
     float bestScore = std::numeric_limits<float>::infinity();
-    for (Button* b : ReachableButtons()) {
+    for (Selectable* b : ReachableControls()) {
         if (b == from) continue;
         // Measured to the nearest point of the button, so a wide button right below counts as below.
         const Rect r = b->rectTransform().ScreenRect();
@@ -96,13 +127,25 @@ bool UiFocus::Move(Vector2 direction) {
 }
 
 bool UiFocus::Press() {
-    Button* button = _focused.Get();
+    auto* button = dynamic_cast<Button*>(_focused.Get());
     if (!button || !Reachable(*button)) return false;
     try {
         button->onClick.Raise();
     } catch (...) {
         Log::CallbackError(Log::Format("the focused button '", button->gameObject().name(), "'"));
     }
+    return true;
+}
+
+bool UiFocus::Step(float direction) {
+    auto* slider = dynamic_cast<Slider*>(_focused.Get());
+    if (!slider || !Reachable(*slider)) return false;
+    if (slider->direction != SlideDirection::LeftToRight && slider->direction != SlideDirection::RightToLeft)
+        return false;
+    if (slider->direction == SlideDirection::RightToLeft) direction = -direction;
+    float step = (slider->maxValue() - slider->minValue()) / 20;
+    if (slider->wholeNumbers()) step = std::max(1.0f, std::round(step));
+    slider->SetValue(slider->value() + direction * step);
     return true;
 }
 
@@ -121,7 +164,7 @@ Vector2 UiFocus::StickStep(InputService& input) {
 void UiFocus::Update(InputService& input) {
     for (const PointerEvent& e : input.pointerEvents())
         if (e.phase == PointerPhase::Down) SetFocus(nullptr);
-    if (Button* b = _focused.Get(); b && !Reachable(*b)) SetFocus(nullptr);
+    if (Selectable* c = _focused.Get(); c && !Reachable(*c)) SetFocus(nullptr);
     Vector2 step = StickStep(input);
     auto pressed = [&input](GamepadButton pad, Key key) {
         return input.GetGamepadButtonDown(pad) || input.GetKeyDown(key);
@@ -130,6 +173,7 @@ void UiFocus::Update(InputService& input) {
     if (pressed(GamepadButton::DpadDown, Key::Down)) step = {0, -1};
     if (pressed(GamepadButton::DpadLeft, Key::Left)) step = {-1, 0};
     if (pressed(GamepadButton::DpadRight, Key::Right)) step = {1, 0};
+    if (step.y == 0 && step.x != 0 && Step(step.x)) step = {};
     if (step.x != 0 || step.y != 0) Move(step);
     if (pressed(GamepadButton::A, Key::Enter)) Press();
 }

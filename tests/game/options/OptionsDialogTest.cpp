@@ -46,7 +46,7 @@ protected:
         world.Frame();
     }
     std::string Focused() {
-        Engine::Button* b = input.events().focus().focused();
+        Engine::Selectable* b = input.events().focus().focused();
         return b ? b->gameObject().name() : "";
     }
     // Moves the focus one way until it is on the named button (at most `steps` moves).
@@ -89,12 +89,16 @@ TEST_F(OptionsDialogTest, TheGamepadOpensItFromThePauseDialogAndItsFocusPressesT
     ASSERT_NE(Options(), nullptr);
     ASSERT_TRUE(Options()->gameObject().activeInHierarchy());
 
-    // In the options: the first move lands on the top row's button (the first key binding); left across the
-    // columns to the same height, up to the inverted aim, and A flips it, saved at once.
+    // In the options: the first move lands on the top-left row, the sensitivity slider, which left and right
+    // step (a twentieth of its range, kept to steps of 0.05); down is the inverted aim, and A flips it, saved at
+    // once.
     Pad(Engine::GamepadButton::DpadDown);
-    EXPECT_EQ(Focused(), "KeyFire");
-    ASSERT_TRUE(FocusOn("FrameRateCap", Engine::GamepadButton::DpadLeft, 2));
-    ASSERT_TRUE(FocusOn("InvertVerticalAim", Engine::GamepadButton::DpadUp, 2));
+    EXPECT_EQ(Focused(), "AimSensitivity");
+    Pad(Engine::GamepadButton::DpadRight);
+    EXPECT_FLOAT_EQ(S().GetFloat(OptionKeys::AimSensitivity), 1.2f);
+    EXPECT_EQ(Focused(), "AimSensitivity");
+    Pad(Engine::GamepadButton::DpadDown);
+    EXPECT_EQ(Focused(), "InvertVerticalAim");
     EXPECT_EQ(Caption("InvertVerticalAim"), "关");
     Pad(Engine::GamepadButton::A);
     EXPECT_TRUE(S().GetBool(OptionKeys::InvertVerticalAim));
