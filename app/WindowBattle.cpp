@@ -67,6 +67,7 @@ BattleSummary RunWindowBattle(const BattleRunOptions& options, Engine::Window& w
     };
     BattleSummary summary = PlayBattle(run, frames, [&window](BattleSession& s) { AttachWindow(s, window); });
     window.onDrawableResize = nullptr;  // the render service went with the session's runtime
+    window.Detach();                    // and so did its input service
     return summary;
 }
 
