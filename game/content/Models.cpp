@@ -380,10 +380,20 @@ MeshData ParachuteCanopy() {
 // ---- the position (metres) ----
 
 MeshData TurretBase() {
-    // Tapered, so that its rim hides as little of the near beach as it can from the sight above it.
+    // Tapered, so that its rim hides as little of the near beach as it can from the sight above it; a ring of
+    // sandbags round its foot, below what the rim lets the sight see.
+    constexpr Color Sandbag{0.95f, 0.85f, 0.6f, 1};
     Model m;
     m.Add(Lathe({{2.5f, -1.2f}, {2.3f, 0.2f}, {1.3f, 1.2f}}, 8), Vector3::zero(), Vector3::one());
     m.Add(Lathe({{1.25f, 1.2f}, {1.1f, 1.3f}}, 8), Vector3::zero(), Vector3::one(), Dark);  // turntable
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 16; ++i) {
+            const float angle = (static_cast<float>(i) + 0.5f * static_cast<float>(row)) * 360.0f / 16;
+            const Quaternion turn = Quaternion::AngleAxis(angle, Vector3::up());
+            const float radius = 2.62f - 0.08f * static_cast<float>(row);
+            m.AddTurned(Box(), turn * Vector3{0, -1.05f + 0.27f * static_cast<float>(row), radius}, turn,
+                        {1.0f, 0.28f, 0.42f}, Sandbag);
+        }
     return m.Take();
 }
 
