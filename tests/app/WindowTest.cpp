@@ -5,6 +5,8 @@
 // Run under Xvfb (tests/app/xvfb-test.sh).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <csignal>
 #include <memory>
 
@@ -174,6 +176,46 @@ TEST_F(WindowTest, KeysAndFocusComeThroughTheXServerAndLosingFocusOpensThePauseD
     ASSERT_TRUE(FramesUntil(runtime, *window, [&] { return input.focusLost(); })) << "no focus loss arrived";
     FramesUntil(runtime, *window, [] { return false; }, 2);
     EXPECT_FALSE(input.hasFocus());
+    EXPECT_TRUE(view.gameSettingDialog->IsOpen());
+}
+
+// Mouse-look through the X server: its key captures the cursor (SDL's relative mode), the mouse's motion turns
+// the turret, and Esc hands the cursor back and pauses the battle.
+TEST_F(WindowTest, TheMouseLookKeyCapturesTheCursorItsMotionAimsAndEscReleasesIt) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(window);
+    XTestMouse x(window->sdlWindow());
+    ASSERT_TRUE(x.ready()) << "no XTest extension on the X server";
+    App::BattleSession session({});
+    App::AttachWindow(session, *window);
+    Engine::Runtime& runtime = session.runtime();
+    const auto& input = *runtime.GetService<Engine::InputService>();
+    x.Focus(true);
+    x.MoveTo(640, 360);
+    FramesUntil(runtime, *window, [] { return false; }, 10);
+    GameView& view = *runtime.FindObjectOfType<GameView>();
+    if (view.gameSettingDialog->IsOpen()) view.gameSettingDialog->CloseDialog();
+    FramesUntil(runtime, *window, [] { return false; }, 5);
+
+    x.Key("m", true);
+    x.Key("m", false);
+    ASSERT_TRUE(FramesUntil(runtime, *window, [&] { return window->mouseLook(); })) << "mouse-look never began";
+    EXPECT_TRUE(SDL_GetRelativeMouseMode());
+    const Player& player = *Player::Instance();
+    const float yaw = player.BodyEulerAngleY();
+    bool moved = false;
+    for (int step = 1; step <= 10 && !moved; ++step) {
+        x.MoveTo(640 + 10 * step, 360);
+        moved = FramesUntil(runtime, *window, [&] { return input.mouseLookDelta().x > 0; }, 30);
+    }
+    ASSERT_TRUE(moved) << "no relative motion arrived";
+    FramesUntil(runtime, *window, [] { return false; }, 3);
+    EXPECT_GT(player.BodyEulerAngleY(), yaw);
+
+    x.Key("Escape", true);
+    x.Key("Escape", false);
+    ASSERT_TRUE(FramesUntil(runtime, *window, [&] { return !window->mouseLook(); })) << "Esc kept the cursor";
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
     EXPECT_TRUE(view.gameSettingDialog->IsOpen());
 }
 
