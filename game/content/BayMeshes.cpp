@@ -155,6 +155,40 @@ Engine::MeshData SeaGrid() {
     return WithoutCellsUnderLand(grid, xs, zs);
 }
 
+// A few low-poly clouds high over the sea ahead and to both sides, in world metres: each a cluster of flattened
+// faceted spheres, white on top and greyer underneath, far enough for the haze to soften them.
+Engine::MeshData Clouds() {
+    struct Cloud {
+        float bearing, distance, height, size;
+    };
+    const Cloud clouds[] = {{-62, 950, 210, 120}, {-25, 1150, 260, 160}, {8, 900, 190, 100},
+                            {34, 1200, 240, 150}, {70, 1000, 220, 130}, {-95, 800, 200, 110}};
+    // Puffs of one cloud: offset (fractions of its size) and radius.
+    const float puffs[][4] = {{0, 0, 0, 0.5f},       {0.45f, -0.08f, 0.1f, 0.36f}, {-0.42f, -0.1f, -0.05f, 0.38f},
+                              {0.1f, 0.12f, 0.2f, 0.3f}, {-0.15f, 0.08f, -0.3f, 0.28f}};
+    Engine::MeshData sphere = Icosphere(1);
+    for (std::size_t i = 0; i < sphere.positions.size(); ++i) {
+        // The underside in shade of its own, so a cloud keeps its shape against a bright sky.
+        const float up = std::clamp(sphere.positions[i].y * 2.0f, -1.0f, 1.0f);
+        const float shade = 0.82f + 0.18f * (up * 0.5f + 0.5f);
+        if (sphere.colors.size() < sphere.positions.size()) sphere.colors.resize(sphere.positions.size(), Engine::Color::white());
+        sphere.colors[i] = {shade, shade, shade + 0.03f * (1 - shade), 1};
+    }
+    Engine::MeshData out;
+    for (const Cloud& c : clouds) {
+        const float rad = c.bearing * 3.14159265f / 180.0f;
+        const Engine::Vector3 centre{c.distance * std::sin(rad), c.height, c.distance * std::cos(rad)};
+        for (const auto& p : puffs) {
+            Placement at;
+            at.position = centre + Engine::Vector3{p[0], p[1] * 0.5f, p[2]} * c.size;
+            at.scale = Engine::Vector3{2 * p[3], 0.9f * p[3], 1.6f * p[3]} * c.size;
+            at.rotation = Engine::Quaternion::Euler(0, c.bearing + 20 * p[0], 0);
+            Append(out, sphere, at);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, Engine::MeshData>> BuildBayMeshes() {
@@ -164,6 +198,7 @@ std::vector<std::pair<std::string, Engine::MeshData>> BuildBayMeshes() {
     meshes.emplace_back("terrain_hills", TerrainPiece(terrain.hills));
     meshes.emplace_back("terrain_seabed", TerrainPiece(terrain.seabed));
     meshes.emplace_back("sea_plane", SeaGrid());
+    meshes.emplace_back("clouds", Clouds());
     return meshes;
 }
 

@@ -100,6 +100,15 @@ Engine::Transform& BuildSea(Engine::Transform& root) {
     return sea.transform();
 }
 
+// Clouds high over the sea (the mesh is laid out in world metres).
+void BuildClouds(Engine::Transform& root) {
+    Engine::GameObject& clouds = Engine::GameObject::Create("Clouds", &root);
+    auto& renderer = clouds.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = "clouds";
+    renderer.material = "white";
+    renderer.castShadows = false;
+}
+
 // A few knee-high rocks on the slope in front of the position, inside the ring where ground units stop (so none
 // walks through them). They stop rounds from both sides and hide the legs of a unit standing behind one, never
 // its body: a unit that could not be hit could never be killed, and the stage never won.
@@ -275,6 +284,7 @@ void BuildBattleScene(Engine::Runtime& runtime) {
 
     Engine::MeshCollider& ground = BuildTerrain(world);
     Engine::Transform& sea = BuildSea(world);
+    BuildClouds(world);
     BuildCover(world);
     BakeNavMesh(runtime, ground);
     LandingArea& landingArea = BuildShore(world);
