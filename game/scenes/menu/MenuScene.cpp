@@ -92,7 +92,7 @@ Engine::Image& AddStar(GameObject& parent, float x, float y) {
 }
 
 void BuildStageSelectItem(GameObject& root) {
-    UiBuild::Place(root, Centre, {236, 236});
+    UiBuild::Place(root, Centre, {220, 220});
     UiBuild::AddPanel(root, Color::clear());
     auto& item = root.AddComponent<StageSelectItem>();
     root.AddComponent<Engine::Button>().onClick.Add([&item] { item.OnSelect(); });
@@ -141,7 +141,7 @@ void BuildStageSelectionPopup(GameObject& root) {
     UiBuild::AddPanel(root, kPopupCoverColor);  // blocks the menu below while open
     auto& popupWindow = root.AddComponent<Menu::Popup>();
     GameObject& window = UiBuild::Child(root, "Window");
-    UiBuild::Place(window, Centre, {1560, 900});
+    UiBuild::Place(window, Centre, {1440, 900});  // fits a 4:3 screen, 1440 units wide
     UiBuild::AddPanel(window, kPanelColor);
 
     GameObject& title = UiBuild::Child(window, "Title");
@@ -153,7 +153,7 @@ void BuildStageSelectionPopup(GameObject& root) {
     auto& view = window.AddComponent<Kiv::Common::PageView>();
     view._pageSize = StageListPageSize;
     GameObject& items = UiBuild::Child(window, "Items");
-    UiBuild::Place(items, Centre, {1300, 520}, {0, 10});
+    UiBuild::Place(items, Centre, {1180, 472}, {0, 10});
 
     GameObject& navi = UiBuild::Child(window, "PageNavi");
     UiBuild::Place(navi, {0.5f, 0.0f}, {1200, 60}, {0, 40});
@@ -161,10 +161,10 @@ void BuildStageSelectionPopup(GameObject& root) {
     pageNavi.pageNaviItemsParent = &navi;
     pageNavi.pageNaviItemPrefab = PageNaviItemTemplate();
 
-    Engine::Button& up = MenuButton(window, "PageUp", "上一页", {0, 0.5f}, {130, 300}, {16, 10}, kSecondaryColor, 36);
+    Engine::Button& up = MenuButton(window, "PageUp", "上一页", {0, 0.5f}, {114, 300}, {12, 10}, kSecondaryColor, 36);
     up.onClick.Add([&view] { view.PageUp(); });
     Engine::Button& down =
-        MenuButton(window, "PageDown", "下一页", {1, 0.5f}, {130, 300}, {-16, 10}, kSecondaryColor, 36);
+        MenuButton(window, "PageDown", "下一页", {1, 0.5f}, {114, 300}, {-12, 10}, kSecondaryColor, 36);
     down.onClick.Add([&view] { view.PageDown(); });
 
     auto& popup = root.AddComponent<StageSelectionPopup>();
@@ -176,7 +176,7 @@ void BuildStageSelectionPopup(GameObject& root) {
     popup.pageDownButton = &down.gameObject();
     popup.pageNavi = &pageNavi;
     popup.gridColumns = 5;
-    popup.gridCellSize = {256, 256};
+    popup.gridCellSize = {236, 236};
 }
 
 void BuildDebugPanel(GameObject& page, MainMenu& menu) {
