@@ -228,6 +228,11 @@ std::vector<std::pair<std::string, ParticleLook>> BuildParticleLooks() {
     AddMuzzleFlashes(looks);
     AddExplosions(looks);
     AddImpacts(looks);
+    // A ship's wake: foam laid flat on the water where the stern passed, spreading and fading behind it.
+    ParticleLook wake = Look(Blend::Alpha, {6.0f, 0, 0, 0, 0, 3.0f, 0}, {0.9f, 0.95f, 1.0f, 0}, "particle_smoke");
+    wake.facing = Facing::Plane;
+    wake.jitter = 0.2f;
+    looks.emplace_back("ship_wake", wake);
     // A wreck's smoke: rises, spreads and thins out.
     looks.emplace_back("smoke", Look(Blend::Alpha, {3.5f, 1.5f, 15, -1.2f, 0.6f, 3.0f, 0}, {0.35f, 0.35f, 0.36f, 0},
                                      "particle_smoke"));

@@ -4,7 +4,9 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/core/GameConfig.h"
 #include "game/core/PlayerPresence.h"
 #include "game/enemies/AirDropAreaTool.h"
@@ -88,11 +90,29 @@ void AddBlobShadow(EnemyBase& enemy, EnemyType type) {
     shadow.fadeHeight = type == EnemyType::Plane || type == EnemyType::TransportPlane ? 60.0f : 30.0f;
 }
 
+// A ship leaves a wake: foam laid on the water behind its stern, as wide as its hull, that spreads and fades.
+void AddWake(EnemyBase& enemy, EnemyType type) {
+    if (type != EnemyType::SoldierTroopship && type != EnemyType::TankTroopship && type != EnemyType::TruckTroopship)
+        return;
+    auto* hull = enemy.gameObject().GetComponent<Engine::BoxCollider>();
+    if (!hull || enemy.gameObject().transform().Find("Wake")) return;
+    Engine::GameObject& wake = Engine::GameObject::Create("Wake", &enemy.transform());
+    wake.transform().SetLocalPosition({0, 0.1f, -hull->size().z / 2});
+    auto& foam = wake.AddComponent<Engine::ParticleSystem>();
+    foam.effect = "ship_wake";
+    foam.startColor = {0.95f, 0.98f, 1.0f, 0.55f};
+    foam.startSize = hull->size().x;
+    foam.emissionRate = 5;
+    foam.loop = true;
+    foam.Play();
+}
+
 }  // namespace
 
 EnemyBase& EnemyFactory::SpawnEnemy(EnemyType enemyType, Engine::Vector3 position, Engine::Quaternion rotation) {
     EnemyBase& enemy = CreateEnemy(enemyType, position, rotation);
     AddBlobShadow(enemy, enemyType);
+    AddWake(enemy, enemyType);
     EnemySpawned(enemy);
     return enemy;
 }

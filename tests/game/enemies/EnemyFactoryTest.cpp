@@ -6,6 +6,10 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/core/GameConfig.h"
 #include "game/enemies/EnemySoldier.h"
 #include "game/enemies/EnemyTroopship.h"
 #include "game/scenes/hud/HudTemplates.h"
@@ -186,6 +190,28 @@ TEST_F(EnemyFactoryTest, EverySpawnedEnemyHasOneCompassAndOneMinimapMarkerUntilI
     w.world.Frame();
     EXPECT_EQ(hud.compass->EnemyCount(), 0u);
     EXPECT_EQ(hud.minimap->EnemyCount(), 0u);
+}
+
+// Units on land and in the air cast a shadow on the ground; ships leave a wake on the water behind the stern.
+TEST_F(EnemyFactoryTest, SpawnedUnitsCastShadowsAndShipsLeaveAWake) {
+    EnemyWorld w;
+    auto& soldier = w.Spawn<EnemySoldier>(EnemyType::Soldier, {0, 0, 30});
+    auto& ship = w.Spawn<EnemyTroopship>(EnemyType::SoldierTroopship, {});
+    auto* shadow = soldier.gameObject().GetComponent<Engine::BlobShadow>();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_GT(shadow->radius, 0);
+    EXPECT_EQ(shadow->groundMask, GameConfig::MASK_GROUND() | GameConfig::MASK_MOUNTING());
+    EXPECT_EQ(ship.gameObject().GetComponent<Engine::BlobShadow>(), nullptr) << "a ship on the water casts none";
+    Engine::Transform* wake = ship.transform().Find("Wake");
+    ASSERT_NE(wake, nullptr);
+    auto* foam = wake->gameObject().GetComponent<Engine::ParticleSystem>();
+    ASSERT_NE(foam, nullptr);
+    EXPECT_EQ(foam->effect, "ship_wake");
+    w.world.Frame();
+    EXPECT_TRUE(foam->isPlaying());
+    const float length = ship.gameObject().GetComponent<Engine::BoxCollider>()->size().z;
+    EXPECT_NEAR(wake->localPosition().z, -length / 2, 1e-3f) << "at the stern";
+    EXPECT_EQ(soldier.transform().Find("Wake"), nullptr);
 }
 
 }  // namespace
