@@ -193,6 +193,23 @@ TEST_F(AbilityPopup, StrengtheningWithoutAPointOrPastTheMaximumChangesNothing) {
     EXPECT_EQ(Level(AbilityID::GunAmmo), 0);
 }
 
+// On a 720-line screen the canvas draws 1080 reference units in 720 pixels: no text of either screen may be
+// smaller than 24 pixels there.
+TEST_F(AbilityPopup, EveryTextOfBothScreensIsAtLeast24PixelsOnA720LineScreen) {
+    AbilityStrengthenPopup& popup = OpenPopup();
+    Engine::GameObject* dialog = OpenAbilityScreen(AbilityScreenForm::Dialog);
+    ASSERT_NE(dialog, nullptr);
+    int texts = 0;
+    for (Engine::Text* text : world.runtime().FindObjectsOfType<Engine::Text>()) {
+        Engine::Transform* t = &text->transform();
+        while (t && t != &popup.transform() && t != &dialog->transform()) t = t->parent();
+        if (!t) continue;
+        ++texts;
+        EXPECT_GE(text->fontSize * 720 / 1080, 24) << text->gameObject().name() << " \"" << text->text << "\"";
+    }
+    EXPECT_GT(texts, 9 * 5) << "the rows' and entries' texts were found";
+}
+
 class AbilityDialog : public AbilityWorld {
 protected:
     AbilityStrengthenDialog& OpenDialog() { return Open<AbilityStrengthenDialog>(AbilityScreenForm::Dialog); }
