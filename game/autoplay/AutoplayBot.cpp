@@ -21,6 +21,7 @@
 #include "game/player/Gun.h"
 #include "game/player/Player.h"
 #include "game/player/TouchMoveInput.h"
+#include "game/progression/ControlOptions.h"
 #include "game/player/WeaponBase.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/GamePlayService.h"
@@ -447,9 +448,12 @@ void AutoplayBot::TurnToward(Player& player, Engine::InputService& input, Engine
     // The turn slows as the aim closes in, as a thumb does, without overshooting.
     const float length = std::hypot(dYaw, dPitch);
     const float scale = length > step ? step / length : 1.0f;
-    // Degrees to drag lengths (in heights of the drag area), then to pixels of that area on the screen.
-    const Engine::Vector2 heights{dYaw * scale / player.mouseControlEulerAngleYSpeed,
-                                  dPitch * scale / player.mouseControlEulerAngleXSpeed};
+    // Degrees to drag lengths (in heights of the drag area), then to pixels of that area on the screen; a
+    // player's aim sensitivity and inverted aim are allowed for, as a person used to them would.
+    const ControlOptions aim = ReadControlOptions();
+    const Engine::Vector2 heights{dYaw * scale / player.mouseControlEulerAngleYSpeed / aim.aimSensitivity,
+                                  dPitch * scale / player.mouseControlEulerAngleXSpeed / aim.aimSensitivity *
+                                      (aim.invertVerticalAim ? -1.0f : 1.0f)};
     auto* area = Engine::Runtime::Current().FindObjectOfType<TouchMoveInput>();
     auto* rect = area ? area->GetComponent<Engine::RectTransform>() : nullptr;
     if (!rect) return;

@@ -29,6 +29,7 @@
 #include "game/progression/AppPlatformService.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/GamePlayService.h"
+#include "game/progression/ControlOptions.h"
 #include "game/progression/GameSettings.h"
 #include "game/progression/IAbility.h"
 #include "game/progression/UserDataService.h"
@@ -191,6 +192,16 @@ TEST_F(AutoplayBattle, ASkilledBotTakesTheEarlyBasicStagesInOrderOnOneSaveAndEac
     EXPECT_EQ(firstStart.damageNumbers, 0u);
     EXPECT_EQ(firstStart.compassMarks, 0u);
     EXPECT_EQ(firstStart.killCount, 0);
+}
+
+// A player's aim options change how far a drag turns; the bot, dragging as a person used to them would, still
+// wins (with inverted aim it once dragged the wrong way vertically and never found its targets).
+TEST_F(AutoplayBattle, ASkilledBotWinsWithAFastInvertedAimAsWithTheDefaults) {
+    Engine::Settings::Global().SetFloat(OptionKeys::AimSensitivity, 2.5f);
+    Engine::Settings::Global().SetBool(OptionKeys::InvertVerticalAim, true);
+    AutoplayBot bot(AutoplayBot::DefaultSkill, AutoplayBot::SeedFor(2));
+    const App::BattleSummary s = Play(StageCategory::Basic, 2, bot, 2);
+    EXPECT_EQ(s.result, "win") << s.ToJson().dump();
 }
 
 TEST_F(AutoplayBattle, ASkilledBotWinsTheLastBasicStageFromAFreshSave) {
