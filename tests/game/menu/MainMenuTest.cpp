@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/OpenUrl.h"
 #include "game/battle/QuellfortGame.h"
+#include "game/menu/abilities/AbilityStrengthenPopup.h"
 #include "game/ui/MessageBox.h"
 #include "tests/game/menu/MenuWorld.h"
 
@@ -156,6 +157,24 @@ TEST_F(MainMenuTest, MenuButtonsClick) {
     Tap("Close", &OpenStageList()->gameObject());
     EXPECT_EQ(record.Entries(Engine::AudioRecord::Kind::OneShot, "button_click").size(), before + 2);
     EXPECT_FALSE(record.Entries(Engine::AudioRecord::Kind::Play, "menu_music").empty());
+}
+
+// The ability button opens the strengthening pop-up on the menu's pop-up kit; the back key closes it, and only the
+// next press asks about quitting.
+TEST_F(MainMenuTest, TheAbilityButtonOpensItsPopupAndTheBackKeyClosesItFirst) {
+    OpenMenu();
+    Tap("AbilityButton");
+    Settle();
+    auto* popup = world->runtime().FindObjectOfType<AbilityStrengthenPopup>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FLOAT_EQ(popup->transform().localScale().x, 1.0f);
+    Kiv::Common::MessageBox& box = *Kiv::Common::TopUIManager::Instance()->messageBox;
+    Back();
+    Settle();
+    EXPECT_EQ(world->runtime().FindObjectOfType<AbilityStrengthenPopup>(), nullptr);
+    EXPECT_FALSE(box.gameObject().activeSelf());
+    Back();
+    EXPECT_TRUE(box.gameObject().activeSelf());
 }
 
 // The bare menu asks before the program ends; Cancel (or the back key again) keeps it running.
