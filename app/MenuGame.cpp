@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/AudioSetup.h"
+#include "app/ReplayRun.h"
 #include "app/WindowBattle.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -194,6 +195,7 @@ int RunWindowGame(const Options& o, Engine::GlApi api) {
         Engine::Settings::Global().SetBool(Quipforge::OfflineRewardVideo::HeadlessSetting, false);
         Engine::Runtime runtime;
         OpenOnTheMenu(runtime, o.seed);
+        MenuSessionRecording recording(runtime, o.seed);  // each battle's result writes a replay of the session
         window->Attach(*runtime.GetService<Engine::InputService>());
         Engine::RenderService& render = AddRenderer(runtime, window->drawableWidth(), window->drawableHeight());
         render.SetDevice(Engine::CreateGlRenderDevice());
@@ -202,6 +204,10 @@ int RunWindowGame(const Options& o, Engine::GlApi api) {
         loop.fpsOverlay = o.fpsOverlay;
         loop.maxFrames = o.frames;
         FollowPlayerOptions(loop, *window);
+        loop.beforeFrame = [&recording, options = loop.beforeFrame] {
+            if (options) options();
+            recording.Poll();
+        };
         Engine::WindowLoop windowLoop(runtime, *window);
         windowLoop.Run(loop);
         window->onDrawableResize = nullptr;

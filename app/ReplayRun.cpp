@@ -3,15 +3,22 @@
 #include <optional>
 
 #include "app/WindowBattle.h"
-
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputRecording.h"
 #include "engine/input/InputService.h"
 #include "engine/platform/WindowLoop.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/RenderService.h"
+#include "engine/render/gl/GlRenderDevice.h"
+#include "game/battle/QuellfortGame.h"
+#include "game/content/Content.h"
+#include "game/core/StageConfig.h"
+#include "game/progression/GameManager.h"
 #include "game/replay/BattleRecording.h"
 #include "game/replay/ReplayFolder.h"
+#include "game/scenes/menu/MenuScene.h"
+#include "game/services/OfflineRewardVideo.h"
 #include "game/ui/GameOverDialog.h"
 
 namespace Quellfort::App {
@@ -22,10 +29,49 @@ BattleSetup SetupOf(const Replay::ReplayInfo& info) {
     return {info.category, info.stageNum, info.seed, info.nobodyWatches};
 }
 
-Engine::InputService& InputOf(BattleSession& session) {
-    auto* input = session.runtime().GetService<Engine::InputService>();
-    if (!input) throw std::logic_error("battle scene: no input service");
+Engine::InputService& InputOf(Engine::Runtime& runtime) {
+    auto* input = runtime.GetService<Engine::InputService>();
+    if (!input) throw std::logic_error("the replay's scene has no input service");
     return *input;
+}
+
+// The world a replay plays in, as its recording began: a battle built in a fresh runtime, or the game opened on
+// its main menu (the window game's session).
+class ReplayWorld {
+public:
+    explicit ReplayWorld(const Replay::ReplayInfo& info) : _info(info) {
+        if (info.start != "menu") {
+            _battle = std::make_unique<BattleSession>(SetupOf(info));
+            return;
+        }
+        Engine::Settings::Global().SetBool(Quipforge::OfflineRewardVideo::HeadlessSetting, info.nobodyWatches);
+        _menu = std::make_unique<Engine::Runtime>();
+        _menu->random.Seed(info.seed);
+        Scenes::RegisterGameScenes(*_menu);
+        _menu->scenes.LoadSceneNow(Scenes::MenuSceneName);
+    }
+    Engine::Runtime& runtime() { return _battle ? _battle->runtime() : *_menu; }
+    BattleSummary Summary(std::int64_t frames) {
+        if (_battle) return _battle->Summary(frames);
+        return SummarizeBattle(StageConfig::Instance().GetStageInfo(_info.category, _info.stageNum),
+                               _menu->clock.time, frames);
+    }
+
+private:
+    const Replay::ReplayInfo& _info;
+    std::unique_ptr<BattleSession> _battle;
+    std::unique_ptr<Engine::Runtime> _menu;
+};
+
+// The renderer of a window on the replay's runtime, drawing at the drawable size in the bay's light.
+Engine::RenderService& AttachRenderer(Engine::Runtime& runtime, Engine::Window& window) {
+    auto* render = runtime.GetService<Engine::RenderService>();
+    if (!render) render = &runtime.AddService<Engine::RenderService>(runtime);
+    render->lighting = Content::BayLighting();
+    render->SetFramebufferSize(window.drawableWidth(), window.drawableHeight());
+    render->SetDevice(Engine::CreateGlRenderDevice());
+    window.onDrawableResize = [render](int width, int height) { render->SetFramebufferSize(width, height); };
+    return *render;
 }
 
 // What the player may still do while a replay plays: a few keys of a separate input service the window feeds.
@@ -75,26 +121,26 @@ Replay::ReadResult LoadPlayableReplay(const std::string& file) {
 
 BattleSummary PlayReplayHeadless(const Replay::Replay& replay) {
     Replay::ReplaySandbox sandbox(replay.info);
-    BattleSession session(SetupOf(replay.info));
-    Engine::Runtime& runtime = session.runtime();
-    Engine::InputPlayback playback(InputOf(session), replay.input);
+    ReplayWorld world(replay.info);
+    Engine::Runtime& runtime = world.runtime();
+    Engine::InputPlayback playback(InputOf(runtime), replay.input);
     std::int64_t frames = 0;
     while (!playback.Finished() && !Engine::Application::QuitRequested()) {
         runtime.Frame(playback.NextDeltaSeconds());
         ++frames;
     }
-    return session.Summary(frames);
+    return world.Summary(frames);
 }
 
 WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Window& window, int speed,
                                       bool holdAtEnd, std::int64_t maxShownFrames) {
     Replay::ReplaySandbox sandbox(replay.info);
-    BattleSession session(SetupOf(replay.info));
-    Engine::Runtime& runtime = session.runtime();
-    // The window's events go to an input service of their own: the battle hears only the recorded input.
+    ReplayWorld world(replay.info);
+    Engine::Runtime& runtime = world.runtime();
+    // The window's events go to an input service of their own: the game hears only the recorded input.
     Engine::InputService live;
-    AttachWindow(session, window);  // the renderer (its input attach is replaced below)
     window.Attach(live);
+    Engine::RenderService* render = &AttachRenderer(runtime, window);
     // The recorded pointers are pixels of the recorded screen: the window takes that size where it can.
     if (!replay.input.frames.empty()) {
         const Engine::RecordedFrame& first = replay.input.frames.front();
@@ -103,8 +149,7 @@ WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Wind
             window.PumpEvents();
         }
     }
-    auto* render = runtime.GetService<Engine::RenderService>();
-    Engine::InputPlayback playback(InputOf(session), replay.input);
+    Engine::InputPlayback playback(InputOf(runtime), replay.input);
     ReplayControls controls;
     controls.speed = IsReplaySpeed(speed) ? speed : 1;
     WindowReplayResult result;
@@ -131,7 +176,7 @@ WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Wind
         window.Swap();
     }
     window.onDrawableResize = nullptr;
-    result.summary = session.Summary(frames);
+    result.summary = world.Summary(frames);
     return result;
 }
 
@@ -159,6 +204,31 @@ BattleSummary RunWindowBattleWithReplays(BattleRunOptions options, Engine::Windo
         if (PlayReplayInWindow(*replay, window, *watch).windowClosed) return summary;
         ++options.seed;
     }
+}
+
+MenuSessionRecording::MenuSessionRecording(Engine::Runtime& runtime, std::uint64_t seed)
+    : _runtime(runtime), _recorder(InputOf(runtime), [seed] {
+          Replay::ReplayInfo info = Replay::CaptureInfo(seed, StageCategory::Basic, 1, false);
+          info.start = "menu";
+          return info;
+      }()) {}
+
+void MenuSessionRecording::Poll() {
+    QuellfortGame* game = QuellfortGame::Instance();
+    if (_game.Get() != game) {  // another battle scene, or none
+        _game = Engine::Weak<QuellfortGame>(game);
+        _finished = game ? game->FinishedBattleCount() : 0;
+    }
+    if (!game || game->FinishedBattleCount() <= _finished) return;
+    _finished = game->FinishedBattleCount();
+    const GameManager& manager = GameManager::Instance();
+    const BattleSummary summary =
+        SummarizeBattle(StageConfig::Instance().GetStageInfo(manager.StageCategory, manager.StageNum),
+                        _runtime.clock.time, _runtime.clock.frameCount);
+    Replay::Replay replay = _recorder.Snapshot(summary.ToJson().dump());
+    replay.info.category = manager.StageCategory;
+    replay.info.stageNum = manager.StageNum;
+    SaveReplay(replay);
 }
 
 }  // namespace Quellfort::App

@@ -6,6 +6,8 @@
 #include "app/HeadlessBattle.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowLoop.h"
+#include "engine/core/Weak.h"
+#include "game/replay/BattleRecording.h"
 #include "game/replay/Replay.h"
 
 namespace Quellfort::App {
@@ -40,5 +42,20 @@ WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Wind
 // window closes; returns the summary of the last battle played.
 BattleSummary RunWindowBattleWithReplays(BattleRunOptions options, Engine::Window& window,
                                          const Engine::WindowLoopOptions& loop, Engine::WindowLoopStats* stats);
+
+// Records the window game's session from its main menu on: whenever a battle of it has its result, a replay of the
+// session up to there is written (it plays from the menu, through the stage list and the loading page, to that
+// result). Made right after the menu scene is loaded, before the first frame; Poll before every frame.
+class MenuSessionRecording {
+public:
+    MenuSessionRecording(Engine::Runtime& runtime, std::uint64_t seed);
+    void Poll();
+
+private:
+    Engine::Runtime& _runtime;
+    Replay::BattleRecorder _recorder;
+    Engine::Weak<QuellfortGame> _game;
+    int _finished = 0;
+};
 
 }  // namespace Quellfort::App

@@ -36,6 +36,7 @@ std::string FloatBits(float value) {
 
 nlohmann::ordered_json InfoJson(const ReplayInfo& info) {
     return {
+        {"start", info.start},
         {"version", info.version},
         {"stageTable", info.stageTable},
         {"seed", info.seed},
@@ -125,6 +126,8 @@ bool ParseCategory(const std::string& text, StageCategory& category) {
 ReplayInfo ParseInfo(std::string_view line) {
     const nlohmann::json json = nlohmann::json::parse(line);
     ReplayInfo info;
+    info.start = json.value("start", std::string("battle"));
+    if (info.start != "battle" && info.start != "menu") throw std::invalid_argument("an unknown start");
     info.version = json.at("version").get<std::string>();
     info.stageTable = json.at("stageTable").get<std::string>();
     info.seed = json.at("seed").get<std::uint64_t>();

@@ -37,6 +37,9 @@ inline constexpr std::int64_t MaxFrames = 60LL * 60 * 60 * 24;  // a day of fram
 
 // What a battle was played with.
 struct ReplayInfo {
+    // Where the recording begins: "battle" (a battle scene built in a fresh runtime, as --stage and headless runs
+    // play it) or "menu" (the window game's whole session from its main menu, through every battle of it).
+    std::string start = "battle";
     std::string version;     // the game version that recorded it
     std::string stageTable;  // the fingerprint of the stage table it was played on
     std::uint64_t seed = 1;
