@@ -19,6 +19,7 @@
 #include "engine/render/RenderResources.h"
 #include "engine/core/Time.h"
 #include "game/content/Content.h"
+#include "game/enemies/EnemyAirDropSoldier.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/player/Cannon.h"
 #include "game/player/Gun.h"
@@ -276,6 +277,22 @@ TEST_F(UnitsInBattle, TruckWheelsRollWhileItDrivesAndStandWhenItStops) {
     const Engine::Quaternion stopped = wheel.localRotation();
     world->Frames(30);
     EXPECT_EQ(wheel.localRotation(), stopped);
+}
+
+TEST_F(UnitsInBattle, AParatrooperHangsOnItsRisersAndAShotParachuteShowsTheTornCanopy) {
+    auto& paratrooper = static_cast<EnemyAirDropSoldier&>(
+        factory().SpawnEnemy(EnemyType::AirDropSoldier, OnTheBeach() + Vector3{0, 80, 0}, {}));
+    world->Seconds(1.5f);  // the canopy is open
+    const auto top = [&](const char* part, float below) {
+        return Part(paratrooper.gameObject(), part).TransformPoint({0, -below, 0}).y;
+    };
+    EXPECT_GT(top("ArmL", 0.57f), top("Head", 0) + 0.2f) << "the hands are up on the risers";
+    EXPECT_GT(top("ArmR", 0.57f), top("Head", 0) + 0.2f);
+    auto* canopy = Part(paratrooper.gameObject(), "Canopy").gameObject().GetComponent<Engine::MeshRenderer>();
+    EXPECT_EQ(canopy->mesh, "parachute_canopy");
+    paratrooper.DestroyParachute();
+    world->Frames(3);
+    EXPECT_EQ(canopy->mesh, "parachute_torn");
 }
 
 // ---- the position's weapons, played with the keys a person uses ----
