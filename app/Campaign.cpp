@@ -131,6 +131,7 @@ CampaignResult RunCampaign(const CampaignOptions& options) {
     const std::pair<StageCategory, int> parts[] = {{StageCategory::Basic, options.basicStages},
                                                    {StageCategory::Advanced, options.advancedStages}};
     MenuGame game(options.seed, options.skill, options.timeLimitSeconds);
+    if (options.afterMenuBuilt) options.afterMenuBuilt();
     CampaignResult result;
     nlohmann::json stages = nlohmann::json::array();
     std::uint64_t seed = options.seed;

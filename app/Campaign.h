@@ -39,9 +39,12 @@ struct CampaignOptions {
     float timeLimitSeconds = 1800;
     int basicStages = 10;
     int advancedStages = 100;
+    // Called once the menu has been built, before the bot touches it.
+    std::function<void()> afterMenuBuilt;
     // Called after every menu visit (the save is as the menu showed it).
     std::function<void(const MenuVisit&)> afterVisit;
-    // Called after every battle with the line printed for it; false ends the campaign ("aborted").
+    // Called after every battle, back on the menu, with the line printed for it; false ends the campaign
+    // ("aborted").
     std::function<bool(const BattleSummary&, const nlohmann::json&)> afterBattle;
     // Where the JSON lines go (stdout by default).
     std::function<void(const std::string&)> print;

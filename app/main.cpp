@@ -315,7 +315,7 @@ double PeakMemoryMiB() {
 // After a battle every object it made must be gone again: its runtime is destroyed with the battle.
 bool ReportResources(int battle, long baseline) {
     const long live = Engine::GameObject::LiveCount();
-    std::fprintf(stderr, "resources after battle %d: %ld objects alive (%ld after the first), peak memory %.1f MiB\n",
+    std::fprintf(stderr, "resources after battle %d: %ld objects alive (%ld on the new menu), peak memory %.1f MiB\n",
                  battle, live, baseline, PeakMemoryMiB());
     if (live == baseline) return true;
     std::fprintf(stderr, "quellfort: %ld objects outlived their battle\n", live - baseline);
@@ -323,18 +323,18 @@ bool ReportResources(int battle, long baseline) {
 }
 
 // The campaign through the menus (app/Campaign.h); with --report-resources it also checks after every battle that
-// nothing of it outlived its scene: back on the menu, as many objects are alive as after the first battle.
+// nothing of it outlived its scene: back on the menu, as many objects are alive as on the menu before the first.
 int RunCampaign(const Options& o) {
-    long baselineObjects = -1;
+    long baselineObjects = 0;
     Quellfort::App::CampaignOptions campaign;
     campaign.seed = o.seed;
     campaign.retries = o.campaignRetries;
     campaign.skill = o.autoplaySkill;
     campaign.timeLimitSeconds = o.timeLimit;
     int battles = 0;
+    campaign.afterMenuBuilt = [&] { baselineObjects = Engine::GameObject::LiveCount(); };
     campaign.afterBattle = [&](const Quellfort::App::BattleSummary&, const nlohmann::json&) {
         ++battles;
-        if (baselineObjects < 0) baselineObjects = Engine::GameObject::LiveCount();
         return !o.reportResources || ReportResources(battles, baselineObjects);
     };
     try {
