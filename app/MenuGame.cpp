@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include <unistd.h>
 
 #include "app/AudioSetup.h"
 #include "app/ReplayRun.h"
+#include "game/ui/GameOverDialog.h"
 #include "app/WindowBattle.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -177,6 +179,48 @@ std::string MenuSceneList() {
     return list;
 }
 
+namespace {
+
+// One session of the window game from its main menu until the window closes (false) or a battle's result asks
+// for its replay (true, with the speed and the replay).
+bool RunMenuSession(const Options& o, Engine::Window& window, std::optional<int>& watch,
+                    std::optional<MenuSessionRecording::LastBattle>& toWatch) {
+    Engine::Settings::Global().SetBool(Quipforge::OfflineRewardVideo::HeadlessSetting, false);
+    Engine::Runtime runtime;
+    OpenOnTheMenu(runtime, o.seed);
+    MenuSessionRecording recording(runtime, o.seed);  // each battle's result writes a replay of the session
+    window.Attach(*runtime.GetService<Engine::InputService>());
+    Engine::RenderService& render = AddRenderer(runtime, window.drawableWidth(), window.drawableHeight());
+    render.SetDevice(Engine::CreateGlRenderDevice());
+    window.onDrawableResize = [&render](int width, int height) { render.SetFramebufferSize(width, height); };
+    Engine::WindowLoopOptions loop;
+    loop.fpsOverlay = o.fpsOverlay;
+    loop.maxFrames = o.frames;
+    FollowPlayerOptions(loop, window);
+    loop.beforeFrame = [&recording, options = loop.beforeFrame] {
+        if (options) options();
+        recording.Poll();
+    };
+    GameOverDialog::WatchReplayAction() = [&watch](int speed) { watch = speed; };
+    Engine::WindowLoop windowLoop(runtime, window);
+    windowLoop.Run(loop, [&watch] { return !watch; });
+    GameOverDialog::WatchReplayAction() = nullptr;
+    window.onDrawableResize = nullptr;
+    const Engine::WindowLoopStats& stats = windowLoop.stats();
+    const double firstFrame =
+        stats.frames > 0 ? std::chrono::duration<double>(stats.firstFrameShown - g_processStart).count() : 0;
+    std::fprintf(stderr,
+                 "quellfort: %lld frames in %.1f s, mean frame %.2f ms, worst %.1f ms, menu first shown %.2f s "
+                 "after start%s\n",
+                 static_cast<long long>(stats.frames), stats.seconds, stats.meanFrameMs, stats.worstFrameMs,
+                 firstFrame, stats.quitRequested ? " (closed)" : "");
+    if (!watch) return false;
+    toWatch = recording.Last();
+    return toWatch.has_value();
+}
+
+}  // namespace
+
 int RunWindowGame(const Options& o, Engine::GlApi api) {
     Engine::WindowOptions windowOptions;
     windowOptions.width = o.windowWidth;
@@ -192,34 +236,15 @@ int RunWindowGame(const Options& o, Engine::GlApi api) {
     }
     Engine::Log::Info(window->Describe());
     try {
-        Engine::Settings::Global().SetBool(Quipforge::OfflineRewardVideo::HeadlessSetting, false);
-        Engine::Runtime runtime;
-        OpenOnTheMenu(runtime, o.seed);
-        MenuSessionRecording recording(runtime, o.seed);  // each battle's result writes a replay of the session
-        window->Attach(*runtime.GetService<Engine::InputService>());
-        Engine::RenderService& render = AddRenderer(runtime, window->drawableWidth(), window->drawableHeight());
-        render.SetDevice(Engine::CreateGlRenderDevice());
-        window->onDrawableResize = [&render](int width, int height) { render.SetFramebufferSize(width, height); };
-        Engine::WindowLoopOptions loop;
-        loop.fpsOverlay = o.fpsOverlay;
-        loop.maxFrames = o.frames;
-        FollowPlayerOptions(loop, *window);
-        loop.beforeFrame = [&recording, options = loop.beforeFrame] {
-            if (options) options();
-            recording.Poll();
-        };
-        Engine::WindowLoop windowLoop(runtime, *window);
-        windowLoop.Run(loop);
-        window->onDrawableResize = nullptr;
-        const Engine::WindowLoopStats& stats = windowLoop.stats();
-        const double firstFrame =
-            stats.frames > 0 ? std::chrono::duration<double>(stats.firstFrameShown - g_processStart).count() : 0;
-        std::fprintf(stderr,
-                     "quellfort: %lld frames in %.1f s, mean frame %.2f ms, worst %.1f ms, menu first shown %.2f s "
-                     "after start%s\n",
-                     static_cast<long long>(stats.frames), stats.seconds, stats.meanFrameMs, stats.worstFrameMs,
-                     firstFrame, stats.quitRequested ? " (closed)" : "");
-        return 0;
+        // A battle's result offers its replay: the session ends, the replay plays from the battle's start, and the
+        // game begins again on the menu (everything of the session is saved already).
+        for (;;) {
+            std::optional<int> watch;
+            std::optional<MenuSessionRecording::LastBattle> toWatch;
+            if (!RunMenuSession(o, *window, watch, toWatch)) return 0;
+            if (PlayReplayInWindow(toWatch->replay, *window, *watch, true, -1, toWatch->firstFrame).windowClosed)
+                return 0;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quellfort: %s\n", e.what());
         return 1;

@@ -133,7 +133,7 @@ BattleSummary PlayReplayHeadless(const Replay::Replay& replay) {
 }
 
 WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Window& window, int speed,
-                                      bool holdAtEnd, std::int64_t maxShownFrames) {
+                                      bool holdAtEnd, std::int64_t maxShownFrames, std::int64_t firstShownFrame) {
     Replay::ReplaySandbox sandbox(replay.info);
     ReplayWorld world(replay.info);
     Engine::Runtime& runtime = world.runtime();
@@ -154,7 +154,18 @@ WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Wind
     controls.speed = IsReplaySpeed(speed) ? speed : 1;
     WindowReplayResult result;
     std::int64_t frames = 0;
-    for (std::int64_t shown = 0; !controls.leave && shown != maxShownFrames; ++shown) {
+    // Up to the first frame shown: undrawn, the window's events looked at now and then so it stays responsive.
+    render->drawing = false;
+    while (frames + 1 < firstShownFrame && !playback.Finished()) {
+        if (frames % 600 == 0 && (!window.PumpEvents() || Engine::Application::QuitRequested())) {
+            result.windowClosed = true;
+            break;
+        }
+        runtime.Frame(playback.NextDeltaSeconds());
+        ++frames;
+    }
+    render->drawing = true;
+    for (std::int64_t shown = 0; !result.windowClosed && !controls.leave && shown != maxShownFrames; ++shown) {
         if (!holdAtEnd && playback.Finished()) break;
         if (!window.PumpEvents() || Engine::Application::QuitRequested()) {
             result.windowClosed = true;
@@ -218,6 +229,7 @@ void MenuSessionRecording::Poll() {
     if (_game.Get() != game) {  // another battle scene, or none
         _game = Engine::Weak<QuellfortGame>(game);
         _finished = game ? game->FinishedBattleCount() : 0;
+        _battleFirstFrame = _runtime.clock.frameCount + 1;
     }
     if (!game || game->FinishedBattleCount() <= _finished) return;
     _finished = game->FinishedBattleCount();
@@ -229,6 +241,7 @@ void MenuSessionRecording::Poll() {
     replay.info.category = manager.StageCategory;
     replay.info.stageNum = manager.StageNum;
     SaveReplay(replay);
+    _last = LastBattle{std::move(replay), _battleFirstFrame};
 }
 
 }  // namespace Quellfort::App

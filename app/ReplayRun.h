@@ -1,6 +1,7 @@
 #pragma once
 // Recording battles into the replays folder and playing a replay back, headless or in the window.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/HeadlessBattle.h"
@@ -34,8 +35,10 @@ struct WindowReplayResult {
 // Plays a replay in the window at `speed` (1, 2 or 4). The player's own input is ignored but for Esc (pause
 // and resume), 1 / 2 / 4 (the speed), and losing the focus (pauses). With `holdAtEnd` the last frame stays until
 // Esc, Enter or the window closing; `maxShownFrames` (-1: none) ends it early.
+// The frames before `firstShownFrame` run undrawn, as fast as they go (a session's menu before its battle).
 WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Window& window, int speed,
-                                      bool holdAtEnd = true, std::int64_t maxShownFrames = -1);
+                                      bool holdAtEnd = true, std::int64_t maxShownFrames = -1,
+                                      std::int64_t firstShownFrame = 1);
 
 // The battle in the window (RunWindowBattle) with "观看回放" on its result: the click ends the battle, its replay
 // plays at the speed chosen there, and afterwards a new battle of the stage begins (the next seed). Ends when the
@@ -51,11 +54,20 @@ public:
     MenuSessionRecording(Engine::Runtime& runtime, std::uint64_t seed);
     void Poll();
 
+    // The replay of the session's last battle with a result, and the frame its battle scene began on.
+    struct LastBattle {
+        Replay::Replay replay;
+        std::int64_t firstFrame = 1;
+    };
+    const std::optional<LastBattle>& Last() const { return _last; }
+
 private:
     Engine::Runtime& _runtime;
     Replay::BattleRecorder _recorder;
     Engine::Weak<QuellfortGame> _game;
     int _finished = 0;
+    std::int64_t _battleFirstFrame = 1;
+    std::optional<LastBattle> _last;
 };
 
 }  // namespace Quellfort::App

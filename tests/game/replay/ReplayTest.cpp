@@ -178,7 +178,7 @@ TEST_F(ReplayFileTest, ADamagedFileIsRefusedWithItsMessage) {
          "a replay of format 2, and this game reads format 1"},
         {"cut after the facts", valid.substr(0, factsEnd + 1), "the file ends early"},
         {"cut in an event", valid.substr(0, valid.find("\nE ") + 4), "expected \"E kind id x y key\""},
-        {"facts no JSON", Replace(valid, "{\"version\"", "{version"), "line 2: the battle's facts are damaged"},
+        {"facts no JSON", Replace(valid, "{\"start\"", "{start"), "line 2: the battle's facts are damaged"},
         {"unknown category", Replace(valid, "\"category\":\"basic\"", "\"category\":\"hard\""),
          "line 2: the battle's facts are damaged"},
         {"frames out of range", Replace(valid, "frames ", "frames 99999999"), "line 3: the frame count is out of range"},
