@@ -9,6 +9,8 @@
 #include "engine/core/Weak.h"
 #include "engine/input/InputService.h"
 #include "game/player/GameInput.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/GamePlayService.h"
 #include "game/player/TouchMoveInput.h"
 
 namespace Quellfort {
@@ -34,6 +36,11 @@ void DeviceAimInput::Aim() {
     Engine::InputService* input = _input;
     if (!input) return;
     if (input->virtualInput().GetButtonDown("MouseLook")) ToggleMouseLook(*input);
+    // Outside play nobody reads the aim; what the stick or mouse gave meanwhile would jump the turret later.
+    if (!GameManager::Instance().GamePlayService().IsPlaying) {
+        _heldAtFull = 0;
+        return;
+    }
     const Engine::Vector2 look = input->mouseLookDelta();
     if ((look.x != 0 || look.y != 0) && _area) GameInput::AddAimOffset(_area->OffsetOfScreenMotion(look));
     const Engine::Vector2 stick{input->GetGamepadAxis(Engine::GamepadAxis::RightX),

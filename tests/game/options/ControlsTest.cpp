@@ -136,6 +136,14 @@ TEST_F(ControlsTest, TheGamepadAimsWithAccelerationAndItsTriggersAndButtonsFireR
     const float rest = Yaw();
     world.Seconds(0.5f);
     EXPECT_NEAR(Yaw(), rest, 1e-4f);
+    // Held while the battle is not being played: nothing gathers for later.
+    GameManager::Instance().GamePlayService().IsPlaying = false;
+    pad.GamepadAxisMoved(Engine::GamepadAxis::RightX, 1.0f);
+    world.Seconds(0.5f);
+    pad.GamepadAxisMoved(Engine::GamepadAxis::RightX, 0.0f);
+    GameManager::Instance().GamePlayService().IsPlaying = true;
+    Settle();
+    EXPECT_NEAR(Yaw(), rest, 1e-4f);
 
     S().SetBool(OptionKeys::InvertVerticalAim, true);  // the stick goes through the aim options too
     const float pitch = Pitch();
