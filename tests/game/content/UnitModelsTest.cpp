@@ -15,12 +15,16 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderResources.h"
 #include "engine/core/Time.h"
 #include "game/content/Content.h"
 #include "game/enemies/EnemyAirDropSoldier.h"
 #include "game/enemies/EnemyFactory.h"
+#include "game/player/AntiaircraftMissile.h"
+#include "game/player/AntiaircraftMissileLauncher.h"
 #include "game/player/Cannon.h"
 #include "game/player/Gun.h"
 #include "game/scenes/BayTerrain.h"
@@ -323,6 +327,35 @@ TEST_F(UnitsInBattle, TheMachineGunsBarrelsSpinWhileItFiresAndTheCannonRecoils) 
     EXPECT_LT(barrel.localPosition().z, rest - 0.2f) << "kicked back";
     world->Seconds(1.0f);
     EXPECT_NEAR(barrel.localPosition().z, rest, 1e-4f) << "run out again";
+}
+
+TEST_F(UnitsInBattle, TheLaunchersMissilesSlideInAsTheNextIsPreparedAndAreGoneWhenItLeaves) {
+    Engine::Testing::InputDriver in{*world};
+    AntiaircraftMissileLauncher& launcher = *player().antiaircraftMissileLauncher;
+    Engine::Transform& load = Part(player().gameObject(), "MissileLoad");
+    const auto depth = [&] { return load.localPosition().z; };
+    world->Seconds(1.0f);
+    ASSERT_FALSE(launcher.IsCoolDown());
+    const float early = depth();
+    world->Seconds(10.0f);
+    EXPECT_GT(depth(), early + 0.2f) << "sliding in with the preparation";
+    ASSERT_TRUE(RunUntil([&] { return launcher.IsCoolDown(); }, 25));
+    world->Frame();
+    EXPECT_TRUE(load.gameObject().activeSelf());
+    EXPECT_NEAR(depth(), 0.0f, 1e-4f) << "loaded";
+
+    const Engine::Transform& camera = player().mainCamera->transform();
+    // A helicopter the factory sent in, met straight ahead of the sight.
+    auto& helicopter = static_cast<EnemyHelicopter&>(factory().SpawnEnemy(EnemyType::Helicopter, {}, {}));
+    const Vector3 ahead = camera.position() + camera.forward() * 120 + Vector3{0, 5, 0};
+    helicopter.transform().SetPosition(ahead);
+    if (helicopter.rigidbody) helicopter.rigidbody->SetPosition(ahead);
+    world->Frames(2);
+    in.input().BindKey(Engine::Key::E, "FireMissile");  // as the game's key bindings do
+    in.PressKey(Engine::Key::E);
+    world->Frames(2);
+    ASSERT_FALSE(world->runtime().FindObjectsOfType<AntiaircraftMissile>().empty()) << "a missile left";
+    EXPECT_FALSE(load.gameObject().activeSelf()) << "and the tubes are empty";
 }
 
 }  // namespace
