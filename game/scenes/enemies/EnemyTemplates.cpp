@@ -76,6 +76,7 @@ void BuildSoldier(Engine::GameObject& root) {
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());
     BuildSoldierParts(model);
     soldier.animator = &model.AddComponent<Engine::Animator>(SoldierAnimatorController());
+    root.AddComponent<StrideSync>().animator = soldier.animator;
 
     // The muzzle of the rifle raised to the shoulder in the aiming pose.
     Engine::GameObject& firePoint = Child(root, "FirePoint", {0.13f, 1.37f, 0.78f});

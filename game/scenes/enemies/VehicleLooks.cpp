@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/core/PlayerPresence.h"
@@ -52,6 +53,20 @@ void WreckSinking::Update() {
     const float list = listDegrees * std::min(1.0f, down / depth * 2);
     hull->SetLocalPositionAndRotation(_restPosition - Engine::Vector3{0, down, 0},
                                       Engine::Quaternion::Euler(0, 0, list));
+}
+
+void StrideSync::LateUpdate() {
+    if (!animator) return;
+    const Engine::Vector3 position = transform().position();
+    const float dt = Engine::Time::DeltaTime();
+    Engine::Vector3 moved = position - _lastPosition;
+    moved.y = 0;
+    const bool measured = _hasLastPosition && dt > 0;
+    _hasLastPosition = true;
+    _lastPosition = position;
+    if (!measured) return;
+    const bool walking = animator->IsName(walkState) && !animator->IsInTransition();
+    animator->SetSpeed(walking ? std::clamp(moved.Magnitude() / dt / strideSpeed, minimum, maximum) : 1.0f);
 }
 
 }  // namespace Quellfort::Scenes

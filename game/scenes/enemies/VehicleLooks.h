@@ -1,10 +1,11 @@
 #pragma once
-// Motion that only shows: a tank's turret turning toward the player's position, and a sunk landing craft's hull
-// going down under the sea. Neither moves a collider or changes what the battle logic decides.
+// Motion that only shows: a tank's turret turning toward the player's position, a sunk landing craft's hull
+// going down under the sea, and a soldier's stride kept in step with its pace. Neither moves a collider or changes what the battle logic decides.
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
 
 namespace Engine {
+class Animator;
 class Transform;
 }
 
@@ -39,6 +40,29 @@ public:
 private:
     float _deadSeconds = 0;
     Engine::Vector3 _restPosition;
+};
+
+}  // namespace Quellfort::Scenes
+
+namespace Quellfort::Scenes {
+
+// Keeps a walking soldier's stride in step with the ground it covers: while its animator plays `walkState`
+// (and no crossfade runs), the animator's speed is the soldier's horizontal speed over `strideSpeed` (the speed
+// the walk clip is made for), within [minimum, maximum]; in every other state it is 1. So a soldier held up in a
+// crowd treads slowly rather than sliding or marching on the spot at full pace.
+class StrideSync : public Engine::Component {
+public:
+    Engine::Animator* animator = nullptr;
+    const char* walkState = "Walk";
+    float strideSpeed = 2.4f;
+    float minimum = 0.25f;
+    float maximum = 1.5f;
+
+    void LateUpdate() override;
+
+private:
+    Engine::Vector3 _lastPosition;
+    bool _hasLastPosition = false;
 };
 
 }  // namespace Quellfort::Scenes

@@ -165,21 +165,27 @@ protected:
     void Kill(EnemyBase& unit) { unit.Damage(unit.health->Hp() + 1); }
 };
 
-TEST_F(UnitsInBattle, AWalkingSoldierSwingsItsLegsInTurnAndAPausedGameHoldsThePose) {
+TEST_F(UnitsInBattle, AWalkingSoldierSwingsItsLegsInTurnInStepWithItsPaceAndAPausedGameHoldsThePose) {
     auto& soldier = static_cast<EnemySoldier&>(factory().SpawnEnemy(EnemyType::Soldier, OnTheBeach(), {}));
     Engine::Transform& legL = Part(soldier.gameObject(), "LegL");
     Engine::Transform& legR = Part(soldier.gameObject(), "LegR");
     Engine::Transform& pelvis = Part(soldier.gameObject(), "Pelvis");
-    world->Frames(24);  // half of the 0.8 s stride: the left leg is back, the right one forward
     const auto footAhead = [&](Engine::Transform& leg) {
         return pelvis.InverseTransformPoint(leg.TransformPoint({0, -0.9f, 0})).z;
     };
-    EXPECT_TRUE(AnimatorOf(soldier).IsName("Walk"));
-    EXPECT_LT(footAhead(legL), -0.3f);
-    EXPECT_GT(footAhead(legR), 0.3f);
-    world->Frames(24);  // half a stride on: the other way round
-    EXPECT_GT(footAhead(legL), 0.3f);
-    EXPECT_LT(footAhead(legR), -0.3f);
+    float mostAhead = 0, mostBehind = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        world->Frame();
+        ASSERT_TRUE(AnimatorOf(soldier).IsName("Walk"));
+        const float left = footAhead(legL), right = footAhead(legR);
+        EXPECT_LE(left * right, 0.01f) << "one foot ahead, the other behind, at frame " << frame;
+        mostAhead = std::max(mostAhead, left);
+        mostBehind = std::min(mostBehind, left);
+    }
+    EXPECT_GT(mostAhead, 0.3f);
+    EXPECT_LT(mostBehind, -0.3f);
+    // The stride follows the pace: at the walking speed of 2.2 m/s the clip (made for 2.4 m/s) plays a little slower.
+    EXPECT_NEAR(AnimatorOf(soldier).speed(), 2.2f / 2.4f, 0.04f);
 
     const Engine::Quaternion held = legL.localRotation();
     Engine::Time::SetTimeScale(0);
