@@ -210,6 +210,16 @@ TEST_F(AbilityPopup, EveryTextOfBothScreensIsAtLeast24PixelsOnA720LineScreen) {
     EXPECT_GT(texts, 9 * 5) << "the rows' and entries' texts were found";
 }
 
+// A scene without the pop-up kit or the dialog layer (the battle) cannot show the screens: it says so.
+TEST_F(FreshGame, TheScreensNeedTheMenusLayers) {
+    Engine::Testing::TestWorld world;
+    Engine::LogCapture log;
+    EXPECT_EQ(OpenAbilityScreen(AbilityScreenForm::Popup), nullptr);
+    EXPECT_EQ(OpenAbilityScreen(AbilityScreenForm::Dialog), nullptr);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "OpenAbilityScreen: the scene has no PopupOpenerDaemon"), 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "OpenAbilityScreen: the scene has no DialogContainer"), 1);
+}
+
 class AbilityDialog : public AbilityWorld {
 protected:
     AbilityStrengthenDialog& OpenDialog() { return Open<AbilityStrengthenDialog>(AbilityScreenForm::Dialog); }
