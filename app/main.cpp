@@ -50,6 +50,7 @@ bool LoadSettings(const Options& o) {
         const std::filesystem::path file =
             !o.settingsFile.empty() ? std::filesystem::path(o.settingsFile) : Engine::DataFolder::Get() / "settings.json";
         const bool loaded = !o.settingsFile.empty() ? (settings.LoadFile(file), true) : settings.LoadFileIfExists(file);
+        Quellfort::SetSettingsFile(file);  // the options screen saves where the settings came from
         const char* keySetting = Quellfort::Platform::AppPlatformService::AesKeySetting;
         if (!Kiv::Utils::AesEncryptUtils::IsValidKey(settings.GetString(keySetting))) {
             std::fprintf(stderr, "quellfort: %s: the setting %s must be 16, 24 or 32 bytes of UTF-8 text\n",
@@ -206,6 +207,7 @@ int RunWindow(const Options& o, Quellfort::StageCategory category) {
         if (bot) run.beforeFrame = [&bot] { bot->Tick(); };
         Engine::WindowLoopOptions loop;
         loop.fpsOverlay = o.fpsOverlay;
+        Quellfort::App::FollowPlayerOptions(loop, *window);
         Engine::WindowLoopStats stats;
         Quellfort::App::BattleSummary summary =
             Quellfort::App::RunWindowBattleWithReplays(run, *window, loop, &stats);
@@ -345,7 +347,6 @@ int RunCampaign(const Options& o) {
         return 1;
     }
 }
-
 
 // A picture of a screen of the main menu (--scene).
 int RunMenuScreenshot(const Options& o) {
