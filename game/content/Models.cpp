@@ -250,7 +250,14 @@ MeshData TroopshipBridge() {
 // ---- aircraft ----
 
 MeshData HelicopterCabin() {
-    return LatheAlongZ({{-0.5f, 0.3f}, {-0.2f, 0.5f}, {0.2f, 0.5f}, {0.42f, 0.34f}, {0.5f, 0.0f}}, 8);
+    Model m;
+    m.Add(LatheAlongZ({{-0.5f, 0.3f}, {-0.2f, 0.5f}, {0.2f, 0.5f}, {0.42f, 0.34f}, {0.5f, 0.0f}}, 8), Vector3::zero(),
+          Vector3::one());
+    for (float side : {-1.0f, 1.0f}) {
+        m.Add(Box(), {0.47f * side, 0.12f, 0.02f}, {0.08f, 0.26f, 0.34f}, WindowTint);  // cabin door window
+        m.Add(Box(), {0.44f * side, -0.28f, 0.0f}, {0.1f, 0.05f, 0.5f}, Dark);          // door sill
+    }
+    return m.Take();
 }
 
 MeshData HelicopterTail() { return LatheAlongZ({{-0.5f, 0.25f}, {0.5f, 0.5f}}, 6); }
