@@ -132,63 +132,95 @@ BattleSummary PlayReplayHeadless(const Replay::Replay& replay) {
     return world.Summary(frames);
 }
 
+namespace {
+
+// A replay on the window's screen: the frames it runs, the frames it shows and the player's few controls.
+class WindowPlayback {
+public:
+    WindowPlayback(const Replay::Replay& replay, Engine::Window& window, int speed)
+        : _window(window), _world(replay.info) {
+        // The window's events go to an input service of their own: the game hears only the recorded input.
+        _window.Attach(_live);
+        _render = &AttachRenderer(_world.runtime(), _window);
+        FitWindowTo(replay.input);
+        _playback.emplace(InputOf(_world.runtime()), replay.input);
+        _controls.speed = IsReplaySpeed(speed) ? speed : 1;
+    }
+    ~WindowPlayback() { _window.onDrawableResize = nullptr; }
+
+    bool Finished() const { return _playback->Finished(); }
+    bool closed() const { return _closed; }
+    bool left() const { return _controls.leave; }
+    BattleSummary Summary() { return _world.Summary(_frames); }
+
+    // Runs the frames before `frame` undrawn, looking at the window's events now and then so it stays responsive.
+    void RunUndrawnTo(std::int64_t frame) {
+        _render->drawing = false;
+        while (_frames + 1 < frame && !Finished() && !_closed) {
+            if (_frames % 600 == 0) Pump();
+            Step();
+        }
+        _render->drawing = true;
+    }
+
+    // One shown frame: the player's keys, then 1, 2 or 4 recorded frames of which only the last is drawn (or the
+    // same picture again while paused or over), then the swap.
+    void ShowFrame() {
+        Pump();
+        if (_closed) return;
+        _live.OnInput();
+        _controls.Read(_live, Finished());
+        if (_controls.paused || Finished()) {
+            _render->OnRender();
+        } else {
+            for (int i = 0; i < _controls.speed && !Finished(); ++i) {
+                _render->drawing = i + 1 == _controls.speed || _playback->frameCount() - _frames == 1;
+                Step();
+            }
+            _render->drawing = true;
+        }
+        _window.Swap();
+    }
+
+private:
+    // The recorded pointers are pixels of the recorded screen: the window takes that size where it can.
+    void FitWindowTo(const Engine::InputRecording& input) {
+        if (input.frames.empty()) return;
+        const Engine::RecordedFrame& first = input.frames.front();
+        if (first.screenWidth == _window.drawableWidth() && first.screenHeight == _window.drawableHeight()) return;
+        _window.RequestSize(first.screenWidth, first.screenHeight);
+        _window.PumpEvents();
+    }
+    void Pump() {
+        if (!_window.PumpEvents() || Engine::Application::QuitRequested()) _closed = true;
+    }
+    void Step() {
+        _world.runtime().Frame(_playback->NextDeltaSeconds());
+        ++_frames;
+    }
+
+    Engine::Window& _window;
+    ReplayWorld _world;
+    Engine::InputService _live;
+    Engine::RenderService* _render = nullptr;
+    std::optional<Engine::InputPlayback> _playback;
+    ReplayControls _controls;
+    std::int64_t _frames = 0;
+    bool _closed = false;
+};
+
+}  // namespace
+
 WindowReplayResult PlayReplayInWindow(const Replay::Replay& replay, Engine::Window& window, int speed,
                                       bool holdAtEnd, std::int64_t maxShownFrames, std::int64_t firstShownFrame) {
     Replay::ReplaySandbox sandbox(replay.info);
-    ReplayWorld world(replay.info);
-    Engine::Runtime& runtime = world.runtime();
-    // The window's events go to an input service of their own: the game hears only the recorded input.
-    Engine::InputService live;
-    window.Attach(live);
-    Engine::RenderService* render = &AttachRenderer(runtime, window);
-    // The recorded pointers are pixels of the recorded screen: the window takes that size where it can.
-    if (!replay.input.frames.empty()) {
-        const Engine::RecordedFrame& first = replay.input.frames.front();
-        if (first.screenWidth != window.drawableWidth() || first.screenHeight != window.drawableHeight()) {
-            window.RequestSize(first.screenWidth, first.screenHeight);
-            window.PumpEvents();
-        }
-    }
-    Engine::InputPlayback playback(InputOf(runtime), replay.input);
-    ReplayControls controls;
-    controls.speed = IsReplaySpeed(speed) ? speed : 1;
-    WindowReplayResult result;
-    std::int64_t frames = 0;
-    // Up to the first frame shown: undrawn, the window's events looked at now and then so it stays responsive.
-    render->drawing = false;
-    while (frames + 1 < firstShownFrame && !playback.Finished()) {
-        if (frames % 600 == 0 && (!window.PumpEvents() || Engine::Application::QuitRequested())) {
-            result.windowClosed = true;
-            break;
-        }
-        runtime.Frame(playback.NextDeltaSeconds());
-        ++frames;
-    }
-    render->drawing = true;
-    for (std::int64_t shown = 0; !result.windowClosed && !controls.leave && shown != maxShownFrames; ++shown) {
+    WindowPlayback playback(replay, window, speed);
+    playback.RunUndrawnTo(firstShownFrame);
+    for (std::int64_t shown = 0; shown != maxShownFrames && !playback.closed() && !playback.left(); ++shown) {
         if (!holdAtEnd && playback.Finished()) break;
-        if (!window.PumpEvents() || Engine::Application::QuitRequested()) {
-            result.windowClosed = true;
-            break;
-        }
-        live.OnInput();
-        controls.Read(live, playback.Finished());
-        if (controls.paused || playback.Finished()) {
-            if (render) render->OnRender();  // the same picture again
-        } else {
-            // Only the last frame of each shown one is drawn, so 4× costs four steps and one picture.
-            for (int i = 0; i < controls.speed && !playback.Finished(); ++i) {
-                if (render) render->drawing = i + 1 == controls.speed || playback.frameCount() - frames == 1;
-                runtime.Frame(playback.NextDeltaSeconds());
-                ++frames;
-            }
-            if (render) render->drawing = true;
-        }
-        window.Swap();
+        playback.ShowFrame();
     }
-    window.onDrawableResize = nullptr;
-    result.summary = world.Summary(frames);
-    return result;
+    return {playback.Summary(), playback.closed()};
 }
 
 BattleSummary RunWindowBattleWithReplays(BattleRunOptions options, Engine::Window& window,
