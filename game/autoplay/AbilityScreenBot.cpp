@@ -76,10 +76,10 @@ void AbilityScreenBot::Tick() {
     _phaseSeconds += dt;
     _wait -= dt;
     if (_wait > 0) return;
-    Step(*popup, *input, dt);
+    Step(*popup, *input);
 }
 
-void AbilityScreenBot::Step(AbilityStrengthenPopup& popup, Engine::InputService& input, float) {
+void AbilityScreenBot::Step(AbilityStrengthenPopup& popup, Engine::InputService& input) {
     switch (_phase) {
         case Phase::Opening: {
             auto* kit = popup.GetComponent<Menu::Popup>();

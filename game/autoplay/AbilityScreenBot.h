@@ -50,7 +50,7 @@ public:
 private:
     enum class Phase { Opening, Video, WaitVideo, Spend, Closing };
 
-    void Step(AbilityStrengthenPopup& popup, Engine::InputService& input, float dt);
+    void Step(AbilityStrengthenPopup& popup, Engine::InputService& input);
     void TapVideoButton(AbilityStrengthenPopup& popup, Engine::InputService& input);
     void WaitForVideo(AbilityStrengthenPopup& popup);
     void Spend(AbilityStrengthenPopup& popup, Engine::InputService& input);
