@@ -134,6 +134,7 @@ void MainMenu::Awake() {
     const StageCategory preferred = manager.UserDataService().Get().preferredStageCategory;
     if (auto* basic = basicStageButton.Get()) _stageButtonOriginalScale = basic->transform().localScale().x;
     ScaleCategoryButtons(preferred);
+    SetActive(advancedLockMark, manager.UserDataService().IsStageLocked(StageCategory::Advanced, 1));
     SetUpDebugPanel();
     SetUpLinkButtons();
     SetActive(optionsButton, static_cast<bool>(optionsOpener));

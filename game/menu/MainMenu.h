@@ -50,6 +50,8 @@ public:
     Engine::TemplateOf<StageSelectionPopup> stageSelectionPopupPrefab;
     Engine::Weak<Engine::GameObject> basicStageButton;
     Engine::Weak<Engine::GameObject> advancedStageButton;
+    // Shown on the advanced button while the advanced stages are locked.
+    Engine::Weak<Engine::GameObject> advancedLockMark;
     Engine::Weak<Engine::Button> debugButton;
     Engine::Weak<Engine::GameObject> debugPanel;
     Engine::Weak<Engine::Button> debugRemoveUserDataButton;

@@ -235,6 +235,11 @@ GameObject& BuildMenuPage(GameObject& canvas, MainMenu& menu) {
                    kAdvancedColor, 68);
     advanced.onClick.Add([&menu] { menu.OnAdvancedStageButtonClick(); });
     menu.advancedStageButton = &advanced.gameObject();
+    GameObject& lockMark = UiBuild::Child(advanced.gameObject(), "LockMark");
+    UiBuild::Place(lockMark, {1, 1}, {220, 220}, {-4, -4});
+    lockMark.transform().SetLocalScale({0.5f, 0.5f, 1.0f});
+    BuildLock(lockMark);
+    menu.advancedLockMark = &lockMark;
 
     Engine::Button& ability =
         MenuButton(page, "AbilityButton", "能力强化", Centre, {440, 120}, {0, -250}, kSecondaryColor, 48);

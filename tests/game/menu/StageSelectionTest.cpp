@@ -118,8 +118,16 @@ TEST_F(StageSelection, TheWholeAdvancedListReachesTheHundredthStage) {
 TEST_F(StageSelection, TheAdvancedButtonOnlyPromptsWhileBasicStagesRemain) {
     PassBasic(9);
     OpenMenu();
+    EXPECT_TRUE(Widget("LockMark").activeSelf());
     EXPECT_EQ(ShowStages(StageCategory::Advanced), nullptr);
     EXPECT_EQ(PromptText(), "请先通关所有基础关卡");
+}
+
+TEST_F(StageSelection, TheAdvancedButtonLosesItsLockWithTheTenthBasicStage) {
+    PassBasic(10);
+    OpenMenu();
+    EXPECT_FALSE(Widget("LockMark").activeSelf());
+    EXPECT_NE(ShowStages(StageCategory::Advanced), nullptr);
 }
 
 TEST_F(StageSelection, CloseAndTheBackKeyShrinkThePopupAway) {
