@@ -138,7 +138,7 @@ void AbilityScreenBot::Spend(AbilityStrengthenPopup& popup, Engine::InputService
         return;
     }
     NoteWhatIsShown(popup);
-    Engine::Transform* close = popup.transform().Find("Close");
+    Engine::Transform* close = popup.transform().Find("Panel/Close");
     if (close && Shown(&close->gameObject())) Tap(input, close->gameObject());
     _phase = Phase::Closing;
 }

@@ -4,8 +4,8 @@
 
 #include "game/core/UiBuild.h"
 #include "game/menu/Popup.h"
+#include "game/menu/abilities/ScaleToFit.h"
 #include "game/ui/Dialog.h"
-#include "game/ui/DialogCloseButton.h"
 
 namespace Quellfort {
 
@@ -45,17 +45,17 @@ Engine::Text& PlacedLabel(Engine::GameObject& parent, const char* name, std::str
     return label;
 }
 
-// The full-screen root of a screen: a backdrop that catches touches, the panel, and the close button at the
-// panel's top right (a direct child of the root, where a dialog's close button must sit).
+// The full-screen root of a screen: a backdrop that catches touches, and the panel in the middle (kept whole on
+// narrow screens) with its title and its close button at the top right.
 Engine::GameObject& BuildScreenFrame(Engine::GameObject& root, Engine::Button*& close) {
     UiBuild::Stretch(root);
     UiBuild::AddPanel(root, kBackdropColor);
     Engine::GameObject& panel = UiBuild::Child(root, "Panel");
     UiBuild::Place(panel, {0.5f, 0.5f}, kPanelSize);
     UiBuild::AddPanel(panel, kPanelColor);
+    panel.AddComponent<ScaleToFit>();
     PlacedLabel(panel, "Title", "能力强化", kTitleFont, {0, 1}, {500, 100}, {40, -10});
-    close = &UiBuild::AddTextButton(root, "Close", "关闭", {0.5f, 0.5f}, {180, 84},
-                                    {kPanelSize.x / 2 - 120, kPanelSize.y / 2 - 58});
+    close = &UiBuild::AddTextButton(panel, "Close", "关闭", {1, 1}, {180, 84}, {-20, -16});
     return panel;
 }
 
@@ -77,7 +77,7 @@ void BuildPopup(Engine::GameObject& root) {
     auto& popup = root.AddComponent<AbilityStrengthenPopup>();
     popup.surplusAbilityPointText = &SurplusPoints(panel, {0, 1}, {520, -15});
     popup.adAwardAbilityPointButton =
-        &UiBuild::AddTextButton(panel, "AdAwardAbilityPoint", "看视频得3点", {1, 1}, {320, 84}, {-260, -18});
+        &UiBuild::AddTextButton(panel, "AdAwardAbilityPoint", "看视频得3点", {1, 1}, {320, 84}, {-240, -16});
     Engine::GameObject& items = UiBuild::Child(panel, "Items");
     UiBuild::Place(items, {0.5f, 1}, {kPopupItemSize.x, kPopupItemSpacing * 9}, {0, -120});
     popup.itemsParent = &items;
@@ -133,8 +133,9 @@ void BuildEntry(Engine::GameObject& root) {
 void BuildDialog(Engine::GameObject& root) {
     Engine::Button* close = nullptr;
     Engine::GameObject& panel = BuildScreenFrame(root, close);
-    root.AddComponent<Kiv::Common::Dialog>().movable = false;
-    close->gameObject().AddComponent<DialogCloseButton>();
+    auto& window = root.AddComponent<Kiv::Common::Dialog>();
+    window.movable = false;
+    close->onClick.Add([&window] { window.CloseDialog(); });
     auto& dialog = root.AddComponent<AbilityStrengthenDialog>();
     Engine::GameObject& list = UiBuild::Child(panel, "Abilities");
     UiBuild::Place(list, {0, 1}, {kEntrySize.x, kEntrySpacing * 9}, {40, -120});

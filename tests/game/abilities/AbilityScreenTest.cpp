@@ -119,7 +119,7 @@ TEST_F(AbilityPopup, TappingStrengthenSpendsAPointIntoTheSaveUntilNoneIsLeft) {
 TEST_F(AbilityPopup, ShowingAgainRereadsLevelsAndPoints) {
     AbilityStrengthenPopup& first = OpenPopup();
     EXPECT_EQ(first.surplusAbilityPointText->text, "0");
-    TapChild(first, "Close");
+    TapChild(first, "Panel/Close");
     world.RealSeconds(0.3f);
     EXPECT_EQ(world.runtime().FindObjectOfType<AbilityStrengthenPopup>(), nullptr) << "the pop-up shrinks away";
 
@@ -210,6 +210,22 @@ TEST_F(AbilityPopup, EveryTextOfBothScreensIsAtLeast24PixelsOnA720LineScreen) {
     EXPECT_GT(texts, 9 * 5) << "the rows' and entries' texts were found";
 }
 
+// A 4:3 window is narrower than the panel: it shrinks to fit, so its close button stays on the screen and works.
+TEST_F(AbilityPopup, OnANarrowScreenThePanelShrinksToStayWhole) {
+    input.input().SetScreenSize(1024, 768);
+    world.Frame();
+    AbilityStrengthenPopup& popup = OpenPopup();
+    Engine::Transform* panel = popup.transform().Find("Panel");
+    ASSERT_NE(panel, nullptr);
+    const Engine::Rect shown = panel->gameObject().GetComponent<Engine::RectTransform>()->ScreenRect();
+    EXPECT_GE(shown.x, 0);
+    EXPECT_LE(shown.x + shown.width, 1024.5f);
+    EXPECT_GT(shown.width, 990) << "it fills the width, less the margins";
+    TapChild(popup, "Panel/Close");
+    world.RealSeconds(0.3f);
+    EXPECT_EQ(world.runtime().FindObjectOfType<AbilityStrengthenPopup>(), nullptr);
+}
+
 // A scene without the pop-up kit or the dialog layer (the battle) cannot show the screens: it says so.
 TEST_F(FreshGame, TheScreensNeedTheMenusLayers) {
     Engine::Testing::TestWorld world;
@@ -270,7 +286,7 @@ TEST_F(AbilityDialog, TheSelectedAbilitysDetailAndItsButton) {
 TEST_F(AbilityDialog, OpeningAgainKeepsTheSelectionAndRereadsThePoints) {
     AbilityStrengthenDialog& dialog = OpenDialog();
     TapOn(*dialog.ItemFor(AbilityID::Armor));
-    TapChild(dialog, "Close");
+    TapChild(dialog, "Panel/Close");
     EXPECT_FALSE(dialog.gameObject().activeSelf());
     GivePoints(2);
     AbilityStrengthenDialog& again = OpenDialog();
