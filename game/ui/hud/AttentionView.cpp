@@ -4,6 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputService.h"
+#include "engine/ui/CanvasGroup.h"
+
+#include <algorithm>
 
 namespace Quellfort {
 
@@ -18,7 +21,34 @@ bool AttentionView::ShowAttention(AttentionType type) {
     return true;
 }
 
+AttentionView::Pose AttentionView::AppearPose(float t) {
+    constexpr float PopEnd = 0.06f, FadeStart = 0.85f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    Pose pose;
+    if (t < PopEnd) {
+        const float u = t / PopEnd;
+        const float ease = 1 - (1 - u) * (1 - u);
+        pose.scale = 1.35f - 0.35f * ease;
+        pose.alpha = ease;
+    } else if (t > FadeStart) {
+        pose.alpha = 1 - (t - FadeStart) / (1 - FadeStart);
+    }
+    return pose;
+}
+
+void AttentionView::LateUpdate() {
+    Engine::Animator* stateMachine = animator.Get();
+    if (!stateMachine || !_group) return;
+    const Pose pose = stateMachine->IsName(APPEAR_STATE) ? AppearPose(stateMachine->currentStateNormalizedTime())
+                                                          : Pose{};
+    transform().SetLocalScale({pose.scale, pose.scale, 1});
+    _group->alpha = pose.alpha;
+}
+
 void AttentionView::Start() {
+    _group = gameObject().GetComponent<Engine::CanvasGroup>();
+    if (!_group) _group = &gameObject().AddComponent<Engine::CanvasGroup>();
+    _group->blocksRaycasts = false;
     Engine::Animator* stateMachine = animator.Get();
     if (!stateMachine) return;
     _stateEnteredHandler = stateMachine->stateEntered.Add([this](const std::string& state) {

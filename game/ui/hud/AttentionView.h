@@ -7,6 +7,7 @@
 
 namespace Engine {
 class Animator;
+class CanvasGroup;
 class GameObject;
 }  // namespace Engine
 
@@ -18,6 +19,15 @@ public:
 
     static constexpr const char* NONE_STATE = "AttentionView_None";
     static constexpr const char* APPEAR_TRIGGER = "Appear";
+    static constexpr const char* APPEAR_STATE = "AttentionView_Appear";
+
+    // How the warning looks at `t` (0..1) through the "Appear" state: it pops in large and settles, stays, and
+    // fades out at the end.
+    struct Pose {
+        float scale = 1;
+        float alpha = 1;
+    };
+    static Pose AppearPose(float t);
 
     Engine::Weak<Engine::Animator> animator;
     Engine::Weak<Engine::GameObject> warnTroopship;
@@ -34,12 +44,15 @@ public:
     void Start() override;
     // The developer keys F1 (troopship), F2 (air attack) and F3 (air drop).
     void Update() override;
+    // Poses the view from the animator's state (in game time, so a paused battle holds it).
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     void HideWarnings();
 
     Engine::EventHandlerId _stateEnteredHandler = 0;
+    Engine::CanvasGroup* _group = nullptr;  // the view's fade
 };
 
 }  // namespace Quellfort

@@ -18,6 +18,7 @@
 #include "game/sound/GameSound.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/hud/AmmoView.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/ui/hud/AttentionView.h"
 #include "game/ui/hud/AudioControlView.h"
 #include "game/ui/hud/BuffContainerView.h"
@@ -174,6 +175,33 @@ TEST_F(StatusViewsTest, AWarningPlaysOnlyWhenNoOtherIsPlaying) {
     world.Seconds(3.1f);
     input.PressKey(Engine::Key::F3);
     EXPECT_TRUE(Shown(attention.warnAirDrop));
+}
+
+// The warning pops in large and settles within a fifth of a second, holds, and fades out before it goes.
+TEST_F(StatusViewsTest, AWarningPopsInSettlesAndFadesOut) {
+    AttentionView& attention = *view.attentionView;
+    auto* group = attention.gameObject().GetComponent<Engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    attention.WarnTroopship();
+    world.Frames(2);
+    const float popScale = attention.transform().localScale().x;
+    EXPECT_GT(popScale, 1.05f);
+    EXPECT_LT(group->alpha, 1.0f);
+    world.Seconds(1.0f);
+    EXPECT_FLOAT_EQ(attention.transform().localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    world.Seconds(1.7f);  // in the last tenth or so of the three seconds
+    EXPECT_LT(group->alpha, 0.9f);
+    EXPECT_GT(group->alpha, 0.0f);
+    world.Seconds(0.5f);
+    EXPECT_FALSE(Shown(attention.warnTroopship));
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "at rest the next warning starts from a clean view";
+    for (float t : {0.0f, 0.03f, 0.06f, 0.5f, 0.9f, 1.0f}) {
+        const AttentionView::Pose pose = AttentionView::AppearPose(t);
+        EXPECT_GE(pose.alpha, 0.0f);
+        EXPECT_LE(pose.alpha, 1.0f);
+        EXPECT_GE(pose.scale, 1.0f);
+    }
 }
 
 TEST_F(StatusViewsTest, BuffListShowsEachBuffWithItsWholeSecondsLeft) {
