@@ -140,7 +140,7 @@ const UnitShot Units[] = {
     {"truck_troopship", TruckShip, 12, 0, 0, 50, true, 5.5f, 26, 8, 1},
     {"helicopter", Helicopter, 40, 0, 12, 60, false, 2, 16, 2, 0},
     {"plane", Plane, 40, 0, 12, 60, false, 2, 15, 2, 0},
-    {"transport_plane", TransportPlane, 90, 0, 25, 60, false, 4, 55, 8, 0},
+    {"transport_plane", TransportPlane, 90, 0, 25, 60, false, 4, 50, -3, 0},
     {"paratrooper", Paratrooper, 40, 0, 6, 30, false, 0, 9, 1, 2.6f},
 };
 

@@ -329,8 +329,8 @@ MeshData PlaneWingSwept() {
 MeshData TransportEngines() {
     Model m;
     for (float x : {-12.0f, -6.5f, 6.5f, 12.0f}) {
-        m.Add(LatheAlongZ({{-0.5f, 0.35f}, {0.2f, 0.5f}, {0.45f, 0.45f}, {0.5f, 0.3f}}, 8), {x, 1.15f, 2.6f},
-              {1.3f, 1.3f, 4.6f});
+        m.Add(LatheAlongZ({{-0.5f, 0.35f}, {0.2f, 0.5f}, {0.45f, 0.45f}, {0.5f, 0.3f}}, 8), {x, 1.05f, 2.2f},
+              {1.6f, 1.6f, 5.4f});
         m.Add(Box(), {x, 1.5f, 2.2f}, {0.5f, 0.4f, 2.6f}, Dark);  // pylon up into the wing
     }
     return m.Take();
