@@ -56,8 +56,14 @@ std::filesystem::path ReplayFolder::NewFileName(const ReplayInfo& info) const {
 
 std::optional<std::filesystem::path> ReplayFolder::Save(const Replay& replay, std::string* error) const {
     if (!Engine::Files::CreateDirectories(_folder, error)) return std::nullopt;
+    const std::string text = ToText(replay);
+    // A file the reader would refuse is not written at all (a window session of many hours).
+    if (text.size() > MaxFileBytes) {
+        if (error) *error = "the replay (" + std::to_string(text.size() >> 20) + " MiB) is larger than a replay may be";
+        return std::nullopt;
+    }
     const std::filesystem::path file = NewFileName(replay.info);
-    if (!Engine::Files::WriteAllBytesAtomic(file, ToText(replay), error)) return std::nullopt;
+    if (!Engine::Files::WriteAllBytesAtomic(file, text, error)) return std::nullopt;
     RemoveBeyondMaxKept();
     return file;
 }

@@ -21,7 +21,8 @@ public:
     const std::filesystem::path& path() const { return _folder; }
 
     // Writes the replay atomically under a new name, then removes the oldest replays beyond MaxKept. Returns the
-    // file written; nullopt with the reason in `error` when it could not be written (nothing else is touched).
+    // file written; nullopt with the reason in `error` when it could not be written or would be larger than a
+    // replay may be (nothing else is touched).
     std::optional<std::filesystem::path> Save(const Replay& replay, std::string* error = nullptr) const;
 
     // The replay files, oldest first (their names sort by time). Other files in the folder are no replays.
