@@ -180,12 +180,13 @@ Painter ShieldIcon() {
 // ---- the round game buttons: a rim, a darker face and a faint icon behind the caption ----
 
 constexpr int ButtonSize = 256;
-constexpr Color Icon{1, 1, 1, 0.5f};
+constexpr Color Icon{1, 1, 1, 0.6f};
 
 Painter ButtonFace() {
     Painter p(ButtonSize, ButtonSize);
     const Vector2 c = p.centre();
-    p.Fill({0.55f, 0.55f, 0.55f, 0.9f}, Circle(c, 124));
+    // A dark face, so the white rim and the pale icon stand out under the button's tint.
+    p.Fill({0.3f, 0.3f, 0.3f, 0.9f}, Circle(c, 124));
     p.Shade({1, 1, 1, 0.25f}, [c](Vector2 q) { return Smoothstep(20, -110, q.y - c.y) * (Vector2::Distance(q, c) < 120); });
     p.Fill(White, Ring(c, 120, 7));
     return p;

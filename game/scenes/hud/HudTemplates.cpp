@@ -57,6 +57,7 @@ using Engine::Vector2;
 
 constexpr Color kPanelColor{0.10f, 0.12f, 0.16f, 0.95f};
 constexpr Color kButtonColor{0.15f, 0.18f, 0.22f, 0.8f};
+constexpr Color kGameButtonColor{0.5f, 0.58f, 0.68f, 0.85f};  // the round buttons' sprites carry their own dark face
 constexpr Color kCoverColor{0, 0, 0, 0.55f};
 constexpr Color kEnemyColor{1, 0.25f, 0.2f, 1};
 constexpr Color kWarningColor{1, 0.8f, 0.1f, 1};
@@ -109,7 +110,7 @@ GameObject& GameButton(GameObject& parent, const char* buttonName, const char* c
                        float size) {
     GameObject& button = UiBuild::Child(parent, buttonName);
     UiBuild::Place(button, {1, 0}, {size, size}, position);
-    UiBuild::AddPanel(button, kButtonColor).sprite = std::string("button_") + buttonName;
+    UiBuild::AddPanel(button, kGameButtonColor).sprite = std::string("button_") + buttonName;
     button.AddComponent<Engine::VirtualButton>().buttonName = buttonName;
     button.AddComponent<Quellfort::CommonGameInputButtonView>();
     UiBuild::AddLabel(button, "Caption", caption, 40);
