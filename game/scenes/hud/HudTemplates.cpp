@@ -336,6 +336,10 @@ void BuildWeaponButtons(GameObject& root, GameView& view) {
 void BuildToggles(GameObject& root, GameView& view) {
     Engine::Button& autoFireButton = UiBuild::AddTextButton(root, "AutoFire", "", {1, 0}, {150, 80}, {-290, 380});
     auto& autoFire = autoFireButton.gameObject().AddComponent<AutoFireView>();
+    // With auto-fire on the button lights green behind its label, so its state reads at a glance.
+    autoFire.autoFireObjs.push_back(&Graphic(autoFireButton.gameObject(), "AutoOn", {0.5f, 0.5f}, {150, 80}, {},
+                                             {0.2f, 0.62f, 0.3f, 0.95f})
+                                         .gameObject());
     autoFire.manualFireObjs.push_back(&LabelBox(autoFireButton.gameObject(), "Manual", "手动", HudLayout::MinFontSize, {150, 80}));
     autoFire.autoFireObjs.push_back(&LabelBox(autoFireButton.gameObject(), "Auto", "自动", HudLayout::MinFontSize, {150, 80}));
     autoFireButton.onClick.Add([&autoFire] { autoFire.OnClick(); });
