@@ -9,11 +9,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameConfig.h"
+#include "game/player/AntiaircraftMissile.h"
 #include "game/player/BulletHitEffectFactory.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBuffControl.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/GamePlayService.h"
+#include "game/scenes/player/PlayerTemplates.h"
 
 namespace Quellfort::App {
 
@@ -146,6 +148,14 @@ std::vector<GalleryShot> BuildShots() {
     });
     add("effect:machine_gun", "the machine gun firing: muzzle flashes, tracers and where they land",
         [](BattleSession&) { return HoldButton("Fire", 0.9f); });
+    add("effect:missile_trail", "an anti-aircraft missile climbing away with its exhaust and smoke trail",
+        [](BattleSession&) {
+            Engine::GameObject& target = Engine::GameObject::Create("GalleryTarget");
+            target.transform().SetPosition(Ahead(400, 120) + Vector3{0, 160, 0});
+            auto& missile = Engine::Instantiate(Scenes::AntiaircraftMissileTemplate());
+            missile.Fire(CameraTransform().position() + CameraTransform().forward() * 6 + Vector3{2, -1, 0}, target);
+            return GalleryRun{1.2f, {}};
+        });
     add("effect:shield", "the shield's glow around the position", [](BattleSession&) {
         Player* player = Player::Instance();
         if (!player || !player->playerBuffControl) throw std::runtime_error("gallery: the position has no buffs");
