@@ -137,8 +137,21 @@ std::vector<GalleryShot> BuildShots() {
         [](BattleSession&) { return Explosion(60, 3.333f, false, 0.25f); });
     add("effect:metal_sparks", "bullets striking metal close up", [](BattleSession&) { return MetalSparks(); });
     add("effect:sand_impacts", "a volley striking the beach", [](BattleSession&) { return GroundImpacts(30, 0, false); });
-    add("effect:rock_impacts", "a volley striking a hillside",
-        [](BattleSession&) { return GroundImpacts(40, -45, true); });
+    add("effect:rock_impacts", "the chips and grey puff a volley throws off bare rock (as on the hillsides), shown "
+        "on the cover rock at the lower left",
+        [](BattleSession&) {
+            // The rock 17 m out at 38 degrees west of north, under the sight's lower left.
+            const float rad = -38.0f * 3.14159265f / 180.0f;
+            const Vector3 rock{17 * std::sin(rad), 0, 17 * std::cos(rad)};
+            auto* world = Engine::Runtime::Current().GetService<Engine::PhysicsWorld>();
+            for (float dx : {-0.6f, 0.0f, 0.5f}) {
+                auto hit = world->Raycast({rock.x + dx, 100, rock.z}, Vector3::down(), 200,
+                                          1u << GameConfig::LAYER_DEFAULT(), Engine::QueryTriggers::Ignore);
+                if (!hit) throw std::runtime_error("gallery: the cover rock is not where it was");
+                Effects().SpawnRockHitEffect(hit->point, (CameraTransform().position() - hit->point).Normalized());
+            }
+            return GalleryRun{0.25f, {}};
+        });
     add("effect:water_splash", "a machine-gun bullet and a cannon shell falling into the sea", [](BattleSession&) {
         Vector3 a = Ahead(70, -6), b = Ahead(90, 8);
         a.y = b.y = SeaLevel();

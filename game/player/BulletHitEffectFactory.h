@@ -25,7 +25,7 @@ public:
     Engine::Template smallExplosionEffect;
     Engine::Template bigxplosionEffect;
     Engine::Template bulletHitMetalEffectPrefab;  // a player bullet on a metal enemy
-    Engine::Template rockHitEffect;               // a player bullet on a cover rock (empty: sandHitEffect)
+    Engine::Template rockHitEffect;               // a player bullet on the hills (empty: sandHitEffect)
     Engine::Template waterHitEffect;              // a player projectile falling into the sea
 
     void Awake() override;

@@ -1,6 +1,6 @@
 #pragma once
 // The machine-gun bullet: direct damage to the enemy it hits, sparks on metal, a puff of what the ground is made
-// of on ground, chips on cover rocks, a splash where it falls into the sea.
+// of on ground, chips off the bare rock of the hills, a splash where it falls into the sea.
 #include "game/player/BulletV2Base.h"
 
 namespace Quellfort {

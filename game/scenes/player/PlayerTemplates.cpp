@@ -307,7 +307,7 @@ Engine::Template SandHitEffectTemplate() {
 Engine::Template RockHitEffectTemplate() {
     return {"RockHitEffect", [](GameObject& root) {
                 BuildOneShotEffect(root, "rock_puff", Color{0.62f, 0.6f, 0.56f, 0.9f}, 0.6f, 0.3f, 120, 1.5f);
-                // Cover rocks and bare hillsides chip; grass higher up throws earth.
+                // The hills' bare rock chips; their grass throws earth.
                 root.AddComponent<SurfaceImpact>().sand = "rock_puff";
             }};
 }
