@@ -134,7 +134,7 @@ AntiaircraftMissileLauncher& BuildLauncher(GameObject& body) {
 void BuildPlayerPosition(GameObject& root) {
     GameObject& base = Child(root, "Base", {0, -1.6f, 0});
     AddMesh(base, "turret_base", "concrete");
-    base.AddComponent<Engine::BoxCollider>(Vector3{5, 2.4f, 5});
+    base.AddComponent<Engine::BoxCollider>(Vector3{5.7f, 2.4f, 5.7f});  // the base and its ring of sandbags
 
     GameObject& body = Child(root, "Body");
     AddMesh(body, "turret_body", "olive");

@@ -124,19 +124,24 @@ TEST_F(UnitModels, EveryUnitsCollidersCoverWhatItDrawsWithinATenth) {
         Scenes::EnemyHelicopterTemplate().base,  Scenes::EnemyPlaneTemplate().base,
         Scenes::EnemyTransportPlaneTemplate().base, Scenes::EnemyAirDropSoldierTemplate().base,
     };
-    for (const Engine::Template& t : templates) {
-        Engine::GameObject& unit = Probe(t);
-        const Box3 drawn = MeshBounds(unit);
-        const Box3 collided = ColliderBounds(unit);
-        ASSERT_FALSE(drawn.empty()) << t.name;
-        ASSERT_FALSE(collided.empty()) << t.name;
+    const auto expectCovered = [](const std::string& name, Engine::GameObject& object) {
+        const Box3 drawn = MeshBounds(object);
+        const Box3 collided = ColliderBounds(object);
+        ASSERT_FALSE(drawn.empty()) << name;
+        ASSERT_FALSE(collided.empty()) << name;
         for (int a = 0; a < 3; ++a) {
-            const char* axis = "xyz" + a;
+            const char axis = "xyz"[a];
             const float size = collided.size()[a];
-            EXPECT_NEAR(drawn.size()[a], size, 0.1f * size) << t.name << " size along " << axis[0];
-            EXPECT_NEAR(drawn.centre()[a], collided.centre()[a], 0.1f * size) << t.name << " centre along " << axis[0];
+            EXPECT_NEAR(drawn.size()[a], size, 0.1f * size) << name << " size along " << axis;
+            EXPECT_NEAR(drawn.centre()[a], collided.centre()[a], 0.1f * size) << name << " centre along " << axis;
         }
-    }
+    };
+    for (const Engine::Template& t : templates) expectCovered(t.name, Probe(t));
+    // The position's base too. (Its turret's collider is taller than the turret on purpose: it encloses the
+    // camera, so fire aimed at the sight meets armour; the guns reach out beyond it.)
+    Engine::Transform* base = Probe(Scenes::PlayerPositionTemplate().base).transform().Find("Base");
+    ASSERT_NE(base, nullptr);
+    expectCovered("the position's base", base->gameObject());
 }
 
 // ---- the real units in the battle ----
