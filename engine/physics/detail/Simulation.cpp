@@ -43,7 +43,7 @@ public:
 };
 
 Simulation::Simulation()
-    : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : _configuration(std::make_unique<CollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _filter(std::make_unique<OwnerFilter>()),
@@ -52,7 +52,7 @@ Simulation::Simulation()
                                                        _configuration.get())) {
     // Several contact points per convex pair in the first step of a contact, so a box landing flat on a
     // triangle mesh is stopped at once instead of rocking through it.
-    _configuration->setConvexConvexMultipointIterations(3, 2);
+    _configuration->SetMultipointIterations(3, 2);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
     // Gravity, forces and drag are applied by IntegrateVelocities; Bullet only solves contacts and integrates.
     _world->setGravity(btVector3(0, 0, 0));

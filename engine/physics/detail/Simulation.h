@@ -13,6 +13,7 @@
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/QueryCallbacks.h"
 #include "engine/physics/detail/Records.h"
+#include "engine/physics/detail/TriangleContacts.h"
 
 namespace Engine {
 class Collider;
@@ -92,7 +93,7 @@ private:
 
     ColliderRecord* RecordFor(const Collider& collider) const;
 
-    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<CollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<OwnerFilter> _filter;

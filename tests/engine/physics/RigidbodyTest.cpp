@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "engine/math/Mathf.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -93,6 +94,38 @@ TEST_F(RigidbodyTest, ABoxDroppedOnATriangleMeshComesToRestOnIt) {
         EXPECT_LT((Vector3{p.x, 0, p.z - 2}).Magnitude(), 2.5f) << "slope " << row.slopeDegrees;  // may tip over once
         DestroyImmediate(&box);
         DestroyImmediate(&hill);
+    }
+}
+
+TEST_F(RigidbodyTest, BodiesTouchingATriangleMeshAtOnePointOrLandingOnAnEdgeSettleAndSleep) {
+    // An upright capsule with its rotation frozen (as a soldier stands) and a ball rest on one contact point for
+    // as long as they lie there; a box dropped on its edge meets the mesh at one point first and must still
+    // settle on a face. Each comes to rest at its half height above the surface and falls asleep.
+    struct Row {
+        const char* shape;
+        float restHeight;
+    };
+    for (Row row : {Row{"capsule", 1.0f}, Row{"ball", 0.5f}, Row{"box", 0.5f}}) {
+        std::vector<Vector3> v{{-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20}};
+        GameObject& ground = Object("ground", {0, 0, 0}, "Ground");
+        ground.AddComponent<MeshCollider>(v, std::vector<int>{0, 3, 2, 0, 2, 1});
+        GameObject& o = Object(row.shape, {0.3f, 3, -0.7f});
+        const std::string shape = row.shape;
+        if (shape == "capsule") o.AddComponent<CapsuleCollider>(0.4f, 2.0f);
+        if (shape == "ball") o.AddComponent<SphereCollider>(0.5f);
+        if (shape == "box") {
+            o.AddComponent<BoxCollider>();
+            o.transform().SetRotation(Quaternion::Euler(0, 20, 35));
+        }
+        Rigidbody& body = o.AddComponent<Rigidbody>();
+        body.SetFreezeRotation(shape == "capsule");
+        world.Seconds(6);
+        const Vector3 p = o.transform().position();
+        EXPECT_NEAR(p.y, row.restHeight, 0.04f) << row.shape;
+        EXPECT_LT(body.velocity().Magnitude(), 0.05f) << row.shape;
+        EXPECT_TRUE(body.IsSleeping()) << row.shape;
+        DestroyImmediate(&o);
+        DestroyImmediate(&ground);
     }
 }
 
