@@ -88,6 +88,7 @@ private:
     void IntegrateVelocities(float dt);
     void ClampFastMotion();
     float ClampFraction(const BodyRecord& record) const;
+    bool SurfaceNearPath(const BodyRecord& record) const;
     void WriteBackBodies();
     void FollowBodies();
 

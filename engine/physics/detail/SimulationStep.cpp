@@ -12,23 +12,40 @@ namespace Engine::PhysicsDetail {
 
 namespace {
 
+// Whether `other` is a static or kinematic solid surface that a moving body must not pass through.
+bool IsSurfaceFor(const BodyRecord& mover, const btCollisionObject* other) {
+    if (other == mover.body.get() || !other->hasContactResponse() || !other->isStaticOrKinematicObject()) return false;
+    const ObjectRecord* record = RecordOf(other);
+    return !record || record->Owner() != &mover;
+}
+
 // The first static or kinematic solid surface a moving collider's inner sphere meets along its path this step.
 // Hits at the very start (surfaces it already touches) are left to the contact solver.
 class SurfaceAhead : public btCollisionWorld::ConvexResultCallback {
 public:
     explicit SurfaceAhead(const BodyRecord& mover) : _mover(mover) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (other == _mover.body.get() || !other->hasContactResponse() || !other->isStaticOrKinematicObject())
-            return false;
-        const ObjectRecord* record = RecordOf(other);
-        return !record || record->Owner() != &_mover;
+        return IsSurfaceFor(_mover, static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
         if (r.m_hitFraction <= 0 || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         return m_closestHitFraction;
     }
+
+private:
+    const BodyRecord& _mover;
+};
+
+// Whether any surface's broadphase box overlaps the box a body sweeps through this step.
+class AnySurfaceNear : public btBroadphaseAabbCallback {
+public:
+    explicit AnySurfaceNear(const BodyRecord& mover) : _mover(mover) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        found = found || IsSurfaceFor(_mover, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return !found;
+    }
+    bool found = false;
 
 private:
     const BodyRecord& _mover;
@@ -108,12 +125,17 @@ float Simulation::ClampFraction(const BodyRecord& b) const {
     const btTransform& start = b.stepStart;
     const btTransform& end = b.body->getWorldTransform();
     float fraction = 1;
+    bool surfaceNear = false;  // checked once the first collider moves far enough to need a sweep
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         const btTransform& local = compound.getChildTransform(i);
         float radius = InnerRadius(*compound.getChildShape(i));
         btVector3 from = start * local.getOrigin(), to = end * local.getOrigin();
         const float length = (to - from).length();
         if (length <= radius || radius <= 0) continue;  // the contact solver copes with this much
+        if (!surfaceNear) {
+            if (!SurfaceNearPath(b)) return 1;
+            surfaceNear = true;
+        }
         btSphereShape sphere(radius);
         SurfaceAhead callback(b);
         _world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
@@ -124,6 +146,20 @@ float Simulation::ClampFraction(const BodyRecord& b) const {
         fraction = std::min(fraction, std::max(0.0f, static_cast<float>(callback.m_closestHitFraction) - backOff));
     }
     return fraction;
+}
+
+// Every inner sphere stays inside the body's bounds at both ends of the step, so its path stays inside the box
+// around both: when no surface's broadphase box overlaps that box, no sweep can meet anything, and one tree query
+// stands in for a sweep per collider.
+bool Simulation::SurfaceNearPath(const BodyRecord& b) const {
+    btVector3 startMin, startMax, endMin, endMax;
+    b.compound->getAabb(b.stepStart, startMin, startMax);
+    b.compound->getAabb(b.body->getWorldTransform(), endMin, endMax);
+    startMin.setMin(endMin);
+    startMax.setMax(endMax);
+    AnySurfaceNear callback(b);
+    _broadphase->aabbTest(startMin, startMax, callback);
+    return callback.found;
 }
 
 void Simulation::WriteBackBodies() {
