@@ -13,7 +13,7 @@
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/QueryCallbacks.h"
 #include "engine/physics/detail/Records.h"
-#include "engine/physics/detail/TriangleContacts.h"
+#include "engine/physics/detail/CollisionConfiguration.h"
 
 namespace Engine {
 class Collider;

@@ -1,0 +1,84 @@
+#include "engine/physics/detail/CollisionConfiguration.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+
+namespace Engine::PhysicsDetail {
+
+namespace {
+
+// Bullet's convex pair test, whose extra passes run only while the pair's manifold is empty. A pair keeps its
+// algorithm from step to step (a mesh's triangles get one each step, on the manifold the mesh pair shares), so
+// the choice is made at every test: a touching pair runs one plain test on the same manifold instead.
+class FirstContactAlgorithm : public btConvexConvexAlgorithm {
+public:
+    FirstContactAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& info,
+                          const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          btConvexPenetrationDepthSolver* pdSolver, int iterations, int minimumPoints)
+        : btConvexConvexAlgorithm(manifold, info, body0, body1, pdSolver, iterations, minimumPoints),
+          _pdSolver(pdSolver),
+          _minimumPoints(minimumPoints),
+          _ownsManifold(manifold == nullptr) {}
+
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override {
+        auto* manifold = const_cast<btPersistentManifold*>(getManifold());
+        if (!manifold || manifold->getNumContacts() == 0) {
+            btConvexConvexAlgorithm::processCollision(body0, body1, dispatchInfo, resultOut);
+            return;
+        }
+        btCollisionAlgorithmConstructionInfo info(m_dispatcher, 0);
+        info.m_manifold = manifold;
+        btConvexConvexAlgorithm plain(manifold, info, body0, body1, _pdSolver, 0, _minimumPoints);
+        plain.processCollision(body0, body1, dispatchInfo, resultOut);
+        // The plain test borrows the manifold, so the refresh its owner does after a test is done here.
+        if (_ownsManifold) resultOut->refreshContactPoints();
+    }
+
+private:
+    btConvexPenetrationDepthSolver* _pdSolver;
+    int _minimumPoints;
+    bool _ownsManifold;  // created its own manifold (a pair of its own), rather than adding to a shared one
+};
+
+btDefaultCollisionConstructionInfo ConstructionInfo() {
+    btDefaultCollisionConstructionInfo info;
+    // Bullet's pool holds algorithms up to the size of its own largest one.
+    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(FirstContactAlgorithm));
+    return info;
+}
+
+}  // namespace
+
+class FirstContactCreateFunc : public btConvexConvexAlgorithm::CreateFunc {
+public:
+    using btConvexConvexAlgorithm::CreateFunc::CreateFunc;
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override {
+        void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(FirstContactAlgorithm));
+        return new (memory) FirstContactAlgorithm(info.m_manifold, info, body0, body1, m_pdSolver,
+                                                  m_numPerturbationIterations, m_minimumPointsPerturbationThreshold);
+    }
+};
+
+CollisionConfiguration::CollisionConfiguration()
+    : btDefaultCollisionConfiguration(ConstructionInfo()),
+      _firstContact(std::make_unique<FirstContactCreateFunc>(m_pdSolver)) {}
+
+CollisionConfiguration::~CollisionConfiguration() = default;
+
+btCollisionAlgorithmCreateFunc* CollisionConfiguration::getCollisionAlgorithmCreateFunc(int proxyType0,
+                                                                                        int proxyType1) {
+    btCollisionAlgorithmCreateFunc* base =
+        btDefaultCollisionConfiguration::getCollisionAlgorithmCreateFunc(proxyType0, proxyType1);
+    return base == m_convexConvexCreateFunc ? _firstContact.get() : base;
+}
+
+void CollisionConfiguration::SetMultipointIterations(int iterations, int minimumPoints) {
+    setConvexConvexMultipointIterations(iterations, minimumPoints);
+    _firstContact->m_numPerturbationIterations = iterations;
+    _firstContact->m_minimumPointsPerturbationThreshold = minimumPoints;
+}
+
+}  // namespace Engine::PhysicsDetail

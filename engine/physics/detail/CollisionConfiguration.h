@@ -1,0 +1,28 @@
+#pragma once
+// The collision configuration of the simulation: Bullet's defaults, except that a pair of convex shapes (a
+// convex collider and a mesh triangle included) runs its extra perturbed passes (several contact points at once)
+// only in the first step of a contact, while the pair's manifold is empty. Bullet would repeat them every step
+// while the manifold holds fewer than two points, which a capsule or ball resting on the ground, or two capsules
+// touching, always does: three more closest-point searches per touching pair, every step.
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+
+namespace Engine::PhysicsDetail {
+
+class FirstContactCreateFunc;
+
+class CollisionConfiguration : public btDefaultCollisionConfiguration {
+public:
+    CollisionConfiguration();
+    ~CollisionConfiguration() override;
+    btCollisionAlgorithmCreateFunc* getCollisionAlgorithmCreateFunc(int proxyType0, int proxyType1) override;
+    // Extra passes of a convex pair in its first step of contact, and the points below which Bullet's own test
+    // would run them (as Bullet's setting of the same name).
+    void SetMultipointIterations(int iterations, int minimumPoints);
+
+private:
+    std::unique_ptr<FirstContactCreateFunc> _firstContact;
+};
+
+}  // namespace Engine::PhysicsDetail
