@@ -252,15 +252,8 @@ int RunWindowGame(const Options& o, Engine::GlApi api) {
 }
 
 std::string TakeMenuScreenshot(const MenuShotRequest& request) {
-    Engine::Window::UseOffscreenVideoWithoutDisplay();
-    Engine::WindowOptions windowOptions;
-    windowOptions.width = request.width;
-    windowOptions.height = request.height;
-    windowOptions.hidden = true;
-    windowOptions.vsync = false;
-    windowOptions.api = request.api;
     std::string error;
-    auto window = OpenWindowWithContent(windowOptions, error);
+    auto window = OpenScreenshotWindow(request.width, request.height, request.api, error);
     if (!window) return error;
     ScratchDataFolder scratch;
     SeedProgress(request.scene);

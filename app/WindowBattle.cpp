@@ -43,6 +43,17 @@ std::unique_ptr<Engine::Window> OpenWindowWithContent(const Engine::WindowOption
     return window;
 }
 
+std::unique_ptr<Engine::Window> OpenScreenshotWindow(int width, int height, Engine::GlApi api, std::string& error) {
+    Engine::Window::UseOffscreenVideoWithoutDisplay();
+    Engine::WindowOptions windowOptions;
+    windowOptions.width = width;
+    windowOptions.height = height;
+    windowOptions.hidden = true;
+    windowOptions.vsync = false;
+    windowOptions.api = api;
+    return OpenWindowWithContent(windowOptions, error);
+}
+
 void AttachWindow(BattleSession& session, Engine::Window& window) {
     Engine::Runtime& runtime = session.runtime();
     if (auto* input = runtime.GetService<Engine::InputService>()) window.Attach(*input);
@@ -88,14 +99,7 @@ void FollowPlayerOptions(Engine::WindowLoopOptions& loop, Engine::Window& window
 
 ScreenshotResult TakeScreenshot(const ScreenshotRequest& request) {
     ScreenshotResult result;
-    Engine::Window::UseOffscreenVideoWithoutDisplay();
-    Engine::WindowOptions windowOptions;
-    windowOptions.width = request.width;
-    windowOptions.height = request.height;
-    windowOptions.hidden = true;
-    windowOptions.vsync = false;
-    windowOptions.api = request.api;
-    auto window = OpenWindowWithContent(windowOptions, result.error);
+    auto window = OpenScreenshotWindow(request.width, request.height, request.api, result.error);
     if (!window) return result;
     result.context = window->Describe();
 

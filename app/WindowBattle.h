@@ -16,6 +16,10 @@ namespace Quellfort::App {
 // they are most of the time to the first frame); the content is registered when this returns, window or not.
 std::unique_ptr<Engine::Window> OpenWindowWithContent(const Engine::WindowOptions& options, std::string& error);
 
+// The hidden window a screenshot draws into: SDL's offscreen driver when there is no display, no vsync, the
+// game's content made beside it as above.
+std::unique_ptr<Engine::Window> OpenScreenshotWindow(int width, int height, Engine::GlApi api, std::string& error);
+
 // Gives a built session what a window needs: the window's events go to its input service, and a render service
 // with the GL device draws every frame at the drawable size (following resizes) in the bay's light. The game's
 // content must be registered. Throws std::runtime_error when the GL device cannot run on the context.
