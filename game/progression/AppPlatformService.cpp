@@ -44,6 +44,11 @@ std::string AppPlatformService::LoadUserData(const UserDataCheck& accepts) {
     return _localFileStorage.ReadFileOrRecover(accepts);
 }
 
-void AppPlatformService::StoreUserData(const std::string& value) { _localFileStorage.WriteFile(value); }
+// The game's thread only encrypts; the file's writes and syncs run on the storage's writer thread.
+void AppPlatformService::StoreUserData(const std::string& value) { _localFileStorage.WriteFileInBackground(value); }
+
+void AppPlatformService::WaitForStores() { _localFileStorage.WaitForWrites(); }
+
+std::optional<std::string> AppPlatformService::StoreError() { return _localFileStorage.WriteError(); }
 
 }  // namespace Quellfort::Platform
