@@ -123,7 +123,8 @@ enum class FileStep {
 };
 
 // Called before every step with the file it concerns (an empty function for none), so tests can count the writes
-// an action makes or end a process abruptly at the N-th step, as a crash or a power cut would.
+// an action makes or end a process abruptly at the N-th step, as a crash or a power cut would. It is called on
+// the thread that takes the step, a BackgroundWriter's included.
 using FileStepObserver = std::function<void(FileStep step, const std::filesystem::path& path)>;
 void SetFileStepObserverForTesting(FileStepObserver observer);
 

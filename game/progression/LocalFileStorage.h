@@ -32,7 +32,11 @@ public:
     LocalFileStorage(std::string aesKey, std::filesystem::path filePath);
 
     std::filesystem::path BackupPath() const;
-    void SetProgressOf(ProgressOf progressOf) { _progressOf = std::move(progressOf); }
+    // Background writes use the function, so it changes only once they are done.
+    void SetProgressOf(ProgressOf progressOf) {
+        WaitForWrites();
+        _progressOf = std::move(progressOf);
+    }
 
     // Removes the temporary files of writes that were cut short (after the storage's own writes are done) ("<file>*.tmp-*" beside the file). Only safe
     // while no other process writes the file (the data folder's lock).
