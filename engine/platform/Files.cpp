@@ -32,15 +32,16 @@ void Step(FileStep step, const std::filesystem::path& path) {
     if (observer) observer(step, path);
 }
 
-// Every BackgroundWriter alive, for WaitForBackgroundWrites.
+// Every BackgroundWriter alive, for WaitForBackgroundWrites. Never destroyed: writers owned by statics leave
+// the list while the process ends, after statics made before them are gone.
 std::mutex& WritersLock() {
-    static std::mutex lock;
-    return lock;
+    static std::mutex* lock = new std::mutex;
+    return *lock;
 }
 
 std::vector<BackgroundWriter*>& Writers() {
-    static std::vector<BackgroundWriter*> writers;
-    return writers;
+    static auto* writers = new std::vector<BackgroundWriter*>;
+    return *writers;
 }
 
 void Warn(std::vector<std::string>* warnings, std::string message) {
