@@ -5,7 +5,9 @@
 // Two times per save: how long the game's thread is held (the hitch a player could feel; hitch_p50_ms,
 // hitch_p99_ms), and how long until the record is durable on disk (durable_p50_ms, durable_p99_ms), measured
 // from the same start to the writer's own signal that the write is done. The next save starts only then, as
-// saves in play are seconds apart. Also the syncs one save makes.
+// saves in play are seconds apart. Also the syncs one save makes. Beside it, in the same run, the same save made
+// wholly on the caller's thread (the storage's synchronous write): what the game's thread would be held without
+// the writer (sync_p50_ms, sync_p99_ms).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,7 +24,9 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "game/core/StageCategory.h"
+#include "game/progression/AppPlatformService.h"
 #include "game/progression/GameManager.h"
+#include "game/progression/LocalFileStorage.h"
 #include "game/progression/UserDataService.h"
 
 namespace {
@@ -125,5 +129,38 @@ void BM_SaveUnderLoad(benchmark::State& state) {
     state.counters["syncs_per_save"] = static_cast<double>(syncs.load()) / static_cast<double>(durable.size());
 }
 BENCHMARK(BM_SaveUnderLoad)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_SaveOnTheCallersThreadUnderLoad(benchmark::State& state) {
+    std::string folder = (fs::temp_directory_path() / "quellfort-bench-save-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("cannot create a temporary folder");
+        return;
+    }
+    Engine::DataFolder::Set(folder);
+    Quellfort::GameManager::ResetForTesting();
+    Quellfort::UserDataService& data = Quellfort::GameManager::Instance().UserDataService();
+    PlayLongCampaign(data);
+    data.WaitForSaves();
+    Kiv::Utils::LocalFileStorage storage(Quellfort::Platform::AppPlatformService::DefaultAesKey,
+                                         fs::path(folder) / Quellfort::Platform::AppPlatformService::UserDataFileName);
+    std::vector<double> ms;
+    {
+        DiskLoad load(folder);
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            data.Get().bonusPointBalance += 1;
+            storage.WriteFile(data.Get().ToJsonText());
+            const double taken = MsSince(start, Clock::now());
+            state.SetIterationTime(taken / 1e3);
+            ms.push_back(taken);
+        }
+    }
+    Quellfort::GameManager::ResetForTesting();
+    Engine::DataFolder::Reset();
+    fs::remove_all(folder);
+    state.counters["sync_p50_ms"] = Percentile(ms, 0.5);
+    state.counters["sync_p99_ms"] = Percentile(ms, 0.99);
+}
+BENCHMARK(BM_SaveOnTheCallersThreadUnderLoad)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
