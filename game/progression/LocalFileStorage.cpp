@@ -243,11 +243,9 @@ void LocalFileStorage::ReplaceWith(const std::string& encrypted, std::vector<std
     std::string error;
     if (_filePath.has_parent_path() && !Engine::Files::CreateDirectories(_filePath.parent_path(), &error))
         throw std::runtime_error(error);
-    const bool keepPrevious = PreviousVersionReads(warnings);
-    const bool written =
-        keepPrevious ? Engine::Files::ReplaceKeepingPrevious(_filePath, encrypted, BackupPath(), &error, &warnings)
-                     : Engine::Files::ReplaceKeepingPrevious(_filePath, encrypted, {}, &error, &warnings);
-    if (!written) throw std::runtime_error(error);
+    const fs::path previousAs = PreviousVersionReads(warnings) ? BackupPath() : fs::path();
+    if (!Engine::Files::ReplaceKeepingPrevious(_filePath, encrypted, previousAs, &error, &warnings))
+        throw std::runtime_error(error);
 }
 
 void LocalFileStorage::WriteFile(const std::string& content) const {
