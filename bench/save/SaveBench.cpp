@@ -1,6 +1,6 @@
 // Saving the user data file as the game does, while other writers load the same disk: each of four threads writes
 // and syncs 256 KB files in the same folder without pause. A save is one change of a long campaign's record
-// through the user data service (the record to JSON, encrypted, handed to the writer thread, which keeps the
+// through the user data service (the record to JSON, handed to the writer thread, which encrypts it, keeps the
 // previous version as the backup and replaces the file atomically with its syncs).
 // Two times per save: how long the game's thread is held (the hitch a player could feel; hitch_p50_ms,
 // hitch_p99_ms), and how long until the record is durable on disk (durable_p50_ms, durable_p99_ms), measured

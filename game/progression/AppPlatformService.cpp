@@ -44,7 +44,8 @@ std::string AppPlatformService::LoadUserData(const UserDataCheck& accepts) {
     return _localFileStorage.ReadFileOrRecover(accepts);
 }
 
-// The game's thread only encrypts; the file's writes and syncs run on the storage's writer thread.
+// The game's thread only hands the text over; its encryption, the file's writes and syncs run on the storage's
+// writer thread.
 void AppPlatformService::StoreUserData(const std::string& value) { _localFileStorage.WriteFileInBackground(value); }
 
 void AppPlatformService::WaitForStores() { _localFileStorage.WaitForWrites(); }

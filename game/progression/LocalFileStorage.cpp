@@ -261,12 +261,14 @@ void LocalFileStorage::WriteFile(const std::string& content) const {
     LogWarnings(warnings);
 }
 
+// The encryption runs on the writer's thread as well: the process's first use of the cipher sets up the crypto
+// library, several million instructions the game's thread should not spend in the middle of play.
 void LocalFileStorage::WriteFileInBackground(const std::string& content) {
-    std::string encrypted = AsString(AesEncryptUtils::Encrypt(Bytes(content.begin(), content.end()), _aesKey));
-    _writer.Submit([this, encrypted = std::move(encrypted)] {
+    _writer.Submit([this, content] {
         Engine::Files::WriteReport report;
         try {
-            ReplaceWith(encrypted, report.warnings);
+            ReplaceWith(AsString(AesEncryptUtils::Encrypt(Bytes(content.begin(), content.end()), _aesKey)),
+                        report.warnings);
         } catch (const std::exception& e) {
             report.error = e.what();
         }

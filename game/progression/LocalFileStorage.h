@@ -58,8 +58,8 @@ public:
     // cannot be written; the old file is then left as it was.
     void WriteFile(const std::string& content) const;
 
-    // As WriteFile, but only the encryption happens now: the disk work runs on the storage's writer thread and
-    // the call returns at once. Of several writes waiting, only the latest is made. A write that fails is logged
+    // As WriteFile, but the encryption and the disk work run on the storage's writer thread and the call returns
+    // at once. Of several writes waiting, only the latest is made. A write that fails is logged
     // as an error, on the caller's thread, at the next call that looks (any write, read or wait), and is kept
     // as WriteError until a later write succeeds; a crash meanwhile leaves the old or the new file.
     void WriteFileInBackground(const std::string& content);

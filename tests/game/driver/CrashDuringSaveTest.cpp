@@ -61,6 +61,7 @@ protected:
     }
 
     std::map<std::string, std::string> Snapshot() {
+        Engine::Files::WaitForBackgroundWrites();  // no temporary file of a save in flight
         std::map<std::string, std::string> files;
         for (const std::string& name : temp.Names()) files[name] = RawBytes(temp / name);
         return files;
