@@ -96,7 +96,8 @@ private:
 };
 
 // Waits for the writes of every BackgroundWriter of the process: before the process lets go of its data folder,
-// and before a test looks at the files the game wrote.
+// and before a test looks at the files the game wrote. Called on the writers' owner thread; the report functions
+// it runs must not make or destroy writers.
 void WaitForBackgroundWrites();
 
 // Points at which WriteAllBytesAtomic can be made to fail, to show what an interrupted write leaves behind.
