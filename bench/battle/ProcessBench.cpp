@@ -1,6 +1,6 @@
 // The whole program as a player starts it: `quellfort --headless --autoplay` for one stage, from process start
 // to its summary, as a multiple of real time; on two cores and on every core the machine gives, for advanced
-// stages 100 and 50 and basic stage 10. Each run gets a fresh data folder holding only the navmesh cache a
+// stages 100 and 50 and basic stage 10. Each run gets a fresh data folder holding only the caches a
 // previous battle left (what a player's second battle finds); the median of several runs is reported.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -86,7 +86,7 @@ Run RunProgram(const std::string& stage, const fs::path& dataFolder, const cpu_s
     return run;
 }
 
-// A data folder with the navmesh cache of one earlier battle, made once per benchmark program.
+// A data folder with the caches of one earlier battle, made once per benchmark program.
 const fs::path& WarmCache() {
     static const fs::path folder = [] {
         fs::path f = TemporaryFolder("quellfort-bench-cache-XXXXXX");
@@ -98,7 +98,8 @@ const fs::path& WarmCache() {
 
 fs::path FreshFolderWithCache() {
     fs::path folder = TemporaryFolder("quellfort-bench-run-XXXXXX");
-    fs::copy_file(WarmCache() / "bay-navmesh.cache", folder / "bay-navmesh.cache");
+    for (const fs::directory_entry& file : fs::directory_iterator(WarmCache()))
+        if (file.path().extension() == ".cache") fs::copy_file(file.path(), folder / file.path().filename());
     return folder;
 }
 
