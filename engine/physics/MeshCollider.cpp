@@ -119,6 +119,8 @@ std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(
     }
     if (status == TreeCacheStatus::Damaged)
         Log::Warning(Log::Format("mesh tree file ", _treeCacheFile, " is damaged (", why, "); building anew"));
+    else
+        Log::Info(Log::Format("mesh tree file ", _treeCacheFile, " is ", TreeCacheStatusName(status), "; building"));
     std::vector<PhysicsDetail::TreeLayout> layouts(tiles.size());
     for (std::size_t t = 0; t < tiles.size(); ++t)
         trees.push_back(

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/TileTrees.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -47,10 +48,8 @@ public:
             }
             const btOptimizedBvhNode& left = nodes[i + 1];
             const btOptimizedBvhNode& right = nodes[i + 1 + (layout[i + 1] < 0 ? 1 : static_cast<std::size_t>(layout[i + 1]))];
-            node.m_aabbMinOrg = left.m_aabbMinOrg;
-            node.m_aabbMinOrg.setMin(right.m_aabbMinOrg);
-            node.m_aabbMaxOrg = left.m_aabbMaxOrg;
-            node.m_aabbMaxOrg.setMax(right.m_aabbMaxOrg);
+            node.m_aabbMinOrg = Min(left.m_aabbMinOrg, right.m_aabbMinOrg);
+            node.m_aabbMaxOrg = Max(left.m_aabbMaxOrg, right.m_aabbMaxOrg);
             node.m_escapeIndex = value;
             node.m_triangleIndex = 0;
         }
@@ -60,6 +59,14 @@ public:
     }
 
 private:
+    // Component-wise min and max as btVector3::setMin and setMax give them, without their branches.
+    static btVector3 Min(const btVector3& a, const btVector3& b) {
+        return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z())};
+    }
+    static btVector3 Max(const btVector3& a, const btVector3& b) {
+        return {std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z())};
+    }
+
     // A leaf's box as Bullet's build finds it: from a far box shrunk to the triangle's three corners.
     static void SetTriangleBox(btOptimizedBvhNode& node, const btScalar* xyz, const int* corners) {
         btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
@@ -67,8 +74,8 @@ private:
         for (int k = 0; k < 3; ++k) {
             const btScalar* v = xyz + 3 * static_cast<std::ptrdiff_t>(corners[k]);
             const btVector3 corner(v[0], v[1], v[2]);
-            min.setMin(corner);
-            max.setMax(corner);
+            min = Min(min, corner);
+            max = Max(max, corner);
         }
         node.m_aabbMinOrg = min;
         node.m_aabbMaxOrg = max;
