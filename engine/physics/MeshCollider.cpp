@@ -32,9 +32,10 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indic
 void MeshCollider::Validate(const std::vector<Vector3>& vertices, const std::vector<int>& indices) {
     if (indices.size() % 3 != 0)
         throw std::invalid_argument("mesh index count is not a multiple of 3: " + std::to_string(indices.size()));
-    for (int i : indices)
-        if (i < 0 || static_cast<std::size_t>(i) >= vertices.size())
-            throw std::invalid_argument("mesh index out of range: " + std::to_string(i));
+    // One unsigned comparison per index catches negative ones too; the message names the first bad one.
+    const auto outOfRange = [&vertices](int i) { return static_cast<std::size_t>(static_cast<unsigned>(i)) >= vertices.size(); };
+    if (auto bad = std::find_if(indices.begin(), indices.end(), outOfRange); bad != indices.end())
+        throw std::invalid_argument("mesh index out of range: " + std::to_string(*bad));
 }
 
 void MeshCollider::CollectWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "game/scenes/BattleScene.h"
@@ -111,6 +113,30 @@ float HillElevationAt(float x, float z, Polar p) {
     return h - 2.0f;
 }
 
+// The surface at every grid point, row by row. Each point depends on its position alone, so the upper rows
+// are found on a second thread meanwhile (the same values in the same places; alone if no thread can start).
+std::vector<Engine::Vector3> HeightGrid(int columns, int rows) {
+    std::vector<Engine::Vector3> grid(static_cast<std::size_t>((columns + 1) * (rows + 1)));
+    const auto fill = [&grid, columns](int firstRow, int endRow) {
+        for (int j = firstRow; j < endRow; ++j)
+            for (int i = 0; i <= columns; ++i) {
+                const float x = BayTerrain::MinX + static_cast<float>(i) * BayTerrain::CellSize;
+                const float z = BayTerrain::MinZ + static_cast<float>(j) * BayTerrain::CellSize;
+                grid[static_cast<std::size_t>(j * (columns + 1) + i)] = {x, BayTerrain::Height(x, z), z};
+            }
+    };
+    const int half = (rows + 1) / 2;
+    std::thread upper;
+    try {
+        upper = std::thread(fill, half, rows + 1);
+    } catch (const std::system_error&) {
+        fill(half, rows + 1);
+    }
+    fill(0, half);
+    if (upper.joinable()) upper.join();
+    return grid;
+}
+
 }  // namespace
 
 float BayTerrain::BeachHeight(float x, float z) { return BeachHeightAt(PolarOf(x, z)); }
@@ -152,14 +178,7 @@ std::vector<Engine::Vector3> BayTerrain::LandingPoints(int count) {
 BayTerrain::Meshes BayTerrain::BuildMeshes() {
     const int columns = static_cast<int>((MaxX - MinX) / CellSize);
     const int rows = static_cast<int>((MaxZ - MinZ) / CellSize);
-    std::vector<Engine::Vector3> grid;
-    grid.reserve(static_cast<std::size_t>((columns + 1) * (rows + 1)));
-    for (int j = 0; j <= rows; ++j)
-        for (int i = 0; i <= columns; ++i) {
-            const float x = MinX + static_cast<float>(i) * CellSize;
-            const float z = MinZ + static_cast<float>(j) * CellSize;
-            grid.push_back({x, Height(x, z), z});
-        }
+    const std::vector<Engine::Vector3> grid = HeightGrid(columns, rows);
     const auto at = [columns](int i, int j) { return j * (columns + 1) + i; };
 
     Meshes meshes;
