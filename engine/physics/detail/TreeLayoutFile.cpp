@@ -1,5 +1,7 @@
 #include "engine/physics/detail/TreeLayoutFile.h"
 
+#include <LinearMath/btScalar.h>
+
 #include <cstring>
 
 #include "engine/physics/MeshCollider.h"
@@ -73,6 +75,7 @@ std::uint64_t TreeSourceKey(const std::vector<float>& xyz, const std::vector<int
                             const std::vector<int>& tileIndexCounts, int trianglesPerTile) {
     WordHash hash;
     hash.AddValue(kFormatVersion);
+    hash.AddValue(BT_BULLET_VERSION);  // another Bullet may build other trees: files of its build are stale
     hash.AddValue(trianglesPerTile);
     hash.Add(xyz.data(), xyz.size() * sizeof(float));
     hash.Add(indices.data(), indices.size() * sizeof(int));
