@@ -55,10 +55,12 @@ struct Run {
 };
 
 // One process: the summary goes to a file, the progress lines nowhere; the child is pinned before exec.
-Run RunProgram(const std::string& stage, const fs::path& dataFolder, const cpu_set_t& cpus) {
+Run RunProgram(const std::string& stage, const fs::path& dataFolder, const cpu_set_t& cpus,
+               const std::vector<std::string>& extra = {}) {
     const fs::path summary = dataFolder / "summary.json";
     std::vector<std::string> args = {QUELLFORT_PROGRAM, "--headless", "--autoplay", "--stage", stage,
                                      "--seed", "1", "--summary=json", "--data-dir", dataFolder.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -135,6 +137,29 @@ void BM_ProgramBattle(benchmark::State& state, const std::string& stage, int cor
     state.SetLabel(stage + " " + last.result);
 }
 
+// The fixed cost of every battle: the program up to the end of its first frame (process start, the scene
+// build with the caches of an earlier battle, the terrain's collision trees, the first physics query).
+void BM_ProgramStartup(benchmark::State& state) {
+    const cpu_set_t cpus = Cpus(2);
+    std::vector<double> walls;
+    try {
+        for (auto _ : state) {
+            for (int i = 0; i < Runs; ++i) {
+                const fs::path folder = FreshFolderWithCache();
+                walls.push_back(RunProgram("advanced:100", folder, cpus, {"--frames", "1"}).wallSeconds);
+                fs::remove_all(folder);
+            }
+            state.SetIterationTime(Median(walls));
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    state.counters["wall_ms"] = Median(walls) * 1e3;
+    state.counters["wall_ms_min"] = *std::min_element(walls.begin(), walls.end()) * 1e3;
+}
+
+BENCHMARK(BM_ProgramStartup)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProgramBattle, advanced100_2cores, std::string("advanced:100"), 2)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProgramBattle, advanced100_allcores, std::string("advanced:100"), 0)
