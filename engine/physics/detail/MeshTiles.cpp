@@ -20,7 +20,12 @@ btVector3 Vertex(const std::vector<btScalar>& xyz, int index) {
 struct Bounds {
     btScalar lo[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
     btScalar hi[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
-    void Add(const btScalar* p) { AddTriangle(p, p, p); }
+    void Add(const btScalar* p) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    }
     // The three corners in turn, the box held in registers meanwhile.
     void AddTriangle(const btScalar* a, const btScalar* b, const btScalar* c) {
         for (int k = 0; k < 3; ++k) {
@@ -42,10 +47,13 @@ struct Bounds {
 
 const btScalar* At(const std::vector<btScalar>& xyz, int index) { return xyz.data() + static_cast<std::size_t>(index) * 3; }
 
+// The bounds of the vertices the triangles use, each vertex taken once however many triangles share it.
 MeshTile WholeMesh(const std::vector<btScalar>& xyz, const std::vector<int>& indices) {
+    std::vector<char> used(xyz.size() / 3, 0);
+    for (int i : indices) used[static_cast<std::size_t>(i)] = 1;
     Bounds b;
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
-        b.AddTriangle(At(xyz, indices[i]), At(xyz, indices[i + 1]), At(xyz, indices[i + 2]));
+    for (std::size_t v = 0; v < used.size(); ++v)
+        if (used[v]) b.Add(xyz.data() + v * 3);
     return {0, static_cast<int>(indices.size()), b.min(), b.max()};
 }
 
