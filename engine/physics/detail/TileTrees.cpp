@@ -48,8 +48,12 @@ public:
             }
             const btOptimizedBvhNode& left = nodes[i + 1];
             const btOptimizedBvhNode& right = nodes[i + 1 + (layout[i + 1] < 0 ? 1 : static_cast<std::size_t>(layout[i + 1]))];
-            node.m_aabbMinOrg = Min(left.m_aabbMinOrg, right.m_aabbMinOrg);
-            node.m_aabbMaxOrg = Max(left.m_aabbMaxOrg, right.m_aabbMaxOrg);
+            const btVector3 &lmin = left.m_aabbMinOrg, &lmax = left.m_aabbMaxOrg;
+            const btVector3 &rmin = right.m_aabbMinOrg, &rmax = right.m_aabbMaxOrg;
+            node.m_aabbMinOrg.setValue(std::min(lmin.x(), rmin.x()), std::min(lmin.y(), rmin.y()),
+                                       std::min(lmin.z(), rmin.z()));
+            node.m_aabbMaxOrg.setValue(std::max(lmax.x(), rmax.x()), std::max(lmax.y(), rmax.y()),
+                                       std::max(lmax.z(), rmax.z()));
             node.m_escapeIndex = value;
             node.m_triangleIndex = 0;
         }
@@ -59,26 +63,18 @@ public:
     }
 
 private:
-    // Component-wise min and max as btVector3::setMin and setMax give them, without their branches.
-    static btVector3 Min(const btVector3& a, const btVector3& b) {
-        return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z())};
-    }
-    static btVector3 Max(const btVector3& a, const btVector3& b) {
-        return {std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z())};
-    }
-
-    // A leaf's box as Bullet's build finds it: from a far box shrunk to the triangle's three corners.
+    // A leaf's box as Bullet's build finds it: from a far box shrunk to the triangle's three corners in turn.
     static void SetTriangleBox(btOptimizedBvhNode& node, const btScalar* xyz, const int* corners) {
-        btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-        btVector3 max(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        const btScalar* a = xyz + 3 * static_cast<std::ptrdiff_t>(corners[0]);
+        const btScalar* b = xyz + 3 * static_cast<std::ptrdiff_t>(corners[1]);
+        const btScalar* c = xyz + 3 * static_cast<std::ptrdiff_t>(corners[2]);
+        btScalar lo[3], hi[3];
         for (int k = 0; k < 3; ++k) {
-            const btScalar* v = xyz + 3 * static_cast<std::ptrdiff_t>(corners[k]);
-            const btVector3 corner(v[0], v[1], v[2]);
-            min = Min(min, corner);
-            max = Max(max, corner);
+            lo[k] = std::min(std::min(std::min(btScalar(BT_LARGE_FLOAT), a[k]), b[k]), c[k]);
+            hi[k] = std::max(std::max(std::max(btScalar(-BT_LARGE_FLOAT), a[k]), b[k]), c[k]);
         }
-        node.m_aabbMinOrg = min;
-        node.m_aabbMaxOrg = max;
+        node.m_aabbMinOrg.setValue(lo[0], lo[1], lo[2]);
+        node.m_aabbMaxOrg.setValue(hi[0], hi[1], hi[2]);
     }
 
     struct Free {

@@ -93,15 +93,16 @@ bool CheckTreeLayout(const TreeLayout& layout, int triangles, std::string* why) 
     const auto total = static_cast<std::int64_t>(layout.size());
     const auto size = [&layout](std::int64_t node) -> std::int64_t { return layout[node] < 0 ? 1 : layout[node]; };
     if (size(0) != total) return fail("a tree's root does not span its nodes");
-    std::vector<bool> seen(static_cast<std::size_t>(triangles), false);
+    std::vector<char> seen(static_cast<std::size_t>(triangles), 0);
     // Every inner node spans itself and its two subtrees, which lie right after it: checked at every node, the
     // root's span covers each node exactly once.
     for (std::int64_t node = 0; node < total; ++node) {
         const std::int32_t value = layout[static_cast<std::size_t>(node)];
         if (value < 0) {
             const std::int64_t triangle = -1 - static_cast<std::int64_t>(value);
-            if (triangle >= triangles || seen[triangle]) return fail("a tree's leaf names a wrong triangle");
-            seen[triangle] = true;
+            if (triangle >= triangles || seen[static_cast<std::size_t>(triangle)])
+                return fail("a tree's leaf names a wrong triangle");
+            seen[static_cast<std::size_t>(triangle)] = 1;
             continue;
         }
         if (value < 3 || node + value > total) return fail("a tree's inner node spans too few or too many nodes");
