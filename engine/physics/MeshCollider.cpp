@@ -86,17 +86,39 @@ bool AllFinite(const std::vector<btScalar>& xyz) {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::unique_ptr<btCollisionShape>> BuildAll(PhysicsDetail::ShapeBuild& out,
+                                                        const std::vector<PhysicsDetail::MeshTile>& tiles,
+                                                        int vertexCount,
+                                                        std::vector<PhysicsDetail::TreeLayout>* layouts) {
+    std::vector<std::unique_ptr<btCollisionShape>> trees;
+    if (layouts) layouts->resize(tiles.size());
+    for (std::size_t t = 0; t < tiles.size(); ++t)
+        trees.push_back(PhysicsDetail::BuildTileTree(TileMesh(out, tiles[t], vertexCount), tiles[t].min, tiles[t].max,
+                                                     layouts ? &(*layouts)[t] : nullptr));
+    return trees;
+}
+
+std::vector<std::unique_ptr<btCollisionShape>> LayOutAll(PhysicsDetail::ShapeBuild& out,
+                                                         const std::vector<PhysicsDetail::MeshTile>& tiles,
+                                                         int vertexCount,
+                                                         const std::vector<PhysicsDetail::TreeLayout>& layouts) {
+    std::vector<std::unique_ptr<btCollisionShape>> trees;
+    for (std::size_t t = 0; t < tiles.size(); ++t)
+        trees.push_back(PhysicsDetail::LayOutTileTree(TileMesh(out, tiles[t], vertexCount), tiles[t].min,
+                                                      tiles[t].max, layouts[t], out.meshVertices.data(),
+                                                      out.meshIndices.data() + tiles[t].firstIndex));
+    return trees;
+}
+
+}  // namespace
+
 std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(
     PhysicsDetail::ShapeBuild& out, const std::vector<PhysicsDetail::MeshTile>& tiles) const {
     const int vertexCount = static_cast<int>(_vertices.size());
-    std::vector<std::unique_ptr<btCollisionShape>> trees;
-    // Plain float boxes, not quantised ones: more memory, but about two thirds of the build time.
     _treeCacheStatus = TreeCacheStatus::NotUsed;
-    if (_treeCacheFile.empty() || !AllFinite(out.meshVertices)) {
-        for (const PhysicsDetail::MeshTile& tile : tiles)
-            trees.push_back(PhysicsDetail::BuildTileTree(TileMesh(out, tile, vertexCount), tile.min, tile.max, nullptr));
-        return trees;
-    }
+    if (_treeCacheFile.empty() || !AllFinite(out.meshVertices)) return BuildAll(out, tiles, vertexCount, nullptr);
     std::vector<int> tileIndexCounts, tileTriangles;
     for (const PhysicsDetail::MeshTile& tile : tiles) {
         tileIndexCounts.push_back(tile.indexCount);
@@ -106,26 +128,17 @@ std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(
         PhysicsDetail::TreeSourceKey(out.meshVertices, out.meshIndices, tileIndexCounts, kTrianglesPerTile);
     TreeCacheStatus status = TreeCacheStatus::Missing;
     std::string why;
-    if (std::optional<std::string> bytes = Files::ReadAllBytes(_treeCacheFile, nullptr, kMaxTreeFileBytes)) {
+    if (std::optional<std::string> bytes = Files::ReadAllBytes(_treeCacheFile, nullptr, kMaxTreeFileBytes))
         if (auto layouts = PhysicsDetail::DecodeTreeLayouts(*bytes, key, tileTriangles, &status, &why)) {
-            for (std::size_t t = 0; t < tiles.size(); ++t) {
-                const PhysicsDetail::MeshTile& tile = tiles[t];
-                trees.push_back(PhysicsDetail::LayOutTileTree(TileMesh(out, tile, vertexCount), tile.min, tile.max,
-                                                              (*layouts)[t], out.meshVertices.data(),
-                                                              out.meshIndices.data() + tile.firstIndex));
-            }
             _treeCacheStatus = TreeCacheStatus::Loaded;
-            return trees;
+            return LayOutAll(out, tiles, vertexCount, *layouts);
         }
-    }
     if (status == TreeCacheStatus::Damaged)
         Log::Warning(Log::Format("mesh tree file ", _treeCacheFile, " is damaged (", why, "); building anew"));
     else
         Log::Info(Log::Format("mesh tree file ", _treeCacheFile, " is ", TreeCacheStatusName(status), "; building"));
-    std::vector<PhysicsDetail::TreeLayout> layouts(tiles.size());
-    for (std::size_t t = 0; t < tiles.size(); ++t)
-        trees.push_back(
-            PhysicsDetail::BuildTileTree(TileMesh(out, tiles[t], vertexCount), tiles[t].min, tiles[t].max, &layouts[t]));
+    std::vector<PhysicsDetail::TreeLayout> layouts;
+    std::vector<std::unique_ptr<btCollisionShape>> trees = BuildAll(out, tiles, vertexCount, &layouts);
     std::string writeError;
     if (!Files::WriteAllBytesAtomic(_treeCacheFile, PhysicsDetail::EncodeTreeLayouts(key, layouts), &writeError))
         Log::Warning(Log::Format("cannot keep the mesh tree file: ", writeError));
