@@ -109,6 +109,18 @@ struct BodyRecord {
     bool restingWritten = false;  // the pose of the sleeping body has been written back once
     bool settingsDirty = true;
     bool inWorld = false;
+    // The body's one collider sits at its centre of mass unturned, so Bullet gets the collider's shape itself
+    // instead of a compound of one: a pair then runs its convex test directly, without the compound's
+    // per-child tree walk (two bodies of one collider each would otherwise meet as compound against compound).
+    bool direct = false;
+    // Steps in which Bullet still derives a kinematic body's velocity from its motion: two after each push (the
+    // step that moves it and the one that finds it still), then none until it moves again.
+    int kinematicSaves = 2;
+    // The compound's children as the fast-body clamp sees them: each one's inner sphere radius, the smallest of
+    // them, and the farthest child origin from the centre of mass (measured when the compound is laid out).
+    std::vector<float> innerRadii;
+    float smallestInnerRadius = 0;
+    float childReach = 0;
     ObjectRecord objectRecord;
 
     bool IsDynamic() const;

@@ -24,15 +24,59 @@ public:
     }
 };
 
+namespace {
+
+// The broadphase keeps a pair while the boxes it stretched ahead of moving objects overlap, by half an object's
+// size in the direction of its motion: 20 m for a large aircraft, so aircraft and paratroopers flying together pair
+// by the thousand. Bullet would run the full pair test (for compounds, a walk of both child trees) on every one
+// each step. A pair whose actual boxes (which include the contact margin) are apart and that holds no contact
+// point cannot touch: its collision algorithm is dropped, as the broadphase drops it when the boxes part, and
+// made anew when they meet. A pair still holding points is tested as before, so its points leave as Bullet
+// lets them.
+bool HoldsContactPoints(btCollisionAlgorithm& algorithm) {
+    static thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    algorithm.getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0) return true;
+    return false;
+}
+
+void NearPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+    const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+    if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) {
+        if (!pair.m_algorithm) return;
+        if (!HoldsContactPoints(*pair.m_algorithm)) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
 // How far a moving broadphase box reaches ahead, in half-sizes of the object.
 constexpr btScalar BroadphasePrediction = 1;
 
 // Static and kinematic objects move only when this simulation pushes a pose, and every push refreshes their
 // bounds at once; so the bounds refresh before collision detection (and after the step) only visits moving
 // dynamic bodies instead of every awake object.
+//
+// Bullet derives a kinematic body's velocity each step from how far its pose moved since the last step. A body
+// not moved for a step has the velocity of standing still from then on, so only bodies the simulation lists
+// (moved in the last two steps, or given a velocity) are visited instead of every kinematic body.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* configuration, const std::vector<btRigidBody*>& kinematicToSave)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), _kinematicToSave(kinematicToSave) {}
+    void saveKinematicState(btScalar timeStep) override {
+        for (btRigidBody* body : _kinematicToSave) body->saveKinematicState(timeStep);
+    }
     void updateAabbs() override {
         const int count = m_collisionObjects.size();
         for (int i = 0; i < count; ++i) {
@@ -40,6 +84,9 @@ public:
             if (object->isActive() && !object->isStaticOrKinematicObject()) updateSingleAabb(object);
         }
     }
+
+private:
+    const std::vector<btRigidBody*>& _kinematicToSave;
 };
 
 Simulation::Simulation()
@@ -49,11 +96,12 @@ Simulation::Simulation()
       _filter(std::make_unique<OwnerFilter>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _world(std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                       _configuration.get())) {
+                                             _configuration.get(), _kinematicToSave)) {
     // Several contact points per convex pair in the first step of a contact, so a box landing flat on a
     // triangle mesh is stopped at once instead of rocking through it.
     _configuration->SetMultipointIterations(3, 2);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
+    _dispatcher->setNearCallback(NearPairsOnly);
     // Gravity, forces and drag are applied by IntegrateVelocities; Bullet only solves contacts and integrates.
     _world->setGravity(btVector3(0, 0, 0));
     // A moving object's broadphase box reaches ahead along its motion, so units walking a few centimetres a

@@ -94,6 +94,8 @@ private:
 
     ColliderRecord* RecordFor(const Collider& collider) const;
 
+    // Kinematic bodies whose velocity Bullet derives in the coming step (listed by IntegrateVelocities).
+    std::vector<btRigidBody*> _kinematicToSave;
     std::unique_ptr<CollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;

@@ -51,11 +51,10 @@ private:
     const BodyRecord& _mover;
 };
 
-float InnerRadius(const btCollisionShape& shape) {
-    btVector3 lo, hi;
-    shape.getAabb(btTransform::getIdentity(), lo, hi);
-    btVector3 extent = hi - lo;
-    return 0.4f * std::min(extent.x(), std::min(extent.y(), extent.z()));
+// Whether game code set a kinematic body's velocity since Bullet last derived it (which leaves a copy of it).
+bool VelocitySetByGame(const btRigidBody& body) {
+    return body.getLinearVelocity() != body.getInterpolationLinearVelocity() ||
+           body.getAngularVelocity() != body.getInterpolationAngularVelocity();
 }
 
 }  // namespace
@@ -75,10 +74,15 @@ void Simulation::Step(float dt) {
 }
 
 void Simulation::IntegrateVelocities(float dt) {
+    _kinematicToSave.clear();
     for (auto& b : _bodies) {
         if (!b->body || !b->inWorld) continue;
         Rigidbody& rb = *b->rigidbody;
         btRigidBody& body = *b->body;
+        if (b->builtKinematic && (b->kinematicSaves > 0 || VelocitySetByGame(body))) {
+            _kinematicToSave.push_back(&body);
+            b->kinematicSaves = std::max(0, b->kinematicSaves - 1);
+        }
         b->stepStart = body.getWorldTransform();
         const bool moves = b->IsDynamic() && body.isActive();
         if (moves) {
@@ -120,15 +124,24 @@ void Simulation::ClampFastMotion() {
     }
 }
 
+// No collider's inner sphere moves farther than the body's centre plus the turn times the farthest collider's
+// distance from it; when even that stays within the smallest inner radius, no collider needs a sweep.
+bool MovesLessThanItsColliders(const BodyRecord& b, const btTransform& start, const btTransform& end) {
+    const btScalar shift = (end.getOrigin() - start.getOrigin()).length();
+    const btScalar turn = b.childReach > 0 ? start.getRotation().angleShortestPath(end.getRotation()) : 0;
+    return (shift + turn * b.childReach) * btScalar(1.001) < b.smallestInnerRadius;
+}
+
 float Simulation::ClampFraction(const BodyRecord& b) const {
     const btCompoundShape& compound = *b.compound;
     const btTransform& start = b.stepStart;
     const btTransform& end = b.body->getWorldTransform();
+    if (MovesLessThanItsColliders(b, start, end)) return 1;
     float fraction = 1;
     bool surfaceNear = false;  // checked once the first collider moves far enough to need a sweep
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         const btTransform& local = compound.getChildTransform(i);
-        float radius = InnerRadius(*compound.getChildShape(i));
+        float radius = b.innerRadii[static_cast<std::size_t>(i)];
         btVector3 from = start * local.getOrigin(), to = end * local.getOrigin();
         const float length = (to - from).length();
         if (length <= radius || radius <= 0) continue;  // the contact solver copes with this much

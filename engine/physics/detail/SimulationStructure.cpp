@@ -55,6 +55,34 @@ Vector3 CenterOfMass(const std::vector<ColliderRecord*>& children) {
     return sum / static_cast<float>(children.size());
 }
 
+// The radius of the sphere the fast-body clamp sweeps for a collider: well inside its bounds.
+float InnerRadius(const btCollisionShape& shape) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 extent = hi - lo;
+    return 0.4f * std::min(extent.x(), std::min(extent.y(), extent.z()));
+}
+
+void MeasureChildren(BodyRecord& record) {
+    const btCompoundShape& compound = *record.compound;
+    record.innerRadii.clear();
+    record.smallestInnerRadius = 0;
+    record.childReach = 0;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const float radius = InnerRadius(*compound.getChildShape(i));
+        record.smallestInnerRadius = i == 0 ? radius : std::min(record.smallestInnerRadius, radius);
+        record.innerRadii.push_back(radius);
+        record.childReach = std::max(record.childReach, static_cast<float>(compound.getChildTransform(i).getOrigin().length()));
+    }
+}
+
+// Whether a compound holds one child placed at its origin without a turn, so the child's shape can stand for it.
+bool AtCentreUnturned(const btCompoundShape& compound) {
+    if (compound.getNumChildShapes() != 1) return false;
+    const btTransform& local = compound.getChildTransform(0);
+    return local.getOrigin().length2() <= btScalar(1e-12) && local.getBasis() == btMatrix3x3::getIdentity();
+}
+
 }  // namespace
 
 BodyRecord* Simulation::FindOwner(const Collider& collider) const {
@@ -163,8 +191,10 @@ void Simulation::RebuildBody(BodyRecord& record) {
     LayOutCompound(record);
     const bool hasShape = record.compound->getNumChildShapes() > 0;
     if (!record.placeholder) record.placeholder = std::make_unique<btSphereShape>(0.5f);
-    btCollisionShape* shape = hasShape ? static_cast<btCollisionShape*>(record.compound.get())
-                                       : static_cast<btCollisionShape*>(record.placeholder.get());
+    record.direct = AtCentreUnturned(*record.compound);
+    btCollisionShape* shape = record.direct ? record.compound->getChildShape(0)
+                              : hasShape    ? static_cast<btCollisionShape*>(record.compound.get())
+                                            : static_cast<btCollisionShape*>(record.placeholder.get());
     if (!record.body)
         CreateBulletBody(record, shape);
     else
@@ -177,6 +207,7 @@ void Simulation::RebuildBody(BodyRecord& record) {
     record.body->setInterpolationWorldTransform(pose);
     record.pushedMatrix = t.localToWorldMatrix();
     record.restingWritten = false;
+    record.kinematicSaves = 2;
     // A body without convex colliders still moves but touches nothing.
     const int group = record.builtKinematic ? KinematicGroup : DynamicGroup;
     _world->addRigidBody(record.body.get(), group, hasShape ? FilterMaskFor(group) : 0);
@@ -214,6 +245,7 @@ void Simulation::LayOutCompound(BodyRecord& record) {
     for (ColliderRecord* child : record.children)
         compound.addChildShape(ToBt(child->builtLocalPosition - record.centerOfMass, child->builtLocalRotation),
                                child->shape.shape.get());
+    MeasureChildren(record);
 }
 
 void Simulation::CreateBulletBody(BodyRecord& record, btCollisionShape* shape) {
@@ -244,8 +276,10 @@ void Simulation::ApplyBodySettings(BodyRecord& record) {
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
+        // The inertia is the compound's (a box around the colliders) whether or not Bullet gets a child's shape.
         btVector3 inertia(0, 0, 0);
-        body.getCollisionShape()->calculateLocalInertia(rb._mass, inertia);
+        const btCollisionShape* shape = record.direct ? record.compound.get() : body.getCollisionShape();
+        shape->calculateLocalInertia(rb._mass, inertia);
         body.setMassProps(rb._mass, inertia);
         body.setCollisionFlags(flags);
     }
@@ -273,6 +307,7 @@ void Simulation::PushBodyPose(BodyRecord& record) {
     }
     if (record.inWorld) _world->updateSingleAabb(record.body.get());
     record.pushedMatrix = t.localToWorldMatrix();
+    record.kinematicSaves = 2;
 }
 
 bool Simulation::ChildrenMoved(BodyRecord& record) const {
@@ -298,7 +333,7 @@ bool Simulation::ChildrenMoved(BodyRecord& record) const {
 // shapes rebuilt where their scale changed), then the centre of mass, the mass properties and the pose are set as
 // a rebuild sets them. A body whose children left is rebuilt.
 bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
-    if (!record.body || !record.compound || !record.inWorld || record.children.empty()) return false;
+    if (!record.body || !record.compound || !record.inWorld || record.children.empty() || record.direct) return false;
     btCompoundShape& compound = *record.compound;
     if (compound.getNumChildShapes() != static_cast<int>(record.children.size())) return false;
     bool rescaled = false;
@@ -322,6 +357,7 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
                 i, ToBt(child.builtLocalPosition - record.centerOfMass, child.builtLocalRotation), false);
         }
         compound.recalculateLocalAabb();
+        MeasureChildren(record);
     }
     ApplyBodySettings(record);
     const btTransform pose = record.BodyTransformFor(bodyTransform.position(), bodyTransform.rotation());
@@ -330,6 +366,7 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
     record.body->setInterpolationWorldTransform(pose);
     record.pushedMatrix = bodyTransform.localToWorldMatrix();
     record.restingWritten = false;
+    record.kinematicSaves = 2;
     if (!record.builtKinematic) record.body->activate(true);
     _world->updateSingleAabb(record.body.get());
     MarkChildrenChecked(record);
