@@ -124,12 +124,19 @@ void Simulation::ClampFastMotion() {
     }
 }
 
+// How far a turn from `a` to `b` moves a point at unit distance from the centre at most (the Frobenius norm of
+// the difference, which bounds it without trigonometry).
+btScalar TurnBound(const btMatrix3x3& a, const btMatrix3x3& b) {
+    btScalar sum = 0;
+    for (int row = 0; row < 3; ++row) sum += (b[row] - a[row]).length2();
+    return btSqrt(sum);
+}
+
 // No collider's inner sphere moves farther than the body's centre plus the turn times the farthest collider's
 // distance from it; when even that stays within the smallest inner radius, no collider needs a sweep.
 bool MovesLessThanItsColliders(const BodyRecord& b, const btTransform& start, const btTransform& end) {
     const btScalar shift = (end.getOrigin() - start.getOrigin()).length();
-    const btScalar turn = b.childReach > 0 ? start.getRotation().angleShortestPath(end.getRotation()) : 0;
-    return (shift + turn * b.childReach) * btScalar(1.001) < b.smallestInnerRadius;
+    return (shift + TurnBound(start.getBasis(), end.getBasis()) * b.childReach) * btScalar(1.001) < b.smallestInnerRadius;
 }
 
 float Simulation::ClampFraction(const BodyRecord& b) const {
