@@ -62,33 +62,6 @@ void NearPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, co
 // How far a moving broadphase box reaches ahead, in half-sizes of the object.
 constexpr btScalar BroadphasePrediction = 1;
 
-// Static and kinematic objects move only when this simulation pushes a pose, and every push refreshes their
-// bounds at once; so the bounds refresh before collision detection (and after the step) only visits moving
-// dynamic bodies instead of every awake object.
-//
-// Bullet derives a kinematic body's velocity each step from how far its pose moved since the last step. A body
-// not moved for a step has the velocity of standing still from then on, so only bodies the simulation lists
-// (moved in the last two steps, or given a velocity) are visited instead of every kinematic body.
-class DynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                  btCollisionConfiguration* configuration, const std::vector<btRigidBody*>& kinematicToSave)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), _kinematicToSave(kinematicToSave) {}
-    void saveKinematicState(btScalar timeStep) override {
-        for (btRigidBody* body : _kinematicToSave) body->saveKinematicState(timeStep);
-    }
-    void updateAabbs() override {
-        const int count = m_collisionObjects.size();
-        for (int i = 0; i < count; ++i) {
-            btCollisionObject* object = m_collisionObjects[i];
-            if (object->isActive() && !object->isStaticOrKinematicObject()) updateSingleAabb(object);
-        }
-    }
-
-private:
-    const std::vector<btRigidBody*>& _kinematicToSave;
-};
-
 Simulation::Simulation()
     : _configuration(std::make_unique<CollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),

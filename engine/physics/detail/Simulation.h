@@ -11,6 +11,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/DynamicsWorld.h"
 #include "engine/physics/detail/QueryCallbacks.h"
 #include "engine/physics/detail/Records.h"
 #include "engine/physics/detail/CollisionConfiguration.h"
@@ -101,7 +102,7 @@ private:
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<OwnerFilter> _filter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<DynamicsWorld> _world;
 
     std::vector<std::unique_ptr<ColliderRecord>> _colliders;  // registration order
     std::vector<std::unique_ptr<BodyRecord>> _bodies;          // registration order

@@ -67,7 +67,7 @@ void Simulation::Step(float dt) {
     ClampFastMotion();
     WriteBackBodies();
     FollowBodies();
-    _world->updateAabbs();
+    _world->RefreshBoundsAfterStep();
     _events.clear();
     _contacts.Collect(*_dispatcher, _events);
     DeliverContactEvents(_events);
