@@ -82,6 +82,13 @@ struct ColliderRecord {
     Vector3 builtLocalPosition;
     Quaternion builtLocalRotation;
     std::uint64_t checkedVersion = 0;  // its Transform's world version when the frame was last found unchanged
+    // For a collider on a direct child of the body's object: its local placement and the body's scale when its
+    // frame was last found as built (valid until the compound is laid out again).
+    bool localChecked = false;
+    Vector3 checkedLocalPosition;
+    Quaternion checkedLocalRotation;
+    Vector3 checkedLocalScale;
+    Vector3 checkedBodyScale;
 
     // Standalone: its own collision objects (static geometry, triggers, mesh colliders): one, or one per tile of
     // a large mesh, all pointing at objectRecord.

@@ -79,6 +79,7 @@ private:
     void PushBodyPose(BodyRecord& record);
     bool ChildrenMoved(BodyRecord& record) const;
     bool MoveChildrenInPlace(BodyRecord& record);
+    bool PlacedAsChecked(const BodyRecord& record) const;
     bool ChildrenMovedSinceCheck(const BodyRecord& record) const;
     void MarkChildrenChecked(BodyRecord& record) const;
     void PushMovedTransforms();

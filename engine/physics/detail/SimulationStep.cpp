@@ -1,6 +1,7 @@
 // One fixed step: velocities from gravity, forces and drag, Bullet's contact solve and integration, poses back
 // to the Transforms, then the contact reports.
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -37,19 +38,28 @@ private:
     const BodyRecord& _mover;
 };
 
-// Whether any surface's broadphase box overlaps the box a body sweeps through this step.
-class AnySurfaceNear : public btBroadphaseAabbCallback {
-public:
-    explicit AnySurfaceNear(const BodyRecord& mover) : _mover(mover) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        found = found || IsSurfaceFor(_mover, static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return !found;
+// Whether any surface's broadphase box overlaps `box`: a walk of both broadphase trees that stops at the first
+// (Bullet's box test visits every overlapping object and takes a fresh stack each call).
+bool AnySurfaceOverlaps(const btDbvtBroadphase& broadphase, const btDbvtVolume& box, const BodyRecord& mover) {
+    static thread_local std::vector<const btDbvtNode*> stack;
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.assign(1, tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+            if (IsSurfaceFor(mover, static_cast<const btCollisionObject*>(proxy->m_clientObject))) return true;
+        }
     }
-    bool found = false;
-
-private:
-    const BodyRecord& _mover;
-};
+    return false;
+}
 
 // Whether game code set a kinematic body's velocity since Bullet last derived it (which leaves a copy of it).
 bool VelocitySetByGame(const btRigidBody& body) {
@@ -177,9 +187,7 @@ bool Simulation::SurfaceNearPath(const BodyRecord& b) const {
     b.compound->getAabb(b.body->getWorldTransform(), endMin, endMax);
     startMin.setMin(endMin);
     startMax.setMax(endMax);
-    AnySurfaceNear callback(b);
-    _broadphase->aabbTest(startMin, startMax, callback);
-    return callback.found;
+    return AnySurfaceOverlaps(*_broadphase, btDbvtVolume::FromMM(startMin, startMax), b);
 }
 
 void Simulation::WriteBackBodies() {

@@ -76,6 +76,12 @@ void MeasureChildren(BodyRecord& record) {
     }
 }
 
+bool SameLocalPlacement(const ColliderRecord& child, const Transform& t, const Transform& bodyTransform) {
+    return child.localChecked && t.parent() == &bodyTransform && t.localPosition() == child.checkedLocalPosition &&
+           t.localRotation() == child.checkedLocalRotation && t.localScale() == child.checkedLocalScale &&
+           bodyTransform.lossyScale() == child.checkedBodyScale;
+}
+
 // Whether a compound holds one child placed at its origin without a turn, so the child's shape can stand for it.
 bool AtCentreUnturned(const btCompoundShape& compound) {
     if (compound.getNumChildShapes() != 1) return false;
@@ -240,6 +246,7 @@ void Simulation::LayOutCompound(BodyRecord& record) {
         LocalFrame frame = FrameRelativeTo(*child->collider, bodyTransform);
         child->builtLocalPosition = frame.position;
         child->builtLocalRotation = frame.rotation;
+        child->localChecked = false;
     }
     record.centerOfMass = CenterOfMass(record.children);
     for (ColliderRecord* child : record.children)
@@ -311,6 +318,7 @@ void Simulation::PushBodyPose(BodyRecord& record) {
 }
 
 bool Simulation::ChildrenMoved(BodyRecord& record) const {
+    if (PlacedAsChecked(record)) return false;  // found from local placements, without world placements
     if (!ChildrenMovedSinceCheck(record)) return false;  // same placements as when the frames last matched
     const Transform& bodyTransform = record.rigidbody->transform();
     for (const ColliderRecord* child : record.children) {
@@ -373,6 +381,21 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
     return true;
 }
 
+// Whether every collider is on the body's own object at its built scale, or on a direct child whose local
+// placement and the body's scale are as when its frame last matched: then no frame changed, and no world
+// placement of a child has to be brought up to date to see it.
+bool Simulation::PlacedAsChecked(const BodyRecord& record) const {
+    const Transform& bodyTransform = record.rigidbody->transform();
+    for (const ColliderRecord* child : record.children) {
+        if (!child) continue;
+        const Transform& t = child->collider->transform();
+        if (&t == &bodyTransform ? !SameScale(t.lossyScale(), child->builtScale)
+                                 : !SameLocalPlacement(*child, t, bodyTransform))
+            return false;
+    }
+    return true;
+}
+
 bool Simulation::ChildrenMovedSinceCheck(const BodyRecord& record) const {
     if (record.rigidbody->transform().worldVersion() != record.childrenCheckedVersion) return true;
     for (const ColliderRecord* child : record.children)
@@ -381,9 +404,19 @@ bool Simulation::ChildrenMovedSinceCheck(const BodyRecord& record) const {
 }
 
 void Simulation::MarkChildrenChecked(BodyRecord& record) const {
-    record.childrenCheckedVersion = record.rigidbody->transform().worldVersion();
-    for (ColliderRecord* child : record.children)
-        if (child) child->checkedVersion = child->collider->transform().worldVersion();
+    const Transform& bodyTransform = record.rigidbody->transform();
+    record.childrenCheckedVersion = bodyTransform.worldVersion();
+    for (ColliderRecord* child : record.children) {
+        if (!child) continue;
+        const Transform& t = child->collider->transform();
+        child->checkedVersion = t.worldVersion();
+        child->localChecked = t.parent() == &bodyTransform;
+        if (!child->localChecked) continue;
+        child->checkedLocalPosition = t.localPosition();
+        child->checkedLocalRotation = t.localRotation();
+        child->checkedLocalScale = t.localScale();
+        child->checkedBodyScale = bodyTransform.lossyScale();
+    }
 }
 
 void Simulation::SyncTransforms() {
