@@ -52,6 +52,9 @@ struct ColliderRecord;
 struct ObjectRecord {
     BodyRecord* body = nullptr;
     ColliderRecord* collider = nullptr;
+    // The largest distance at which Bullet keeps a contact point for this object's shape (it grows with the shape's
+    // size; for a standalone collider of several objects, the largest of theirs).
+    btScalar breakingThreshold = BT_LARGE_FLOAT;
 
     // The collider behind a hit or contact on child `childIndex` (ignored for standalone colliders); may be null
     // for a compound child removed since the last rebuild.

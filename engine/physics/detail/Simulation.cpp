@@ -29,10 +29,11 @@ namespace {
 // The broadphase keeps a pair while the boxes it stretched ahead of moving objects overlap, by half an object's
 // size in the direction of its motion: 20 m for a large aircraft, so aircraft and paratroopers flying together pair
 // by the thousand. Bullet would run the full pair test (for compounds, a walk of both child trees) on every one
-// each step. A pair whose actual boxes (which include the contact margin) are apart and that holds no contact
-// point cannot touch: its collision algorithm is dropped, as the broadphase drops it when the boxes part, and
-// made anew when they meet. A pair still holding points is tested as before, so its points leave as Bullet
-// lets them.
+// each step. Bullet keeps and adds contact points up to a distance that grows with the smaller shape's size (2 cm
+// for a soldier, 40 cm between two large aircraft); a pair whose actual boxes (each 2 cm wider than its shape) are
+// farther apart than that and that holds no contact point cannot get one: its collision algorithm is dropped, as
+// the broadphase drops it when the boxes part, and made anew when they come that near. A pair still holding
+// points is tested as before, so its points leave as Bullet lets them.
 bool HoldsContactPoints(btCollisionAlgorithm& algorithm) {
     static thread_local btManifoldArray manifolds;
     manifolds.resize(0);
@@ -42,10 +43,25 @@ bool HoldsContactPoints(btCollisionAlgorithm& algorithm) {
     return false;
 }
 
+// How much farther than its boxes' margins a pair can be apart and still get a contact point.
+btScalar ContactReach(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+    const ObjectRecord* r0 = RecordOf(static_cast<const btCollisionObject*>(p0.m_clientObject));
+    const ObjectRecord* r1 = RecordOf(static_cast<const btCollisionObject*>(p1.m_clientObject));
+    if (!r0 || !r1) return BT_LARGE_FLOAT;
+    return btMax(btScalar(0), btMin(r0->breakingThreshold, r1->breakingThreshold) - gContactBreakingThreshold);
+}
+
+bool Near(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+    if (TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) return true;
+    const btScalar reach = ContactReach(p0, p1);
+    const btVector3 pad(reach, reach, reach);
+    return TestAabbAgainstAabb2(p0.m_aabbMin - pad, p0.m_aabbMax + pad, p1.m_aabbMin, p1.m_aabbMax);
+}
+
 void NearPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const btBroadphaseProxy& p0 = *pair.m_pProxy0;
     const btBroadphaseProxy& p1 = *pair.m_pProxy1;
-    if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) {
+    if (!Near(p0, p1)) {
         if (!pair.m_algorithm) return;
         if (!HoldsContactPoints(*pair.m_algorithm)) {
             pair.m_algorithm->~btCollisionAlgorithm();

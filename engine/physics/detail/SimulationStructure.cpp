@@ -82,6 +82,10 @@ bool SameLocalPlacement(const ColliderRecord& child, const Transform& t, const T
            bodyTransform.lossyScale() == child.checkedBodyScale;
 }
 
+btScalar BreakingThreshold(const btCollisionObject& object) {
+    return object.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold);
+}
+
 // Whether a compound holds one child placed at its origin without a turn, so the child's shape can stand for it.
 bool AtCentreUnturned(const btCompoundShape& compound) {
     if (compound.getNumChildShapes() != 1) return false;
@@ -171,6 +175,9 @@ void Simulation::RebuildStandalone(ColliderRecord& record) {
         record.objects.push_back(std::move(object));
     }
     if (record.objects.empty()) return;
+    record.objectRecord.breakingThreshold = 0;
+    for (auto& object : record.objects)
+        record.objectRecord.breakingThreshold = std::max(record.objectRecord.breakingThreshold, BreakingThreshold(*object));
     PushStandalonePose(record);
     const int group = StandaloneGroup(record);
     for (auto& object : record.objects) {
@@ -217,6 +224,7 @@ void Simulation::RebuildBody(BodyRecord& record) {
     // A body without convex colliders still moves but touches nothing.
     const int group = record.builtKinematic ? KinematicGroup : DynamicGroup;
     _world->addRigidBody(record.body.get(), group, hasShape ? FilterMaskFor(group) : 0);
+    record.objectRecord.breakingThreshold = BreakingThreshold(*record.body);
     record.inWorld = true;
     if (record.builtKinematic)
         record.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -377,6 +385,7 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
     record.kinematicSaves = 2;
     if (!record.builtKinematic) record.body->activate(true);
     _world->updateSingleAabb(record.body.get());
+    record.objectRecord.breakingThreshold = BreakingThreshold(*record.body);
     MarkChildrenChecked(record);
     return true;
 }
