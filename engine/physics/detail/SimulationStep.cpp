@@ -134,6 +134,8 @@ void Simulation::ClampFastMotion() {
     }
 }
 
+namespace {
+
 // How far a turn from `a` to `b` moves a point at unit distance from the centre at most (the Frobenius norm of
 // the difference, which bounds it without trigonometry).
 btScalar TurnBound(const btMatrix3x3& a, const btMatrix3x3& b) {
@@ -146,8 +148,11 @@ btScalar TurnBound(const btMatrix3x3& a, const btMatrix3x3& b) {
 // distance from it; when even that stays within the smallest inner radius, no collider needs a sweep.
 bool MovesLessThanItsColliders(const BodyRecord& b, const btTransform& start, const btTransform& end) {
     const btScalar shift = (end.getOrigin() - start.getOrigin()).length();
-    return (shift + TurnBound(start.getBasis(), end.getBasis()) * b.childReach) * btScalar(1.001) < b.smallestInnerRadius;
+    const btScalar reach = shift + TurnBound(start.getBasis(), end.getBasis()) * b.childReach;
+    return reach * btScalar(1.001) < b.smallestInnerRadius;
 }
+
+}  // namespace
 
 float Simulation::ClampFraction(const BodyRecord& b) const {
     const btCompoundShape& compound = *b.compound;

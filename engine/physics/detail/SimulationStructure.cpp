@@ -72,7 +72,8 @@ void MeasureChildren(BodyRecord& record) {
         const float radius = InnerRadius(*compound.getChildShape(i));
         record.smallestInnerRadius = i == 0 ? radius : std::min(record.smallestInnerRadius, radius);
         record.innerRadii.push_back(radius);
-        record.childReach = std::max(record.childReach, static_cast<float>(compound.getChildTransform(i).getOrigin().length()));
+        const float distance = compound.getChildTransform(i).getOrigin().length();
+        record.childReach = std::max(record.childReach, distance);
     }
 }
 
@@ -175,9 +176,9 @@ void Simulation::RebuildStandalone(ColliderRecord& record) {
         record.objects.push_back(std::move(object));
     }
     if (record.objects.empty()) return;
-    record.objectRecord.breakingThreshold = 0;
-    for (auto& object : record.objects)
-        record.objectRecord.breakingThreshold = std::max(record.objectRecord.breakingThreshold, BreakingThreshold(*object));
+    btScalar& threshold = record.objectRecord.breakingThreshold;
+    threshold = 0;
+    for (auto& object : record.objects) threshold = std::max(threshold, BreakingThreshold(*object));
     PushStandalonePose(record);
     const int group = StandaloneGroup(record);
     for (auto& object : record.objects) {
