@@ -57,12 +57,15 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
     return _worldInverse;
 }
 
+// A root's world placement is its local one, value for value: no matrix is needed to read it.
 Vector3 Transform::position() const {
+    if (!_parent) return _localPosition;
     const Matrix4x4& m = localToWorldMatrix();
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
 
 Quaternion Transform::rotation() const {
+    if (!_parent) return _localRotation;
     UpdateWorld();
     return _worldRotation;
 }
