@@ -285,49 +285,32 @@ Animator::PoseInputs Animator::CurrentPoseInputs() const {
     return inputs;
 }
 
-void Animator::SampleState(int stateIndex, float clipTime, std::size_t part, Vector3& position,
-                           Quaternion& rotation) const {
-    const AnimatorState& state = StateAt(stateIndex);
+// Writes over `position` and `rotation` what the state's clip keys for the part at `clipTime`.
+void Animator::SampleState(const AnimatorState& state, float clipTime, std::size_t part, Vector3& position,
+                           Quaternion& rotation) {
     if (!state.clip || part >= state.partCurves.size() || state.partCurves[part] < 0) return;
     state.clip->SampleInto(state.partCurves[part], clipTime, position, rotation);
 }
 
-void Animator::ComputePose(const PoseInputs& inputs, std::size_t part, Vector3& position,
-                           Quaternion& rotation) const {
-    const PartBinding& binding = _parts[part];
-    position = binding.restPosition;
-    rotation = binding.restRotation;
-    SampleState(inputs.current, inputs.currentTime, part, position, rotation);
-    if (inputs.next < 0) return;
-    Vector3 nextPosition = binding.restPosition;
-    Quaternion nextRotation = binding.restRotation;
-    SampleState(inputs.next, inputs.nextTime, part, nextPosition, nextRotation);
-    position = Vector3::LerpUnclamped(position, nextPosition, inputs.progress);
-    rotation = Quaternion::Lerp(rotation, nextRotation, inputs.progress);
-}
-
-void Animator::PosePart(PartBinding& binding, GameObject& part, bool sameInputs, const PoseInputs& inputs,
-                        std::size_t i) {
-    Transform& t = part.transform();
-    if (!sameInputs || !binding.posed) {
-        Vector3 position;
-        Quaternion rotation;
-        ComputePose(inputs, i, position, rotation);
-        const bool samePose =
-            binding.posed && SameBits(position, binding.posePosition) && SameBits(rotation, binding.poseRotation);
-        binding.posePosition = position;
-        binding.poseRotation = rotation;
-        if (!samePose) binding.posed = false;
+void Animator::ComputePose(const PoseInputs& inputs, const AnimatorState& current, const AnimatorState* next,
+                           std::size_t part, PartBinding& binding) const {
+    Vector3 position = binding.restPosition;
+    Quaternion rotation = binding.restRotation;
+    SampleState(current, inputs.currentTime, part, position, rotation);
+    if (next) {
+        Vector3 nextPosition = binding.restPosition;
+        Quaternion nextRotation = binding.restRotation;
+        SampleState(*next, inputs.nextTime, part, nextPosition, nextRotation);
+        position = Vector3::LerpUnclamped(position, nextPosition, inputs.progress);
+        rotation = Quaternion::Lerp(rotation, nextRotation, inputs.progress);
     }
-    if (binding.posed && SameBits(t.localPosition(), binding.writtenPosition) &&
-        SameBits(t.localRotation(), binding.writtenRotation))
-        return;
-    t.SetLocalPositionAndRotation(binding.posePosition, binding.poseRotation);
-    binding.writtenPosition = t.localPosition();
-    binding.writtenRotation = t.localRotation();
+    binding.posePosition = position;
+    binding.poseRotation = rotation;
     binding.posed = true;
 }
 
+// Every part is written every time (a Transform given the placement it holds stays as it is, so a part another
+// hand moved takes its pose again); the pose itself is computed again only when its inputs changed.
 void Animator::ApplyPose() {
     if (!_controller || _current.state < 0 || _controller->clipParts().empty()) return;
     if (!_partsBound) BindParts();
@@ -335,9 +318,14 @@ void Animator::ApplyPose() {
     const bool sameInputs = _posed && inputs == _poseInputs;
     _poseInputs = inputs;
     _posed = true;
+    const AnimatorState& current = StateAt(inputs.current);
+    const AnimatorState* next = inputs.next >= 0 ? &StateAt(inputs.next) : nullptr;
     for (std::size_t i = 0; i < _parts.size(); ++i) {
         PartBinding& binding = _parts[i];
-        if (GameObject* part = binding.object.Get()) PosePart(binding, *part, sameInputs, inputs, i);
+        GameObject* part = binding.object.Get();
+        if (!part) continue;
+        if (!sameInputs || !binding.posed) ComputePose(inputs, current, next, i, binding);
+        part->transform().SetLocalPositionAndRotation(binding.posePosition, binding.poseRotation);
     }
 }
 

@@ -123,13 +123,10 @@ private:
         Weak<GameObject> object;  // empty when no descendant has the name, or it was destroyed
         Vector3 restPosition;
         Quaternion restRotation;
-        // The last pose computed for the part, and what its Transform held right after it was written: while
-        // both stay the same the part is left alone.
+        // The last pose computed for the part (reused while the pose's inputs stay the same).
         bool posed = false;
         Vector3 posePosition;
         Quaternion poseRotation;
-        Vector3 writtenPosition;
-        Quaternion writtenRotation;
     };
     // What a pose is computed from: the playing states, their clips and clip times, the crossfade's progress.
     struct PoseInputs {
@@ -163,9 +160,10 @@ private:
     // Seconds into the clip of `playing` (wrapped for a looping state, held at the end otherwise).
     float ClipTime(const Playing& playing) const;
     PoseInputs CurrentPoseInputs() const;
-    void ComputePose(const PoseInputs& inputs, std::size_t part, Vector3& position, Quaternion& rotation) const;
-    void SampleState(int state, float clipTime, std::size_t part, Vector3& position, Quaternion& rotation) const;
-    void PosePart(PartBinding& binding, GameObject& part, bool sameInputs, const PoseInputs& inputs, std::size_t i);
+    void ComputePose(const PoseInputs& inputs, const AnimatorState& current, const AnimatorState* next,
+                     std::size_t part, PartBinding& binding) const;
+    static void SampleState(const AnimatorState& state, float clipTime, std::size_t part, Vector3& position,
+                            Quaternion& rotation);
     const AnimatorState& StateAt(int index) const { return _controller->states()[index]; }
 
     // Index of parameter `name` if it exists with `type`; -1 (after a warning) otherwise.
