@@ -116,23 +116,36 @@ TEST(Transform, RewritingTheHeldPlacementKeepsTheWorldAndEveryChangeReachesTheCh
         const char* what;
         std::function<void()> change;
         Vector3 childWorld;
+        float childScale;
     };
     auto& other = world.Create("other");
     other.transform().SetLocalPosition({0, 10, 0});
+    auto& grandchild = world.Create("grandchild", &c);
     const Step steps[] = {
-        {"parent moved", [&] { parent.transform().SetLocalPosition({5, 2, 3}); }, {6, 2, 3}},
-        {"parent turned", [&] { parent.transform().SetLocalRotation(Quaternion::identity()); }, {5, 2, 4}},
-        {"parent scaled", [&] { parent.transform().SetLocalScale({2, 2, 2}); }, {5, 2, 5}},
+        {"parent moved", [&] { parent.transform().SetLocalPosition({5, 2, 3}); }, {6, 2, 3}, 1},
+        {"parent turned", [&] { parent.transform().SetLocalRotation(Quaternion::identity()); }, {5, 2, 4}, 1},
+        {"parent scaled", [&] { parent.transform().SetLocalScale({2, 2, 2}); }, {5, 2, 5}, 2},
+        {"parent moved, its children's scale read, then scaled while still moved",
+         [&] {
+             parent.transform().SetLocalPosition({5, 2, 2});
+             grandchild.transform().lossyScale();
+             parent.transform().SetLocalScale({3, 3, 3});
+         },
+         {5, 2, 5}, 3},
         {"moved to another parent keeping the local placement",
-         [&] { c.SetParent(&other.transform(), false); }, {0, 10, 1}},
-        {"new parent moved", [&] { other.transform().SetPosition({0, 20, 0}); }, {0, 20, 1}},
+         [&] { c.SetParent(&other.transform(), false); }, {0, 10, 1}, 1},
+        {"new parent moved", [&] { other.transform().SetPosition({0, 20, 0}); }, {0, 20, 1}, 1},
+        {"new parent scaled", [&] { other.transform().SetLocalScale({0.5f, 0.5f, 0.5f}); }, {0, 20, 0.5f}, 0.5f},
     };
     for (const Step& step : steps) {
-        c.position();  // computed (and cached) before the change
+        c.position();  // computed (and kept) before the change
+        grandchild.transform().lossyScale();
         step.change();
         SCOPED_TRACE(step.what);
         ExpectNear(c.position(), step.childWorld);
         ExpectNear(c.InverseTransformPoint(step.childWorld), {0, 0, 0});
+        ExpectNear(grandchild.transform().lossyScale(), Vector3::one() * step.childScale);
+        ExpectNear(grandchild.transform().position(), step.childWorld);
     }
 }
 
