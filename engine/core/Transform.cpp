@@ -23,11 +23,8 @@ bool SameBits(const T& a, const T& b) {
 }  // namespace
 
 void Transform::MarkDirty() {
-    // A dirty transform without a lossy scale has descendants in the same state: a child's world placement or
-    // scale is only ever computed after its parent's.
-    if (_dirty && !_scaleValid) return;
+    if (_dirty) return;  // a dirty transform's descendants are already dirty
     _dirty = true;
-    _scaleValid = false;
     for (auto& child : _children) child->_transform.MarkDirty();
 }
 
@@ -74,12 +71,7 @@ Quaternion Transform::rotation() const {
 }
 
 Vector3 Transform::lossyScale() const {
-    if (!_parent) return _localScale;
-    if (!_scaleValid) {
-        _lossyScale = Vector3::Scale(_parent->lossyScale(), _localScale);
-        _scaleValid = true;
-    }
-    return _lossyScale;
+    return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
 }
 
 // Writing the placement already held changes nothing, so it leaves the world placement (and the objects

@@ -114,8 +114,6 @@ private:
     mutable Matrix4x4 _world;
     mutable Matrix4x4 _worldInverse;
     mutable Quaternion _worldRotation;
-    mutable bool _scaleValid = false;  // _lossyScale is up to date (kept apart from the matrices)
-    mutable Vector3 _lossyScale;
 };
 
 }  // namespace Engine
