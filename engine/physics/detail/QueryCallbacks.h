@@ -67,6 +67,31 @@ private:
     std::vector<RawHit>& _hits;
 };
 
+// The broadphase side of a ray query, as Bullet's world ray test does it: each object the walk reaches goes
+// through the result callback's filter and then the narrowphase, until a hit at the ray's start ends the work.
+class RayLine : public btBroadphaseRayCallback {
+public:
+    RayLine(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result);
+    bool process(const btBroadphaseProxy* proxy) override;
+
+private:
+    btTransform _from, _to;
+    btCollisionWorld::RayResultCallback& _result;
+};
+
+// The same for a convex shape swept without turning from `from` to `to`, as Bullet's world sweep test does it.
+class SweepLine : public btBroadphaseRayCallback {
+public:
+    SweepLine(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+              btCollisionWorld::ConvexResultCallback& result);
+    bool process(const btBroadphaseProxy* proxy) override;
+
+private:
+    const btConvexShape& _shape;
+    btTransform _from, _to;
+    btCollisionWorld::ConvexResultCallback& _result;
+};
+
 // Lists the colliders a query object touches or overlaps.
 class OverlapCallback : public btCollisionWorld::ContactResultCallback {
 public:

@@ -13,6 +13,7 @@
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/QueryCallbacks.h"
 #include "engine/physics/detail/Records.h"
+#include "engine/physics/detail/StaticQueryIndex.h"
 #include "engine/physics/detail/CollisionConfiguration.h"
 
 namespace Engine {
@@ -94,6 +95,13 @@ private:
 
     ColliderRecord* RecordFor(const Collider& collider) const;
 
+    // Queries (SimulationQueries.cpp): a cast's broadphase walk, over the static trees when they hold all the
+    // mask can report, else over Bullet's broadphase.
+    void WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
+                  const btVector3& castMax, btBroadphaseRayCallback& line);
+    void Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to, LayerMask mask,
+               btCollisionWorld::ConvexResultCallback& callback);
+
     std::unique_ptr<CollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
@@ -110,6 +118,7 @@ private:
     ContactTracker _contacts;
     std::vector<ContactEvent> _events;
     std::vector<RawHit> _sweepHits;  // SphereCastAll's working list, kept for its capacity
+    StaticQueryIndex _staticIndex;
 };
 
 }  // namespace Engine::PhysicsDetail

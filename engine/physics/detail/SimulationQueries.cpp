@@ -62,6 +62,25 @@ SweepEnds SweepFrom(Vector3 origin, const Cast& cast) {
 
 }  // namespace
 
+void Simulation::WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
+                          const btVector3& castMax, btBroadphaseRayCallback& line) {
+    if (_staticIndex.Covers(mask, _colliders))
+        _staticIndex.Walk(mask, from, to, castMin, castMax, line);
+    else
+        _broadphase->rayTest(from, to, line, castMin, castMax);
+}
+
+// A sphere swept without turning: the walk widens the line by the sphere's box, as Bullet's sweep test does.
+void Simulation::Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to, LayerMask mask,
+                       btCollisionWorld::ConvexResultCallback& callback) {
+    btTransform still;
+    still.setIdentity();
+    btVector3 castMin, castMax;
+    sphere.getAabb(still, castMin, castMax);
+    SweepLine line(sphere, from, to, callback);
+    WalkLine(mask, from.getOrigin(), to.getOrigin(), castMin, castMax, line);
+}
+
 std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
                                               QueryTriggers triggers) {
     auto cast = PrepareCast(origin, direction, maxDistance);
@@ -71,7 +90,8 @@ std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction,
     ClosestRayCallback callback({mask, triggers}, from, to);
     callback.m_flags =
         btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    _world->rayTest(from, to, callback);
+    RayLine line(from, to, callback);
+    WalkLine(mask, from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), line);
     const RawHit& raw = callback.best();
     if (!raw.collider) return std::nullopt;
     RaycastHit hit;
@@ -91,7 +111,7 @@ std::optional<RaycastHit> Simulation::SphereCast(Vector3 origin, float radius, V
     btSphereShape sphere(std::max(radius, MinQueryRadius));
     SweepEnds ends = SweepFrom(origin, *cast);
     ClosestSweepCallback callback({mask, triggers});
-    _world->convexSweepTest(&sphere, ends.from, ends.to, callback);
+    Sweep(sphere, ends.from, ends.to, mask, callback);
     if (!callback.best().collider) return std::nullopt;
     return ToSweepHit(callback.best(), origin, *cast);
 }
@@ -106,7 +126,7 @@ void Simulation::SphereCastAll(Vector3 origin, float radius, Vector3 direction, 
     SweepEnds ends = SweepFrom(origin, *cast);
     _sweepHits.clear();
     AllSweepCallback callback({mask, triggers}, _sweepHits);
-    _world->convexSweepTest(&sphere, ends.from, ends.to, callback);
+    Sweep(sphere, ends.from, ends.to, mask, callback);
     for (const RawHit& raw : _sweepHits) hits.push_back(ToSweepHit(raw, origin, *cast));
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;

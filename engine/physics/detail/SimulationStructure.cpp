@@ -67,6 +67,7 @@ BodyRecord* Simulation::FindOwner(const Collider& collider) const {
 void Simulation::SyncStructure() {
     if (!_structureDirty) return;
     _structureDirty = false;
+    _staticIndex.Invalidate();
     for (auto& r : _colliders)
         if (r->needsResolve) Resolve(*r);
     for (auto& r : _colliders)
@@ -110,6 +111,7 @@ void Simulation::RemoveFromCompound(ColliderRecord& record) {
 
 void Simulation::RemoveStandaloneObject(ColliderRecord& record) {
     if (record.objects.empty()) return;
+    _staticIndex.Invalidate();
     for (auto& object : record.objects) {
         WakeTouching(object.get());
         _world->removeCollisionObject(object.get());
@@ -154,6 +156,7 @@ void Simulation::PushStandalonePose(ColliderRecord& record) {
         if (object->getBroadphaseHandle()) _world->updateSingleAabb(object.get());
     }
     record.pushedMatrix = t.localToWorldMatrix();
+    if (!record.owner) _staticIndex.Moved(record.objects);
 }
 
 void Simulation::RebuildBody(BodyRecord& record) {
