@@ -42,6 +42,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     return _simulation->OverlapSphere(center, radius, mask, triggers);
 }
 
+void PhysicsWorld::SetQueryTrees(bool on) { _simulation->SetQueryTrees(on); }
+
 std::vector<Collider*> PhysicsWorld::CollidersOnLayer(int layer) const { return _simulation->CollidersOnLayer(layer); }
 
 void PhysicsWorld::SyncTransforms() { _simulation->SyncTransforms(); }

@@ -66,6 +66,11 @@ public:
     // The live colliders on `layer`, in registration order.
     std::vector<Collider*> CollidersOnLayer(int layer) const;
 
+    // Casts walk trees of their own (static colliders by layer, bodies apart) instead of Bullet's broadphase,
+    // which holds everything in one set; both give the same hits. Off, they walk the broadphase: slower, for
+    // checking the trees against it.
+    void SetQueryTrees(bool on);
+
     // Pushes Transforms moved since the last step into the simulation now, so queries see them.
     void SyncTransforms();
 

@@ -13,7 +13,7 @@
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/QueryCallbacks.h"
 #include "engine/physics/detail/Records.h"
-#include "engine/physics/detail/StaticQueryIndex.h"
+#include "engine/physics/detail/QueryIndex.h"
 #include "engine/physics/detail/CollisionConfiguration.h"
 
 namespace Engine {
@@ -61,6 +61,7 @@ public:
                        QueryTriggers triggers, std::vector<RaycastHit>& hits);
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers);
     std::vector<Collider*> CollidersOnLayer(int layer) const;
+    void SetQueryTrees(bool on) { _queryTrees = on; }
 
 private:
     // Structure (SimulationStructure.cpp).
@@ -95,8 +96,7 @@ private:
 
     ColliderRecord* RecordFor(const Collider& collider) const;
 
-    // Queries (SimulationQueries.cpp): a cast's broadphase walk, over the static trees when they hold all the
-    // mask can report, else over Bullet's broadphase.
+    // Queries (SimulationQueries.cpp): a cast's broadphase walk, over the query trees.
     void WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
                   const btVector3& castMax, btBroadphaseRayCallback& line);
     void Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to, LayerMask mask,
@@ -118,7 +118,8 @@ private:
     ContactTracker _contacts;
     std::vector<ContactEvent> _events;
     std::vector<RawHit> _sweepHits;  // SphereCastAll's working list, kept for its capacity
-    StaticQueryIndex _staticIndex;
+    QueryIndex _queryIndex;
+    bool _queryTrees = true;
 };
 
 }  // namespace Engine::PhysicsDetail

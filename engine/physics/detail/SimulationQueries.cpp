@@ -64,8 +64,8 @@ SweepEnds SweepFrom(Vector3 origin, const Cast& cast) {
 
 void Simulation::WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
                           const btVector3& castMax, btBroadphaseRayCallback& line) {
-    if (_staticIndex.Covers(mask, _colliders))
-        _staticIndex.Walk(mask, from, to, castMin, castMax, line);
+    if (_queryTrees)
+        _queryIndex.Walk(mask, from, to, castMin, castMax, line, _colliders, _bodies);
     else
         _broadphase->rayTest(from, to, line, castMin, castMax);
 }
