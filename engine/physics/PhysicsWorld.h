@@ -67,8 +67,8 @@ public:
     std::vector<Collider*> CollidersOnLayer(int layer) const;
 
     // Casts walk trees of their own (static colliders by layer, bodies apart) instead of Bullet's broadphase,
-    // which holds everything in one set; both give the same hits. Off, they walk the broadphase: slower, for
-    // checking the trees against it.
+    // which holds everything in one set, and sweep only the parts of a body their mask and path can meet; both
+    // give the same hits. Off, they run Bullet's own world ray and sweep tests: slower, for checking against.
     void SetQueryTrees(bool on);
 
     // Pushes Transforms moved since the last step into the simulation now, so queries see them.

@@ -53,6 +53,50 @@ bool Nearer(btScalar fraction, const Collider& collider, const RawHit& best) {
 // same distance through to settle ties.
 btScalar JustBeyond(btScalar fraction) { return std::nextafter(fraction, btScalar(2)); }
 
+// A sweep's shape touches a compound's part only within this much more than its own reach of the part's box
+// (Bullet's sweeps report a touch within a thousandth of a unit).
+constexpr btScalar PartSlack = 0.05f;
+
+// Whether the segment from `from` to `to` meets the box.
+bool SegmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3& min, const btVector3& max) {
+    btScalar enter = 0, leave = 1;
+    for (int a = 0; a < 3; ++a) {
+        const btScalar d = to[a] - from[a];
+        if (d == 0) {
+            if (from[a] < min[a] || from[a] > max[a]) return false;
+            continue;
+        }
+        btScalar t0 = (min[a] - from[a]) / d, t1 = (max[a] - from[a]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+// Hands a compound part's hits on to the query's callback under the part's index, as Bullet's compound sweep does.
+class PartResult : public btCollisionWorld::ConvexResultCallback {
+public:
+    PartResult(int index, btCollisionWorld::ConvexResultCallback& result) : _index(index), _result(result) {
+        m_closestHitFraction = result.m_closestHitFraction;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return _result.needsCollision(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = _index;
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        const btScalar fraction = _result.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = _result.m_closestHitFraction;
+        return fraction;
+    }
+
+private:
+    int _index;
+    btCollisionWorld::ConvexResultCallback& _result;
+};
+
 }  // namespace
 
 RayLine::RayLine(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
@@ -70,18 +114,40 @@ bool RayLine::process(const btBroadphaseProxy* proxy) {
 }
 
 SweepLine::SweepLine(const btConvexShape& shape, const btTransform& from, const btTransform& to,
-                     btCollisionWorld::ConvexResultCallback& result)
-    : _shape(shape), _from(from), _to(to), _result(result) {
+                     const btVector3& extent, QueryFilter filter, btCollisionWorld::ConvexResultCallback& result)
+    : _shape(shape), _from(from), _to(to), _reach(extent + btVector3(PartSlack, PartSlack, PartSlack)),
+      _filter(filter), _result(result) {
     SetLine(*this, from.getOrigin(), to.getOrigin(), true);
 }
 
 bool SweepLine::process(const btBroadphaseProxy* proxy) {
     if (_result.m_closestHitFraction == btScalar(0)) return false;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (_result.needsCollision(object->getBroadphaseHandle()))
+    if (!_result.needsCollision(object->getBroadphaseHandle())) return true;
+    if (object->getCollisionShape()->isCompound())
+        SweepParts(*object, *static_cast<const btCompoundShape*>(object->getCollisionShape()));
+    else
         btCollisionWorld::objectQuerySingle(&_shape, _from, _to, object, object->getCollisionShape(),
                                             object->getWorldTransform(), _result, 0);
     return true;
+}
+
+void SweepLine::SweepParts(const btCollisionObject& object, const btCompoundShape& compound) {
+    const ObjectRecord* record = RecordOf(&object);
+    const btTransform& pose = object.getWorldTransform();
+    btCollisionObjectWrapper whole(nullptr, &compound, &object, pose, -1, -1);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const Collider* collider = record ? record->ColliderAt(i) : nullptr;
+        if (!collider || !Accepts(*collider, _filter.mask, _filter.triggers)) continue;
+        const btCollisionShape* shape = compound.getChildShape(i);
+        const btTransform partPose = pose * compound.getChildTransform(i);
+        btVector3 min, max;
+        shape->getAabb(partPose, min, max);
+        if (!SegmentMeetsBox(_from.getOrigin(), _to.getOrigin(), min - _reach, max + _reach)) continue;
+        btCollisionObjectWrapper wrap(&whole, shape, &object, partPose, -1, i);
+        PartResult part(i, _result);
+        btCollisionWorld::objectQuerySingleInternal(&_shape, _from, _to, &wrap, part, 0);
+    }
 }
 
 bool QueryFilter::Wants(const btBroadphaseProxy* proxy) const {

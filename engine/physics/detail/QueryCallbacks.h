@@ -79,16 +79,23 @@ private:
     btCollisionWorld::RayResultCallback& _result;
 };
 
-// The same for a convex shape swept without turning from `from` to `to`, as Bullet's world sweep test does it.
+// The same for a convex shape swept without turning from `from` to `to` (its box reaching `extent` from its
+// centre), as Bullet's world sweep test does it, except that a body's compound is swept part by part: only the
+// colliders the query may report and whose box the path passes near (Bullet sweeps every part whose box lies in
+// the box around the whole path, which for a long cast is all of them).
 class SweepLine : public btBroadphaseRayCallback {
 public:
-    SweepLine(const btConvexShape& shape, const btTransform& from, const btTransform& to,
-              btCollisionWorld::ConvexResultCallback& result);
+    SweepLine(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btVector3& extent,
+              QueryFilter filter, btCollisionWorld::ConvexResultCallback& result);
     bool process(const btBroadphaseProxy* proxy) override;
 
 private:
+    void SweepParts(const btCollisionObject& object, const btCompoundShape& compound);
+
     const btConvexShape& _shape;
     btTransform _from, _to;
+    btVector3 _reach;  // how far beside a part's box the shape's centre may pass and still touch it
+    QueryFilter _filter;
     btCollisionWorld::ConvexResultCallback& _result;
 };
 

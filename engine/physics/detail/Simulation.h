@@ -96,10 +96,11 @@ private:
 
     ColliderRecord* RecordFor(const Collider& collider) const;
 
-    // Queries (SimulationQueries.cpp): a cast's broadphase walk, over the query trees.
+    // Queries (SimulationQueries.cpp): a cast's broadphase walk over the query trees, and a sphere's sweep (by
+    // Bullet's own world test while the query trees are off).
     void WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
                   const btVector3& castMax, btBroadphaseRayCallback& line);
-    void Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to, LayerMask mask,
+    void Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to, QueryFilter filter,
                btCollisionWorld::ConvexResultCallback& callback);
 
     std::unique_ptr<CollisionConfiguration> _configuration;

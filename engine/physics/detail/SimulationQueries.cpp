@@ -64,21 +64,22 @@ SweepEnds SweepFrom(Vector3 origin, const Cast& cast) {
 
 void Simulation::WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
                           const btVector3& castMax, btBroadphaseRayCallback& line) {
-    if (_queryTrees)
-        _queryIndex.Walk(mask, from, to, castMin, castMax, line, _colliders, _bodies);
-    else
-        _broadphase->rayTest(from, to, line, castMin, castMax);
+    _queryIndex.Walk(mask, from, to, castMin, castMax, line, _colliders, _bodies);
 }
 
 // A sphere swept without turning: the walk widens the line by the sphere's box, as Bullet's sweep test does.
-void Simulation::Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to, LayerMask mask,
-                       btCollisionWorld::ConvexResultCallback& callback) {
+void Simulation::Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
+                       QueryFilter filter, btCollisionWorld::ConvexResultCallback& callback) {
+    if (!_queryTrees) {
+        _world->convexSweepTest(&sphere, from, to, callback);
+        return;
+    }
     btTransform still;
     still.setIdentity();
     btVector3 castMin, castMax;
     sphere.getAabb(still, castMin, castMax);
-    SweepLine line(sphere, from, to, callback);
-    WalkLine(mask, from.getOrigin(), to.getOrigin(), castMin, castMax, line);
+    SweepLine line(sphere, from, to, castMax, filter, callback);
+    WalkLine(filter.mask, from.getOrigin(), to.getOrigin(), castMin, castMax, line);
 }
 
 std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
@@ -90,8 +91,12 @@ std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction,
     ClosestRayCallback callback({mask, triggers}, from, to);
     callback.m_flags =
         btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    RayLine line(from, to, callback);
-    WalkLine(mask, from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), line);
+    if (_queryTrees) {
+        RayLine line(from, to, callback);
+        WalkLine(mask, from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), line);
+    } else {
+        _world->rayTest(from, to, callback);
+    }
     const RawHit& raw = callback.best();
     if (!raw.collider) return std::nullopt;
     RaycastHit hit;
@@ -111,7 +116,7 @@ std::optional<RaycastHit> Simulation::SphereCast(Vector3 origin, float radius, V
     btSphereShape sphere(std::max(radius, MinQueryRadius));
     SweepEnds ends = SweepFrom(origin, *cast);
     ClosestSweepCallback callback({mask, triggers});
-    Sweep(sphere, ends.from, ends.to, mask, callback);
+    Sweep(sphere, ends.from, ends.to, {mask, triggers}, callback);
     if (!callback.best().collider) return std::nullopt;
     return ToSweepHit(callback.best(), origin, *cast);
 }
@@ -126,7 +131,7 @@ void Simulation::SphereCastAll(Vector3 origin, float radius, Vector3 direction, 
     SweepEnds ends = SweepFrom(origin, *cast);
     _sweepHits.clear();
     AllSweepCallback callback({mask, triggers}, _sweepHits);
-    Sweep(sphere, ends.from, ends.to, mask, callback);
+    Sweep(sphere, ends.from, ends.to, {mask, triggers}, callback);
     for (const RawHit& raw : _sweepHits) hits.push_back(ToSweepHit(raw, origin, *cast));
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;

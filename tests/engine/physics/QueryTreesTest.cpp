@@ -69,6 +69,11 @@ protected:
         glider.AddComponent<Rigidbody>().SetUseGravity(false);
         Object("canopy", {5, 16, 12}, "Parachute", &glider.transform()).AddComponent<SphereCollider>(1.5f).SetTrigger(true);
         glider.GetComponent<Rigidbody>()->SetVelocity({3, 0, -2});
+        // A tank of two parts on two layers: a cast sweeps only the part its mask holds.
+        GameObject& tank = Object("tank", {12, 4, -4}, "Enemy");
+        tank.AddComponent<BoxCollider>(Vector3{3, 2, 6});
+        tank.AddComponent<Rigidbody>().SetKinematic(true);
+        Object("turret", {12, 5.5f, -4}, "Default", &tank.transform()).AddComponent<BoxCollider>(Vector3{2, 1, 2});
         Box("lark", {0, 400, 0}, Vector3::one(), "Player").gameObject().AddComponent<Rigidbody>().SetUseGravity(false);
         world.Frame();
     }
