@@ -50,6 +50,8 @@ public:
     // hits mesh triangles only from their front.
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
                                       QueryTriggers triggers) const;
+    // Whether the ray meets anything `Raycast` would report, without seeking the nearest: it stops at the first.
+    bool RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, QueryTriggers triggers) const;
     // The nearest hit of a sphere swept from `origin` along `direction`. A sweep starting inside or touching
     // a collider reports it at distance 0 (point = origin, normal = −direction).
     std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,

@@ -174,6 +174,14 @@ btScalar ClosestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r
     return m_closestHitFraction;
 }
 
+btScalar AnyRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool) {
+    if (!_filter.Accept(r.m_collisionObject, ChildIndexOf(r.m_localShapeInfo))) return m_closestHitFraction;
+    _hit = true;
+    m_collisionObject = r.m_collisionObject;
+    m_closestHitFraction = 0;  // nothing further is wanted: the walk and the narrowphase stop here
+    return 0;
+}
+
 btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) {
     Collider* collider = _filter.Accept(r.m_hitCollisionObject, ChildIndexOf(r.m_localShapeInfo));
     if (!collider || !Nearer(r.m_hitFraction, *collider, _best)) return m_closestHitFraction;

@@ -42,6 +42,19 @@ private:
     RawHit _best;
 };
 
+// Notes whether the ray meets anything the filter takes, and ends the cast at the first such hit.
+class AnyRayCallback : public btCollisionWorld::RayResultCallback {
+public:
+    explicit AnyRayCallback(QueryFilter filter) : _filter(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return _filter.Wants(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
+    bool hit() const { return _hit; }
+
+private:
+    QueryFilter _filter;
+    bool _hit = false;
+};
+
 class ClosestSweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
     explicit ClosestSweepCallback(QueryFilter filter) : _filter(filter) {}

@@ -55,6 +55,7 @@ public:
 
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
                                       QueryTriggers triggers);
+    bool RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, QueryTriggers triggers);
     std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                          LayerMask mask, QueryTriggers triggers);
     void SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
@@ -100,6 +101,8 @@ private:
     // Bullet's own world test while the query trees are off).
     void WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
                   const btVector3& castMax, btBroadphaseRayCallback& line);
+    void CastRay(const btVector3& from, const btVector3& to, LayerMask mask,
+                 btCollisionWorld::RayResultCallback& callback);
     void Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to, QueryFilter filter,
                btCollisionWorld::ConvexResultCallback& callback);
 

@@ -82,13 +82,8 @@ void Simulation::Sweep(const btSphereShape& sphere, const btTransform& from, con
     WalkLine(filter.mask, from.getOrigin(), to.getOrigin(), castMin, castMax, line);
 }
 
-std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
-                                              QueryTriggers triggers) {
-    auto cast = PrepareCast(origin, direction, maxDistance);
-    if (!cast) return std::nullopt;
-    SyncStructure();
-    btVector3 from = ToBt(origin), to = ToBt(origin + cast->direction * cast->distance);
-    ClosestRayCallback callback({mask, triggers}, from, to);
+void Simulation::CastRay(const btVector3& from, const btVector3& to, LayerMask mask,
+                         btCollisionWorld::RayResultCallback& callback) {
     callback.m_flags =
         btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     if (_queryTrees) {
@@ -97,6 +92,16 @@ std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction,
     } else {
         _world->rayTest(from, to, callback);
     }
+}
+
+std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                                              QueryTriggers triggers) {
+    auto cast = PrepareCast(origin, direction, maxDistance);
+    if (!cast) return std::nullopt;
+    SyncStructure();
+    btVector3 from = ToBt(origin), to = ToBt(origin + cast->direction * cast->distance);
+    ClosestRayCallback callback({mask, triggers}, from, to);
+    CastRay(from, to, mask, callback);
     const RawHit& raw = callback.best();
     if (!raw.collider) return std::nullopt;
     RaycastHit hit;
@@ -106,6 +111,16 @@ std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction,
     hit.point = origin + cast->direction * hit.distance;
     hit.normal = FromBt(raw.normal);
     return hit;
+}
+
+bool Simulation::RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                            QueryTriggers triggers) {
+    auto cast = PrepareCast(origin, direction, maxDistance);
+    if (!cast) return false;
+    SyncStructure();
+    AnyRayCallback callback({mask, triggers});
+    CastRay(ToBt(origin), ToBt(origin + cast->direction * cast->distance), mask, callback);
+    return callback.hit();
 }
 
 std::optional<RaycastHit> Simulation::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,

@@ -113,6 +113,7 @@ TEST_F(QueryTreesTest, CastsFindTheHitsOfAWalkOfTheWholeBroadphase) {
             const QueryTriggers triggers = n % 3 ? QueryTriggers::Collide : QueryTriggers::Ignore;
             SCOPED_TRACE(::testing::Message() << "frame " << frame << " cast " << n);
             const auto ray = Physics::Raycast(origin, direction, distance, mask, triggers);
+            EXPECT_EQ(Physics::RayHitsAny(origin, direction, distance, mask, triggers), ray.has_value());
             const auto sweep = Physics::SphereCast(origin, r, direction, distance, mask, triggers);
             const auto all = Physics::SphereCastAll(origin, r, direction, distance, mask, triggers);
             physics.SetQueryTrees(false);
