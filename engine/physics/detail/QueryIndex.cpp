@@ -80,12 +80,8 @@ void QueryIndex::Refresh(const std::vector<std::unique_ptr<ColliderRecord>>& col
                 _scratch.push_back({object.get(), layer, proxy->m_aabbMin, proxy->m_aabbMax});
         }
     }
-    if (!SameObjects(_bodyEntries, _bodyScratch)) {
-        _bodyEntries.swap(_bodyScratch);
-        RebuildBodies();
-    } else {
-        _bodiesFresh = false;
-    }
+    if (!SameObjects(_bodyEntries, _bodyScratch)) ReplaceBodies();
+    _bodiesFresh = false;
     if (!SameObjects(_entries, _scratch)) {
         _entries.swap(_scratch);
         Rebuild();
@@ -109,13 +105,27 @@ void QueryIndex::Rebuild() {
         if (!tree.empty()) tree.optimizeTopDown(2);
 }
 
-void QueryIndex::RebuildBodies() {
-    _bodyTree.clear();
-    for (Entry& e : _bodyEntries) {
+// Keeps the leaves of the bodies' objects still there (their boxes are checked before the next walk), takes
+// out those of objects gone, in the order they were listed, and puts in the new ones.
+void QueryIndex::ReplaceBodies() {
+    _leafOf.clear();
+    for (const Entry& e : _bodyEntries) _leafOf.emplace(e.object, e.leaf);
+    for (Entry& e : _bodyScratch) {
+        auto it = _leafOf.find(e.object);
+        if (it != _leafOf.end() && it->second) {
+            e.leaf = it->second;
+            it->second = nullptr;
+            continue;
+        }
         const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
         e.leaf = _bodyTree.insert(Widened(proxy->m_aabbMin, proxy->m_aabbMax), e.object);
     }
-    _bodiesFresh = true;
+    for (const Entry& e : _bodyEntries)
+        if (btDbvtNode*& leaf = _leafOf[e.object]; leaf) {
+            _bodyTree.remove(leaf);
+            leaf = nullptr;
+        }
+    _bodyEntries.swap(_bodyScratch);
 }
 
 // Moves the leaves of bodies whose broadphase box left the leaf's.

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/Layers.h"
@@ -45,7 +46,7 @@ private:
                  const std::vector<std::unique_ptr<BodyRecord>>& bodies);
     void RefreshBodies();
     void Rebuild();
-    void RebuildBodies();
+    void ReplaceBodies();
     void Place(Entry& entry);
     void Update(Entry& entry, const Entry& now);
 
@@ -58,6 +59,7 @@ private:
     std::array<btDbvt, Layers::Count> _trees;
     std::vector<Entry> _bodyEntries, _bodyScratch;
     btDbvt _bodyTree;
+    std::unordered_map<const btCollisionObject*, btDbvtNode*> _leafOf;  // the leaves kept while replacing
     btAlignedObjectArray<const btDbvtNode*> _stack;
 };
 
