@@ -10,7 +10,7 @@ namespace Engine::PhysicsDetail {
 namespace {
 
 // How far a body may move before its leaf in the bodies' tree moves with it.
-constexpr btScalar BodyLeafMargin = 1;
+constexpr btScalar BodyLeafMargin = 2;
 
 // Passes the leaves the walk reaches to the broadphase callback, as the broadphase does with its own leaves.
 struct LeafToCallback : btDbvt::ICollide {
