@@ -31,7 +31,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 GameObject* GameObject::Find(std::string_view name) { return Runtime::Current().Find(name); }
 
 void GameObject::SetLayerRecursively(int layer) {
-    _layer = layer;
+    SetLayer(layer);
     for (auto& child : _transform.Children()) child->SetLayerRecursively(layer);
 }
 

@@ -39,8 +39,13 @@ public:
     std::uint64_t id() const { return _id; }
     void SetName(std::string name) { _name = std::move(name); }
     int layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    void SetLayer(int layer) {
+        if (layer != _layer) ++s_layerChanges;
+        _layer = layer;
+    }
     void SetLayerRecursively(int layer);
+    // How many times any object of the process changed its layer: caches sorted by layer look again when it moves.
+    static std::uint64_t LayerChanges() { return s_layerChanges; }
 
     Transform& transform() { return _transform; }
     const Transform& transform() const { return _transform; }
@@ -135,6 +140,7 @@ private:
     std::shared_ptr<LifeToken> _life = std::make_shared<LifeToken>();
     Scene* _scene = nullptr;  // set on root objects only
     int _layer = 0;
+    static inline std::uint64_t s_layerChanges = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyed = false;

@@ -15,6 +15,11 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
     return World().Raycast(origin, direction, maxDistance, mask, triggers);
 }
 
+bool Physics::RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                         QueryTriggers triggers) {
+    return World().RayHitsAny(origin, direction, maxDistance, mask, triggers);
+}
+
 std::optional<RaycastHit> Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                               LayerMask mask, QueryTriggers triggers) {
     return World().SphereCast(origin, radius, direction, maxDistance, mask, triggers);

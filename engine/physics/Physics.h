@@ -19,6 +19,8 @@ public:
                                              float maxDistance = PhysicsWorld::MaxQueryDistance,
                                              LayerMask mask = Layers::All,
                                              QueryTriggers triggers = QueryTriggers::Collide);
+    static bool RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance = PhysicsWorld::MaxQueryDistance,
+                           LayerMask mask = Layers::All, QueryTriggers triggers = QueryTriggers::Collide);
     static std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction,
                                                 float maxDistance = PhysicsWorld::MaxQueryDistance,
                                                 LayerMask mask = Layers::All,

@@ -19,6 +19,11 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
     return _simulation->Raycast(origin, direction, maxDistance, mask, triggers);
 }
 
+bool PhysicsWorld::RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                              QueryTriggers triggers) const {
+    return _simulation->RayHitsAny(origin, direction, maxDistance, mask, triggers);
+}
+
 std::optional<RaycastHit> PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                                    LayerMask mask, QueryTriggers triggers) const {
     return _simulation->SphereCast(origin, radius, direction, maxDistance, mask, triggers);
@@ -41,6 +46,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
                                                    QueryTriggers triggers) const {
     return _simulation->OverlapSphere(center, radius, mask, triggers);
 }
+
+void PhysicsWorld::SetQueryTrees(bool on) { _simulation->SetQueryTrees(on); }
 
 std::vector<Collider*> PhysicsWorld::CollidersOnLayer(int layer) const { return _simulation->CollidersOnLayer(layer); }
 

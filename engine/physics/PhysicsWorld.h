@@ -50,6 +50,8 @@ public:
     // hits mesh triangles only from their front.
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
                                       QueryTriggers triggers) const;
+    // Whether the ray meets anything `Raycast` would report, without seeking the nearest: it stops at the first.
+    bool RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, QueryTriggers triggers) const;
     // The nearest hit of a sphere swept from `origin` along `direction`. A sweep starting inside or touching
     // a collider reports it at distance 0 (point = origin, normal = −direction).
     std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
@@ -65,6 +67,11 @@ public:
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers) const;
     // The live colliders on `layer`, in registration order.
     std::vector<Collider*> CollidersOnLayer(int layer) const;
+
+    // Casts walk trees of their own (static colliders by layer, bodies apart) instead of Bullet's broadphase,
+    // which holds everything in one set, and sweep only the parts of a body their mask and path can meet; both
+    // give the same hits. Off, they run Bullet's own world ray and sweep tests: slower, for checking against.
+    void SetQueryTrees(bool on);
 
     // Pushes Transforms moved since the last step into the simulation now, so queries see them.
     void SyncTransforms();

@@ -64,7 +64,8 @@ Engine::Vector3 BulletV2Base::SeaCrossing(float seaLevel) const {
 }
 
 bool BulletV2Base::SweepForHit() {
-    auto* world = Engine::Runtime::Current().GetService<Engine::PhysicsWorld>();
+    if (!_world) _world = Engine::Runtime::Current().GetService<Engine::PhysicsWorld>();
+    Engine::PhysicsWorld* world = _world;
     if (!world) return false;
     Engine::GameObject* tipObject = tip.Get();
     Engine::Vector3 end = tipObject ? tipObject->transform().position() : transform().position();

@@ -12,6 +12,7 @@
 namespace Engine {
 class Collider;
 class GameObject;
+class PhysicsWorld;
 }  // namespace Engine
 
 namespace Quellfort {
@@ -53,6 +54,7 @@ private:
     float _surplusTime = 0;
     Engine::Vector3 _lastRootPosition;
     std::uint32_t _hittableLayers = 0;
+    Engine::PhysicsWorld* _world = nullptr;  // the runtime's physics, looked up at the first sweep
 };
 
 }  // namespace Quellfort

@@ -84,7 +84,7 @@ bool GamePlayService::HasMountingBetween(Engine::Vector3 from, Engine::Vector3 t
     const Engine::Vector3 offset = to - from;
     const float distance = offset.Magnitude();
     if (distance < 1.0f) return false;
-    return Engine::Physics::Raycast(from, offset / distance, distance, GameConfig::MASK_MOUNTING()).has_value();
+    return Engine::Physics::RayHitsAny(from, offset / distance, distance, GameConfig::MASK_MOUNTING());
 }
 
 int GamePlayService::CountStars(bool win, float hpRatio) {

@@ -1,6 +1,7 @@
 #include "engine/physics/detail/QueryCallbacks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/Collider.h"
 
@@ -21,7 +22,133 @@ RawHit MakeHit(Collider* collider, btCollisionWorld::LocalConvexResult& r, bool 
             WorldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorldSpace)};
 }
 
+// The walk's line: inverse direction (a large number on an axis the line does not move along), signs, length.
+// A sweep too short to have a direction walks as a point, as in Bullet's sweep test; a ray always has one.
+void SetLine(btBroadphaseRayCallback& line, const btVector3& from, const btVector3& to, bool pointWhenTiny) {
+    const btVector3 offset = to - from;
+    const btVector3 dir = pointWhenTiny && offset.fuzzyZero() ? btVector3(0, 0, 0) : offset.normalized();
+    for (int i = 0; i < 3; ++i) {
+        line.m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        line.m_signs[i] = line.m_rayDirectionInverse[i] < 0;
+    }
+    line.m_lambda_max = dir.dot(offset);
+}
+
+btTransform At(const btVector3& origin) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(origin);
+    return t;
+}
+
+// Whether a hit at `fraction` on `collider` beats the best so far: nearer, or as near on a collider registered
+// earlier, so that which of two colliders at one distance is reported does not hang on the walk's order.
+bool Nearer(btScalar fraction, const Collider& collider, const RawHit& best) {
+    if (!best.collider) return fraction < best.fraction;
+    if (fraction != best.fraction) return fraction < best.fraction;
+    return collider.serial() < best.collider->serial();
+}
+
+// Bullet passes on only hits nearer than the closest fraction so far; one step beyond the best lets hits at the
+// same distance through to settle ties.
+btScalar JustBeyond(btScalar fraction) { return std::nextafter(fraction, btScalar(2)); }
+
+// A sweep's shape touches a compound's part only within this much more than its own reach of the part's box
+// (Bullet's sweeps report a touch within a thousandth of a unit).
+constexpr btScalar PartSlack = 0.05f;
+
+// Whether the segment from `from` to `to` meets the box.
+bool SegmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3& min, const btVector3& max) {
+    btScalar enter = 0, leave = 1;
+    for (int a = 0; a < 3; ++a) {
+        const btScalar d = to[a] - from[a];
+        if (d == 0) {
+            if (from[a] < min[a] || from[a] > max[a]) return false;
+            continue;
+        }
+        btScalar t0 = (min[a] - from[a]) / d, t1 = (max[a] - from[a]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+// Hands a compound part's hits on to the query's callback under the part's index, as Bullet's compound sweep does.
+class PartResult : public btCollisionWorld::ConvexResultCallback {
+public:
+    PartResult(int index, btCollisionWorld::ConvexResultCallback& result) : _index(index), _result(result) {
+        m_closestHitFraction = result.m_closestHitFraction;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return _result.needsCollision(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = _index;
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        const btScalar fraction = _result.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = _result.m_closestHitFraction;
+        return fraction;
+    }
+
+private:
+    int _index;
+    btCollisionWorld::ConvexResultCallback& _result;
+};
+
 }  // namespace
+
+RayLine::RayLine(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+    : _from(At(from)), _to(At(to)), _result(result) {
+    SetLine(*this, from, to, false);
+}
+
+bool RayLine::process(const btBroadphaseProxy* proxy) {
+    if (_result.m_closestHitFraction == btScalar(0)) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (_result.needsCollision(object->getBroadphaseHandle()))
+        btCollisionWorld::rayTestSingle(_from, _to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                        _result);
+    return true;
+}
+
+SweepLine::SweepLine(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                     const btVector3& extent, QueryFilter filter, btCollisionWorld::ConvexResultCallback& result)
+    : _shape(shape), _from(from), _to(to), _reach(extent + btVector3(PartSlack, PartSlack, PartSlack)),
+      _filter(filter), _result(result) {
+    SetLine(*this, from.getOrigin(), to.getOrigin(), true);
+}
+
+bool SweepLine::process(const btBroadphaseProxy* proxy) {
+    if (_result.m_closestHitFraction == btScalar(0)) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!_result.needsCollision(object->getBroadphaseHandle())) return true;
+    if (object->getCollisionShape()->isCompound())
+        SweepParts(*object, *static_cast<const btCompoundShape*>(object->getCollisionShape()));
+    else
+        btCollisionWorld::objectQuerySingle(&_shape, _from, _to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), _result, 0);
+    return true;
+}
+
+void SweepLine::SweepParts(const btCollisionObject& object, const btCompoundShape& compound) {
+    const ObjectRecord* record = RecordOf(&object);
+    const btTransform& pose = object.getWorldTransform();
+    btCollisionObjectWrapper whole(nullptr, &compound, &object, pose, -1, -1);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const Collider* collider = record ? record->ColliderAt(i) : nullptr;
+        if (!collider || !Accepts(*collider, _filter.mask, _filter.triggers)) continue;
+        const btCollisionShape* shape = compound.getChildShape(i);
+        const btTransform partPose = pose * compound.getChildTransform(i);
+        btVector3 min, max;
+        shape->getAabb(partPose, min, max);
+        if (!SegmentMeetsBox(_from.getOrigin(), _to.getOrigin(), min - _reach, max + _reach)) continue;
+        btCollisionObjectWrapper wrap(&whole, shape, &object, partPose, -1, i);
+        PartResult part(i, _result);
+        btCollisionWorld::objectQuerySingleInternal(&_shape, _from, _to, &wrap, part, 0);
+    }
+}
 
 bool QueryFilter::Wants(const btBroadphaseProxy* proxy) const {
     const ObjectRecord* record = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -39,19 +166,27 @@ ClosestRayCallback::ClosestRayCallback(QueryFilter filter, const btVector3& from
 
 btScalar ClosestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
     Collider* collider = _filter.Accept(r.m_collisionObject, ChildIndexOf(r.m_localShapeInfo));
-    if (!collider || r.m_hitFraction >= _best.fraction) return m_closestHitFraction;
+    if (!collider || !Nearer(r.m_hitFraction, *collider, _best)) return m_closestHitFraction;
     _best = {collider, r.m_collisionObject, r.m_hitFraction, _from.lerp(_to, r.m_hitFraction),
              WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace)};
     m_collisionObject = r.m_collisionObject;
-    m_closestHitFraction = r.m_hitFraction;
+    m_closestHitFraction = JustBeyond(r.m_hitFraction);
     return m_closestHitFraction;
+}
+
+btScalar AnyRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool) {
+    if (!_filter.Accept(r.m_collisionObject, ChildIndexOf(r.m_localShapeInfo))) return m_closestHitFraction;
+    _hit = true;
+    m_collisionObject = r.m_collisionObject;
+    m_closestHitFraction = 0;  // nothing further is wanted: the walk and the narrowphase stop here
+    return 0;
 }
 
 btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) {
     Collider* collider = _filter.Accept(r.m_hitCollisionObject, ChildIndexOf(r.m_localShapeInfo));
-    if (!collider || r.m_hitFraction >= _best.fraction) return m_closestHitFraction;
+    if (!collider || !Nearer(r.m_hitFraction, *collider, _best)) return m_closestHitFraction;
     _best = MakeHit(collider, r, normalInWorldSpace);
-    m_closestHitFraction = r.m_hitFraction;
+    m_closestHitFraction = JustBeyond(r.m_hitFraction);
     return m_closestHitFraction;
 }
 

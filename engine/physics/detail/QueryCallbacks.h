@@ -42,6 +42,19 @@ private:
     RawHit _best;
 };
 
+// Notes whether the ray meets anything the filter takes, and ends the cast at the first such hit.
+class AnyRayCallback : public btCollisionWorld::RayResultCallback {
+public:
+    explicit AnyRayCallback(QueryFilter filter) : _filter(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return _filter.Wants(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
+    bool hit() const { return _hit; }
+
+private:
+    QueryFilter _filter;
+    bool _hit = false;
+};
+
 class ClosestSweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
     explicit ClosestSweepCallback(QueryFilter filter) : _filter(filter) {}
@@ -65,6 +78,38 @@ public:
 private:
     QueryFilter _filter;
     std::vector<RawHit>& _hits;
+};
+
+// The broadphase side of a ray query, as Bullet's world ray test does it: each object the walk reaches goes
+// through the result callback's filter and then the narrowphase, until a hit at the ray's start ends the work.
+class RayLine : public btBroadphaseRayCallback {
+public:
+    RayLine(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result);
+    bool process(const btBroadphaseProxy* proxy) override;
+
+private:
+    btTransform _from, _to;
+    btCollisionWorld::RayResultCallback& _result;
+};
+
+// The same for a convex shape swept without turning from `from` to `to` (its box reaching `extent` from its
+// centre), as Bullet's world sweep test does it, except that a body's compound is swept part by part: only the
+// colliders the query may report and whose box the path passes near (Bullet sweeps every part whose box lies in
+// the box around the whole path, which for a long cast is all of them).
+class SweepLine : public btBroadphaseRayCallback {
+public:
+    SweepLine(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btVector3& extent,
+              QueryFilter filter, btCollisionWorld::ConvexResultCallback& result);
+    bool process(const btBroadphaseProxy* proxy) override;
+
+private:
+    void SweepParts(const btCollisionObject& object, const btCompoundShape& compound);
+
+    const btConvexShape& _shape;
+    btTransform _from, _to;
+    btVector3 _reach;  // how far beside a part's box the shape's centre may pass and still touch it
+    QueryFilter _filter;
+    btCollisionWorld::ConvexResultCallback& _result;
 };
 
 // Lists the colliders a query object touches or overlaps.

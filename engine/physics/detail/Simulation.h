@@ -14,6 +14,7 @@
 #include "engine/physics/detail/DynamicsWorld.h"
 #include "engine/physics/detail/QueryCallbacks.h"
 #include "engine/physics/detail/Records.h"
+#include "engine/physics/detail/QueryIndex.h"
 #include "engine/physics/detail/CollisionConfiguration.h"
 
 namespace Engine {
@@ -55,12 +56,14 @@ public:
 
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
                                       QueryTriggers triggers);
+    bool RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, QueryTriggers triggers);
     std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                          LayerMask mask, QueryTriggers triggers);
     void SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
                        QueryTriggers triggers, std::vector<RaycastHit>& hits);
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers);
     std::vector<Collider*> CollidersOnLayer(int layer) const;
+    void SetQueryTrees(bool on) { _queryTrees = on; }
 
 private:
     // Structure (SimulationStructure.cpp).
@@ -98,6 +101,15 @@ private:
 
     // Kinematic bodies whose velocity Bullet derives in the coming step (listed by IntegrateVelocities).
     std::vector<btRigidBody*> _kinematicToSave;
+    // Queries (SimulationQueries.cpp): a cast's broadphase walk over the query trees, and a sphere's sweep (by
+    // Bullet's own world test while the query trees are off).
+    void WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
+                  const btVector3& castMax, btBroadphaseRayCallback& line);
+    void CastRay(const btVector3& from, const btVector3& to, LayerMask mask,
+                 btCollisionWorld::RayResultCallback& callback);
+    void Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to, QueryFilter filter,
+               btCollisionWorld::ConvexResultCallback& callback);
+
     std::unique_ptr<CollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
@@ -114,6 +126,8 @@ private:
     ContactTracker _contacts;
     std::vector<ContactEvent> _events;
     std::vector<RawHit> _sweepHits;  // SphereCastAll's working list, kept for its capacity
+    QueryIndex _queryIndex;
+    bool _queryTrees = true;
 };
 
 }  // namespace Engine::PhysicsDetail

@@ -62,6 +62,38 @@ SweepEnds SweepFrom(Vector3 origin, const Cast& cast) {
 
 }  // namespace
 
+void Simulation::WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
+                          const btVector3& castMax, btBroadphaseRayCallback& line) {
+    _queryIndex.Walk(mask, from, to, castMin, castMax, line, _colliders, _bodies);
+}
+
+// A sphere swept without turning: the walk widens the line by the sphere's box, as Bullet's sweep test does.
+void Simulation::Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
+                       QueryFilter filter, btCollisionWorld::ConvexResultCallback& callback) {
+    if (!_queryTrees) {
+        _world->convexSweepTest(&sphere, from, to, callback);
+        return;
+    }
+    btTransform still;
+    still.setIdentity();
+    btVector3 castMin, castMax;
+    sphere.getAabb(still, castMin, castMax);
+    SweepLine line(sphere, from, to, castMax, filter, callback);
+    WalkLine(filter.mask, from.getOrigin(), to.getOrigin(), castMin, castMax, line);
+}
+
+void Simulation::CastRay(const btVector3& from, const btVector3& to, LayerMask mask,
+                         btCollisionWorld::RayResultCallback& callback) {
+    callback.m_flags =
+        btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    if (_queryTrees) {
+        RayLine line(from, to, callback);
+        WalkLine(mask, from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), line);
+    } else {
+        _world->rayTest(from, to, callback);
+    }
+}
+
 std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
                                               QueryTriggers triggers) {
     auto cast = PrepareCast(origin, direction, maxDistance);
@@ -69,9 +101,7 @@ std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction,
     SyncStructure();
     btVector3 from = ToBt(origin), to = ToBt(origin + cast->direction * cast->distance);
     ClosestRayCallback callback({mask, triggers}, from, to);
-    callback.m_flags =
-        btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    _world->rayTest(from, to, callback);
+    CastRay(from, to, mask, callback);
     const RawHit& raw = callback.best();
     if (!raw.collider) return std::nullopt;
     RaycastHit hit;
@@ -83,6 +113,16 @@ std::optional<RaycastHit> Simulation::Raycast(Vector3 origin, Vector3 direction,
     return hit;
 }
 
+bool Simulation::RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                            QueryTriggers triggers) {
+    auto cast = PrepareCast(origin, direction, maxDistance);
+    if (!cast) return false;
+    SyncStructure();
+    AnyRayCallback callback({mask, triggers});
+    CastRay(ToBt(origin), ToBt(origin + cast->direction * cast->distance), mask, callback);
+    return callback.hit();
+}
+
 std::optional<RaycastHit> Simulation::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                                  LayerMask mask, QueryTriggers triggers) {
     auto cast = PrepareCast(origin, direction, maxDistance);
@@ -91,7 +131,7 @@ std::optional<RaycastHit> Simulation::SphereCast(Vector3 origin, float radius, V
     btSphereShape sphere(std::max(radius, MinQueryRadius));
     SweepEnds ends = SweepFrom(origin, *cast);
     ClosestSweepCallback callback({mask, triggers});
-    _world->convexSweepTest(&sphere, ends.from, ends.to, callback);
+    Sweep(sphere, ends.from, ends.to, {mask, triggers}, callback);
     if (!callback.best().collider) return std::nullopt;
     return ToSweepHit(callback.best(), origin, *cast);
 }
@@ -106,7 +146,7 @@ void Simulation::SphereCastAll(Vector3 origin, float radius, Vector3 direction, 
     SweepEnds ends = SweepFrom(origin, *cast);
     _sweepHits.clear();
     AllSweepCallback callback({mask, triggers}, _sweepHits);
-    _world->convexSweepTest(&sphere, ends.from, ends.to, callback);
+    Sweep(sphere, ends.from, ends.to, {mask, triggers}, callback);
     for (const RawHit& raw : _sweepHits) hits.push_back(ToSweepHit(raw, origin, *cast));
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;

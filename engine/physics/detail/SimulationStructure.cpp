@@ -106,6 +106,7 @@ BodyRecord* Simulation::FindOwner(const Collider& collider) const {
 void Simulation::SyncStructure() {
     if (!_structureDirty) return;
     _structureDirty = false;
+    _queryIndex.Invalidate();
     for (auto& r : _colliders)
         if (r->needsResolve) Resolve(*r);
     for (auto& r : _colliders)
@@ -149,6 +150,7 @@ void Simulation::RemoveFromCompound(ColliderRecord& record) {
 
 void Simulation::RemoveStandaloneObject(ColliderRecord& record) {
     if (record.objects.empty()) return;
+    _queryIndex.Invalidate();
     for (auto& object : record.objects) {
         WakeTouching(object.get());
         _world->removeCollisionObject(object.get());
@@ -196,6 +198,10 @@ void Simulation::PushStandalonePose(ColliderRecord& record) {
         if (object->getBroadphaseHandle()) _world->updateSingleAabb(object.get());
     }
     record.pushedMatrix = t.localToWorldMatrix();
+    if (record.owner)
+        _queryIndex.BodiesMoved();
+    else
+        _queryIndex.Moved(record.objects);
 }
 
 void Simulation::RebuildBody(BodyRecord& record) {
@@ -309,6 +315,7 @@ void Simulation::RemoveBodyFromWorld(BodyRecord& record) {
     WakeTouching(record.body.get());
     _world->removeRigidBody(record.body.get());
     record.inWorld = false;
+    _queryIndex.Invalidate();
 }
 
 void Simulation::PushBodyPose(BodyRecord& record) {
@@ -324,6 +331,7 @@ void Simulation::PushBodyPose(BodyRecord& record) {
     if (record.inWorld) _world->updateSingleAabb(record.body.get());
     record.pushedMatrix = t.localToWorldMatrix();
     record.kinematicSaves = 2;
+    _queryIndex.BodiesMoved();
 }
 
 bool Simulation::ChildrenMoved(BodyRecord& record) const {
@@ -438,6 +446,7 @@ void Simulation::SyncTransforms() {
     }
     SyncStructure();
     PushMovedTransforms();
+    _queryIndex.BodiesMoved();  // bodies move in the step that follows, or moved with their pushed transforms
 }
 
 void Simulation::PushMovedTransforms() {

@@ -157,6 +157,7 @@ TEST_F(QueryTest, DegenerateQueriesReportNothing) {
     };
     for (Row row : {Row{{0, 0, 0}, 10}, Row{{0, 0, 1}, 0}, Row{{0, 0, 1}, -3}, Row{{nan, 0, 1}, 10}, Row{{0, 0, 1}, nan}}) {
         EXPECT_FALSE(Physics::Raycast({0, 0, -10}, row.direction, row.distance));
+        EXPECT_FALSE(Physics::RayHitsAny({0, 0, -10}, row.direction, row.distance));
         EXPECT_FALSE(Physics::SphereCast({0, 0, -10}, 0.5f, row.direction, row.distance));
         EXPECT_TRUE(Physics::SphereCastAll({0, 0, -10}, 0.5f, row.direction, row.distance).empty());
     }

@@ -1,0 +1,176 @@
+#include "engine/physics/detail/QueryIndex.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+
+namespace Engine::PhysicsDetail {
+
+namespace {
+
+// How far a body may move before its leaf in the bodies' tree moves with it.
+constexpr btScalar BodyLeafMargin = 2;
+
+// Passes the leaves the walk reaches to the broadphase callback, as the broadphase does with its own leaves.
+struct LeafToCallback : btDbvt::ICollide {
+    explicit LeafToCallback(btBroadphaseRayCallback& callback) : callback(callback) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* object = static_cast<btCollisionObject*>(leaf->data);
+        callback.process(object->getBroadphaseHandle());
+    }
+    btBroadphaseRayCallback& callback;
+};
+
+bool SameObjects(const auto& a, const auto& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].object != b[i].object) return false;
+    return true;
+}
+
+bool Holds(const btDbvtVolume& volume, const btVector3& min, const btVector3& max) {
+    return volume.Contain(btDbvtVolume::FromMM(min, max));
+}
+
+btDbvtVolume Widened(const btVector3& min, const btVector3& max) {
+    const btVector3 margin(BodyLeafMargin, BodyLeafMargin, BodyLeafMargin);
+    return btDbvtVolume::FromMM(min - margin, max + margin);
+}
+
+}  // namespace
+
+void QueryIndex::Walk(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
+                      const btVector3& castMax, btBroadphaseRayCallback& callback,
+                      const std::vector<std::unique_ptr<ColliderRecord>>& colliders,
+                      const std::vector<std::unique_ptr<BodyRecord>>& bodies) {
+    if (!_fresh || _layerChangesSeen != GameObject::LayerChanges()) Refresh(colliders, bodies);
+    LeafToCallback leaves(callback);
+    if (mask & _movingLayers) {
+        if (!_bodiesFresh) RefreshBodies();
+        _bodyTree.rayTestInternal(_bodyTree.m_root, from, to, callback.m_rayDirectionInverse, callback.m_signs,
+                                  callback.m_lambda_max, castMin, castMax, _stack, leaves);
+    }
+    for (LayerMask layers = mask & _staticLayers; layers != 0; layers &= layers - 1) {
+        const btDbvt& tree = _trees[static_cast<std::size_t>(__builtin_ctz(layers))];
+        tree.rayTestInternal(tree.m_root, from, to, callback.m_rayDirectionInverse, callback.m_signs,
+                             callback.m_lambda_max, castMin, castMax, _stack, leaves);
+    }
+}
+
+void QueryIndex::Refresh(const std::vector<std::unique_ptr<ColliderRecord>>& colliders,
+                         const std::vector<std::unique_ptr<BodyRecord>>& bodies) {
+    _fresh = true;
+    _layerChangesSeen = GameObject::LayerChanges();
+    _movingLayers = 0;
+    _scratch.clear();
+    _bodyScratch.clear();
+    for (const auto& body : bodies)
+        if (body->body && body->body->getBroadphaseHandle()) _bodyScratch.push_back({body->body.get(), -1, {}, {}});
+    for (const auto& record : colliders) {
+        const int layer = record->collider->gameObject().layer();
+        if (record->owner) _movingLayers |= Layers::MaskOf(layer);
+        if (!record->owner && Layers::MaskOf(layer) == 0) continue;
+        for (const auto& object : record->objects) {
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            if (!proxy) continue;
+            if (record->owner)
+                _bodyScratch.push_back({object.get(), -1, {}, {}});
+            else
+                _scratch.push_back({object.get(), layer, proxy->m_aabbMin, proxy->m_aabbMax});
+        }
+    }
+    if (!SameObjects(_bodyEntries, _bodyScratch)) ReplaceBodies();
+    _bodiesFresh = false;
+    if (!SameObjects(_entries, _scratch)) {
+        _entries.swap(_scratch);
+        Rebuild();
+        return;
+    }
+    // The same static objects (only bodies came or went, or some object changed its layer): fix up in place.
+    for (std::size_t i = 0; i < _entries.size(); ++i) Update(_entries[i], _scratch[i]);
+    _staticLayers = 0;
+    for (const Entry& e : _entries) _staticLayers |= Layers::MaskOf(e.layer);
+}
+
+void QueryIndex::Rebuild() {
+    for (btDbvt& tree : _trees) tree.clear();
+    _staticLayers = 0;
+    for (Entry& e : _entries) {
+        Place(e);
+        _staticLayers |= Layers::MaskOf(e.layer);
+    }
+    // Split top-down by the longest axis: the tiles of a terrain lie side by side.
+    for (btDbvt& tree : _trees)
+        if (!tree.empty()) tree.optimizeTopDown(2);
+}
+
+// Keeps the leaves of the bodies' objects still there (their boxes are checked before the next walk), takes
+// out those of objects gone, in the order they were listed, and puts in the new ones.
+void QueryIndex::ReplaceBodies() {
+    _leafOf.clear();
+    for (const Entry& e : _bodyEntries) _leafOf.emplace(e.object, e.leaf);
+    for (Entry& e : _bodyScratch) {
+        auto it = _leafOf.find(e.object);
+        if (it != _leafOf.end() && it->second) {
+            e.leaf = it->second;
+            it->second = nullptr;
+            continue;
+        }
+        const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+        e.leaf = _bodyTree.insert(Widened(proxy->m_aabbMin, proxy->m_aabbMax), e.object);
+    }
+    for (const Entry& e : _bodyEntries)
+        if (btDbvtNode*& leaf = _leafOf[e.object]; leaf) {
+            _bodyTree.remove(leaf);
+            leaf = nullptr;
+        }
+    _bodyEntries.swap(_bodyScratch);
+}
+
+// Moves the leaves of bodies whose broadphase box left the leaf's.
+void QueryIndex::RefreshBodies() {
+    _bodiesFresh = true;
+    for (Entry& e : _bodyEntries) {
+        const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
+        if (Holds(e.leaf->volume, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        btDbvtVolume box = Widened(proxy->m_aabbMin, proxy->m_aabbMax);
+        _bodyTree.update(e.leaf, box);
+    }
+}
+
+void QueryIndex::Place(Entry& entry) {
+    entry.leaf = _trees[static_cast<std::size_t>(entry.layer)].insert(btDbvtVolume::FromMM(entry.min, entry.max),
+                                                                      entry.object);
+}
+
+void QueryIndex::Update(Entry& entry, const Entry& now) {
+    if (now.layer != entry.layer) {
+        _trees[static_cast<std::size_t>(entry.layer)].remove(entry.leaf);
+        entry.layer = now.layer;
+        entry.min = now.min;
+        entry.max = now.max;
+        Place(entry);
+    } else if (now.min != entry.min || now.max != entry.max) {
+        entry.min = now.min;
+        entry.max = now.max;
+        btDbvtVolume box = btDbvtVolume::FromMM(entry.min, entry.max);
+        _trees[static_cast<std::size_t>(entry.layer)].update(entry.leaf, box);
+    }
+}
+
+void QueryIndex::Moved(const std::vector<std::unique_ptr<btCollisionObject>>& objects) {
+    if (!_fresh) return;
+    for (const auto& object : objects) {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        auto it = std::find_if(_entries.begin(), _entries.end(),
+                               [&](const Entry& e) { return e.object == object.get(); });
+        if (!proxy || it == _entries.end()) {
+            _fresh = false;  // not indexed yet: the next walk looks at everything again
+            return;
+        }
+        Update(*it, {it->object, it->layer, proxy->m_aabbMin, proxy->m_aabbMax});
+    }
+}
+
+}  // namespace Engine::PhysicsDetail

@@ -1,0 +1,66 @@
+#pragma once
+// The trees the casts walk instead of Bullet's broadphase, which holds every terrain tile, prop and body in one
+// set: the static colliders' collision objects in one tree per layer, and the rigid bodies' objects (compounds,
+// and triggers and meshes that follow a body) in a tree of their own with boxes a little larger than theirs, so
+// that most steps move no leaf. A cast walks the trees of its mask's layers, and the bodies' tree only when a
+// collider of a body is on one of them. Every object the broadphase would hand a cast is reached (the trees'
+// boxes hold the broadphase's), so the casts find the same hits.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/Layers.h"
+#include "engine/physics/detail/Records.h"
+
+namespace Engine::PhysicsDetail {
+
+class QueryIndex {
+public:
+    // Colliders or bodies came, went or were rebuilt: everything is looked at again before the next walk.
+    void Invalidate() { _fresh = false; }
+    // A static collider's objects moved: their boxes are taken again from the broadphase.
+    void Moved(const std::vector<std::unique_ptr<btCollisionObject>>& objects);
+    // Bodies may have moved (a step, pushed transforms, a teleport): their boxes are checked before the next walk.
+    void BodiesMoved() { _bodiesFresh = false; }
+
+    // Hands `callback` each object on a layer of `mask` whose box the segment from `from` to `to` crosses, the
+    // segment widened by the box `castMin`..`castMax` around it (zero for a ray), as the broadphase's own walk
+    // does; objects of bodies go first. The callback's line (inverse direction, signs, length) must be set.
+    void Walk(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
+              const btVector3& castMax, btBroadphaseRayCallback& callback,
+              const std::vector<std::unique_ptr<ColliderRecord>>& colliders,
+              const std::vector<std::unique_ptr<BodyRecord>>& bodies);
+
+private:
+    struct Entry {
+        btCollisionObject* object;
+        int layer;  // a static object's layer; a body's objects are all in one tree
+        btVector3 min, max;
+        btDbvtNode* leaf = nullptr;
+    };
+    void Refresh(const std::vector<std::unique_ptr<ColliderRecord>>& colliders,
+                 const std::vector<std::unique_ptr<BodyRecord>>& bodies);
+    void RefreshBodies();
+    void Rebuild();
+    void ReplaceBodies();
+    void Place(Entry& entry);
+    void Update(Entry& entry, const Entry& now);
+
+    bool _fresh = false;
+    bool _bodiesFresh = false;
+    std::uint64_t _layerChangesSeen = 0;
+    LayerMask _movingLayers = 0;  // layers some collider of a rigid body is on
+    LayerMask _staticLayers = 0;  // layers whose tree holds anything
+    std::vector<Entry> _entries, _scratch;
+    std::array<btDbvt, Layers::Count> _trees;
+    std::vector<Entry> _bodyEntries, _bodyScratch;
+    btDbvt _bodyTree;
+    std::unordered_map<const btCollisionObject*, btDbvtNode*> _leafOf;  // the leaves kept while replacing
+    btAlignedObjectArray<const btDbvtNode*> _stack;
+};
+
+}  // namespace Engine::PhysicsDetail
