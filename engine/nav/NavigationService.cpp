@@ -22,8 +22,8 @@ using NavDetail::Store;
 
 namespace {
 
-// The crowd is advanced in steps of at most this much game time, so long frames stay stable.
-constexpr float kMaxCrowdStep = 1.0f / 30.0f;
+// Rounding slack when the game's time catches up with the crowd's.
+constexpr double kStepSlack = 1e-6;
 // An agent with no stopping distance arrives this close to the end of its path (the crowd slows down
 // toward the end and would only creep closer).
 constexpr float kArrivalTolerance = 0.05f;
@@ -233,8 +233,21 @@ bool NavigationService::Place(NavAgent& agent, Vector3 position) {
     agent._crowdIndex = index;
     agent._applied = agent.CurrentTuning(false);
     agent._holdPosition = Load(_crowd->getAgent(index)->npos);
-    agent.transform().SetPosition(_mesh->OnGround(agent._holdPosition));
+    agent._holdPlacement = _mesh->OnGround(agent._holdPosition);
+    agent._stepStart = agent._holdPosition;
+    agent._shown = agent._holdPlacement;
+    agent.transform().SetPosition(agent._shown);
+    UpdateCrowdState(agent);
     return true;
+}
+
+// A stopped or arrived agent leaves the crowd's simulation: Detour neither plans, steers, collides nor moves
+// it, while the agents walking near it still meet it as an obstacle standing still. Every other agent walks.
+void NavigationService::UpdateCrowdState(NavAgent& agent) {
+    dtCrowdAgent* ag = CrowdAgent(agent);
+    if (!ag || ag->corridor.getFirstPoly() == 0) return;
+    const bool standing = agent._stopped || agent._arrived;
+    ag->state = standing ? DT_CROWDAGENT_STATE_INVALID : DT_CROWDAGENT_STATE_WALKING;
 }
 
 void NavigationService::RemoveFromCrowd(NavAgent& agent) {
@@ -277,34 +290,68 @@ void NavigationService::FollowPath(NavAgent& agent) {
     ag->targetReplanTime = 0;
     ag->targetState = DT_CROWDAGENT_TARGET_VALID;
     ag->ncorners = 0;  // the old path's corners; the next crowd update finds the new ones
+    UpdateCrowdState(agent);
 }
 
-// The agent stops where it is: no move target, no velocity, and it stays put when others push it.
-void NavigationService::Hold(NavAgent& agent) {
+// The agent stops at `onMesh` (a point it has passed in its last step, or where it stands), its object at
+// `placement`: no move target, no velocity, and it stays put when others push it.
+void NavigationService::Hold(NavAgent& agent, Vector3 onMesh, Vector3 placement) {
     dtCrowdAgent* ag = CrowdAgent(agent);
     if (!ag) return;
     _crowd->resetMoveTarget(agent._crowdIndex);
     dtVset(ag->vel, 0, 0, 0);
     dtVset(ag->nvel, 0, 0, 0);
     dtVset(ag->dvel, 0, 0, 0);
+    MoveInCrowd(agent, onMesh);
     agent._holdPosition = Load(ag->npos);
+    agent._holdPlacement = placement;
+    UpdateCrowdState(agent);
+}
+
+// Puts the crowd's agent at `onMesh`, a point of its last step, and ends that step there.
+void NavigationService::MoveInCrowd(NavAgent& agent, Vector3 onMesh) {
+    dtCrowdAgent* ag = CrowdAgent(agent);
+    if (onMesh != Load(ag->npos)) {
+        float to[3];
+        Store(onMesh, to);
+        ag->corridor.movePosition(to, _mesh->detourQuery(), _crowd->getFilter(0));
+        dtVcopy(ag->npos, ag->corridor.getPos());
+    }
+    agent._stepStart = Load(ag->npos);
+}
+
+// Where the agent was last shown on the mesh: between where its last crowd step began and ended.
+Vector3 NavigationService::ShownOnMesh(const NavAgent& agent) const {
+    const dtCrowdAgent* ag = CrowdAgent(agent);
+    const Vector3 end = Load(ag->npos);
+    if (agent._stopped || agent._arrived || _shownFraction >= 1) return end;
+    return agent._stepStart + (end - agent._stepStart) * _shownFraction;
 }
 
 void NavigationService::ResetPath(NavAgent& agent) {
     agent.ForgetPath();
-    if (CrowdAgent(agent)) _crowd->resetMoveTarget(agent._crowdIndex);
+    if (!CrowdAgent(agent)) return;
+    _crowd->resetMoveTarget(agent._crowdIndex);
+    UpdateCrowdState(agent);
 }
 
 void NavigationService::SetStopped(NavAgent& agent, bool stopped) {
     if (agent._stopped == stopped) return;
     dtCrowdAgent* ag = CrowdAgent(agent);
     if (stopped) {
-        if (ag && agent._hasPath && !agent._arrived) agent._heldRemaining = CorridorRemaining(agent);
+        // It halts where it was last shown, which may lie a fraction of a crowd step behind the crowd.
+        if (!ag) {
+            agent._stopped = true;
+            return;
+        }
+        const Vector3 shown = ShownOnMesh(agent);
         agent._stopped = true;
-        Hold(agent);
+        Hold(agent, shown, agent._shown);
+        if (agent._hasPath && !agent._arrived) agent._heldRemaining = CorridorRemaining(agent);
         return;
     }
     agent._stopped = false;
+    UpdateCrowdState(agent);
     if (!ag || !agent._hasPath || agent._arrived) return;
     // Walk on along the same path, planned again from where the agent stands.
     NavPolygonPath path = _mesh->FindPolygonPath(ag->corridor.getFirstPoly(), Load(ag->npos), agent._destination);
@@ -318,9 +365,11 @@ Vector3 NavigationService::Velocity(const NavAgent& agent) const {
     return ag ? Load(ag->vel) : Vector3::zero();
 }
 
+// The new velocity starts where the agent was last shown, not at the end of its last step.
 void NavigationService::SetVelocity(NavAgent& agent, Vector3 velocity) {
     dtCrowdAgent* ag = CrowdAgent(agent);
     if (!ag) return;
+    MoveInCrowd(agent, ShownOnMesh(agent));
     Store(velocity, ag->vel);
     Store(velocity, ag->nvel);
 }
@@ -358,11 +407,18 @@ bool NavigationService::Warp(NavAgent& agent, Vector3 position) {
 
 // ---- the frame ----
 
+// The crowd runs in fixed steps of kCrowdStep ahead of the game's time, by less than one step; each frame
+// shows every walking agent where its last step has carried it by the game's time.
 void NavigationService::OnUpdate(float deltaTime) {
     if (!_crowd || !(deltaTime > 0)) return;
     for (NavAgent* agent : _agents) ApplyTuning(*agent);
-    const int steps = std::max(1, static_cast<int>(std::ceil(deltaTime / kMaxCrowdStep)));
-    for (int i = 0; i < steps; ++i) StepCrowd(deltaTime / steps);
+    _lead -= deltaTime;
+    while (_lead < -kStepSlack) {
+        StepCrowd(kCrowdStep);
+        _lead += kCrowdStep;
+    }
+    _lead = std::max(_lead, 0.0);
+    _shownFraction = static_cast<float>(1.0 - _lead / kCrowdStep);
     WritePlacements(deltaTime);
 }
 
@@ -387,24 +443,19 @@ void NavigationService::ApplyTuning(NavAgent& agent) {
 }
 
 void NavigationService::StepCrowd(float dt) {
+    for (NavAgent* agent : _agents)
+        if (const dtCrowdAgent* ag = CrowdAgent(*agent)) agent->_stepStart = Load(ag->npos);
     _crowd->update(dt, nullptr);
     HoldStandingAgents();
     DetectArrivals();
 }
 
-// Stopped and arrived agents stand where they stopped even when walking agents bump into them.
+// Stopped and arrived agents are out of the crowd's simulation, so nothing moves them; a velocity set on one
+// lasts until the next step.
 void NavigationService::HoldStandingAgents() {
     for (NavAgent* agent : _agents) {
         if (!agent->_stopped && !agent->_arrived) continue;
-        dtCrowdAgent* ag = CrowdAgent(*agent);
-        if (!ag) continue;
-        float hold[3];
-        Store(agent->_holdPosition, hold);
-        if (dtVdistSqr(ag->npos, hold) > 1e-10f) {
-            ag->corridor.movePosition(hold, _mesh->detourQuery(), _crowd->getFilter(0));
-            dtVcopy(ag->npos, ag->corridor.getPos());
-        }
-        dtVset(ag->vel, 0, 0, 0);
+        if (dtCrowdAgent* ag = CrowdAgent(*agent)) dtVset(ag->vel, 0, 0, 0);
     }
 }
 
@@ -421,7 +472,8 @@ void NavigationService::DetectArrivals() {
         if (remaining > threshold) continue;
         agent->_arrived = true;
         agent->_heldRemaining = remaining;
-        Hold(*agent);
+        const Vector3 end = Load(ag->npos);
+        Hold(*agent, end, _mesh->OnGround(end));
     }
 }
 
@@ -430,7 +482,9 @@ void NavigationService::WritePlacements(float dt) {
         const dtCrowdAgent* ag = CrowdAgent(*agent);
         if (!ag) continue;
         Transform& t = agent->transform();
-        t.SetPosition(_mesh->OnGround(Load(ag->npos)));
+        const bool standing = agent->_stopped || agent->_arrived;
+        agent->_shown = standing ? agent->_holdPlacement : _mesh->OnGround(ShownOnMesh(*agent));
+        t.SetPosition(agent->_shown);
         if (agent->updateRotation)
             TurnToward(t, Load(ag->vel), std::max(agent->angularSpeed, 0.0f) * dt, agent->updateUpAxis);
     }

@@ -183,9 +183,9 @@ TEST(NavAgentStop, ZeroVelocityRestartsFromRestAndZeroTimeScaleFreezes) {
     EXPECT_EQ(agent.velocity(), Vector3::zero());
     const Vector3 before = agent.transform().position();
     scene.world.Frame();
-    const float dt = scene.world.frameTime();
-    EXPECT_LE(agent.velocity().Magnitude(), agent.acceleration * dt + 1e-3f);
-    EXPECT_LE(Vector3::Distance(agent.transform().position(), before), agent.acceleration * dt * dt + 1e-3f);
+    const float step = NavigationService::kCrowdStep;
+    EXPECT_LE(agent.velocity().Magnitude(), agent.acceleration * step + 1e-3f);
+    EXPECT_LE(Vector3::Distance(agent.transform().position(), before), agent.acceleration * step * step + 1e-3f);
 
     Time::SetTimeScale(0);
     const Vector3 frozen = agent.transform().position();
