@@ -72,11 +72,13 @@ private:
 
     struct AppliedTuning {
         float speed = -1, acceleration = -1, radius = -1, height = -1;
-        bool steersAlone = false;  // without avoidance and separation
+        unsigned char updateFlags = 0;  // what the crowd does for it each step
         bool operator==(const AppliedTuning&) const = default;
     };
 
-    AppliedTuning CurrentTuning(bool steersAlone) const { return {speed, acceleration, radius, height, steersAlone}; }
+    AppliedTuning CurrentTuning(unsigned char updateFlags) const {
+        return {speed, acceleration, radius, height, updateFlags};
+    }
     void ForgetPath();
 
     NavigationService* _service = nullptr;

@@ -35,8 +35,19 @@ constexpr int kAvoidanceType = 0;
 // A navigation mesh cache larger than this is not read (the bay's is about a megabyte).
 constexpr std::size_t kMaxCacheBytes = 64u << 20;
 
-// `steersAlone` leaves out velocity-obstacle avoidance and separation from nearby agents.
-dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, bool steersAlone) {
+// An agent straightens its corridor toward the corners it sees on one crowd step in this many.
+constexpr unsigned kVisibilityEvery = 4;
+
+// What the crowd does for an agent each step: `steersAlone` leaves out velocity-obstacle avoidance and
+// separation from nearby agents, `straightens` shortens its corridor toward a corner in sight.
+unsigned char UpdateFlags(bool steersAlone, bool straightens) {
+    int flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    if (!steersAlone) flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    if (straightens) flags |= DT_CROWD_OPTIMIZE_VIS;
+    return static_cast<unsigned char>(flags);
+}
+
+dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, unsigned char updateFlags) {
     dtCrowdAgentParams p{};
     p.radius = std::clamp(agent.radius, 0.0f, maxRadius);
     p.height = std::max(agent.height, 0.01f);
@@ -45,8 +56,7 @@ dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, bool stee
     p.collisionQueryRange = std::max(p.radius, 0.1f) * 12.0f;
     p.pathOptimizationRange = std::max(p.radius, 0.1f) * 30.0f;
     p.separationWeight = kSeparationWeight;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (!steersAlone) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = updateFlags;
     p.obstacleAvoidanceType = kAvoidanceType;
     p.queryFilterType = 0;
     p.userData = nullptr;
@@ -76,9 +86,10 @@ void TurnToward(Transform& t, Vector3 velocity, float maxDegrees, bool upright) 
     const bool headingKnown = forward.x * forward.x + forward.z * forward.z > 1e-8f;
     const float currentYaw = headingKnown ? std::atan2(forward.x, forward.z) * Mathf::Rad2Deg : targetYaw;
     const float step = Mathf::Clamp(Mathf::DeltaAngle(currentYaw, targetYaw), -maxDegrees, maxDegrees);
-    if (upright)
-        t.SetRotation(Quaternion::Euler(0, currentYaw + step, 0));
-    else if (step != 0)
+    if (upright) {
+        const Quaternion turned = Quaternion::AngleAxis(currentYaw + step, Vector3::up());
+        if (turned != rotation) t.SetRotation(turned);
+    } else if (step != 0)
         t.SetRotation(Quaternion::AngleAxis(step, Vector3::up()) * rotation);
 }
 
@@ -223,7 +234,8 @@ bool NavigationService::Place(NavAgent& agent, Vector3 position) {
     }
     float pos[3];
     Store(onMesh, pos);
-    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, false);
+    const unsigned char flags = UpdateFlags(false, true);
+    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, flags);
     const int index = _crowd->addAgent(pos, &params);
     if (index < 0) {
         Log::Warning(Log::Format("NavAgent '", agent.gameObject().name(), "': the crowd is full (", _maxAgents,
@@ -231,7 +243,7 @@ bool NavigationService::Place(NavAgent& agent, Vector3 position) {
         return false;
     }
     agent._crowdIndex = index;
-    agent._applied = agent.CurrentTuning(false);
+    agent._applied = agent.CurrentTuning(flags);
     agent._holdPosition = Load(_crowd->getAgent(index)->npos);
     agent._holdPlacement = _mesh->OnGround(agent._holdPosition);
     agent._stepStart = agent._holdPosition;
@@ -411,7 +423,6 @@ bool NavigationService::Warp(NavAgent& agent, Vector3 position) {
 // shows every walking agent where its last step has carried it by the game's time.
 void NavigationService::OnUpdate(float deltaTime) {
     if (!_crowd || !(deltaTime > 0)) return;
-    for (NavAgent* agent : _agents) ApplyTuning(*agent);
     _lead -= deltaTime;
     while (_lead < -kStepSlack) {
         StepCrowd(kCrowdStep);
@@ -422,11 +433,13 @@ void NavigationService::OnUpdate(float deltaTime) {
     WritePlacements(deltaTime);
 }
 
-// Pushes changed tuning to the crowd. Close to the end of its path (inside the crowd's slow-down range of two
-// radii) an agent goes straight for the end: there its steering slows to a crawl, so velocity-obstacle
-// avoidance (which keeps it a radius off the mesh edge an end point may lie on) and separation from nearby
-// agents would hold it short of the end for good. Collisions still keep agents apart there. A stopped or
-// arrived agent is put back where it stands after every step, so it skips avoidance and separation as well.
+// Pushes changed tuning to the crowd before a step. Close to the end of its path (inside the crowd's slow-down
+// range of two radii) an agent goes straight for the end: there its steering slows to a crawl, so
+// velocity-obstacle avoidance (which keeps it a radius off the mesh edge an end point may lie on) and
+// separation from nearby agents would hold it short of the end for good. Collisions still keep agents apart
+// there. An agent that met no other agent and no mesh edge in the last step has nothing to avoid or keep
+// away from, so it goes straight at its desired velocity too. Corridors are straightened on one step in
+// kVisibilityEvery, each agent on its own step of the cycle.
 void NavigationService::ApplyTuning(NavAgent& agent) {
     const dtCrowdAgent* ag = CrowdAgent(agent);
     if (!ag) return;
@@ -434,18 +447,25 @@ void NavigationService::ApplyTuning(NavAgent& agent) {
     bool exact = false;
     const bool finalApproach = agent._hasPath && !standing && ag->ncorners > 0 &&
                                DistanceThroughCorners(*ag, &exact) < 2 * agent.radius && exact;
-    const bool steersAlone = standing || finalApproach;
-    const NavAgent::AppliedTuning wanted = agent.CurrentTuning(steersAlone);
+    const bool alone = ag->nneis == 0 && ag->boundary.getSegmentCount() == 0;
+    const bool straightens = (_steps + static_cast<unsigned>(agent._crowdIndex)) % kVisibilityEvery == 0;
+    const unsigned char flags = UpdateFlags(standing || finalApproach || alone, straightens);
+    const NavAgent::AppliedTuning wanted = agent.CurrentTuning(flags);
     if (agent._applied == wanted) return;
-    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, steersAlone);
+    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, flags);
     _crowd->updateAgentParameters(agent._crowdIndex, &params);
     agent._applied = wanted;
 }
 
 void NavigationService::StepCrowd(float dt) {
-    for (NavAgent* agent : _agents)
-        if (const dtCrowdAgent* ag = CrowdAgent(*agent)) agent->_stepStart = Load(ag->npos);
+    for (NavAgent* agent : _agents) {
+        const dtCrowdAgent* ag = CrowdAgent(*agent);
+        if (!ag) continue;
+        ApplyTuning(*agent);
+        agent->_stepStart = Load(ag->npos);
+    }
     _crowd->update(dt, nullptr);
+    ++_steps;
     HoldStandingAgents();
     DetectArrivals();
 }
@@ -483,10 +503,11 @@ void NavigationService::WritePlacements(float dt) {
         if (!ag) continue;
         Transform& t = agent->transform();
         const bool standing = agent->_stopped || agent->_arrived;
-        agent->_shown = standing ? agent->_holdPlacement : _mesh->OnGround(ShownOnMesh(*agent));
-        t.SetPosition(agent->_shown);
+        // Turning first reads the rotation before the new position makes the world placement stale.
         if (agent->updateRotation)
             TurnToward(t, Load(ag->vel), std::max(agent->angularSpeed, 0.0f) * dt, agent->updateUpAxis);
+        agent->_shown = standing ? agent->_holdPlacement : _mesh->OnGround(ShownOnMesh(*agent));
+        t.SetPosition(agent->_shown);
     }
 }
 

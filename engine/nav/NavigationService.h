@@ -124,6 +124,7 @@ private:
     float _maxAgentRadius;
     double _lead = 0;           // how far the crowd's time runs ahead of the game's, below one step
     float _shownFraction = 1;   // how far into its last step each walking agent was shown
+    unsigned _steps = 0;        // crowd steps taken
 };
 
 }  // namespace Engine
