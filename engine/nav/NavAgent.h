@@ -92,6 +92,8 @@ private:
     Vector3 _holdPosition;        // where a stopped or arrived agent stands
     Vector3 _holdPlacement;       // that point on the ground, where its object stands
     Vector3 _stepStart;           // where the crowd's last step began
+    Vector3 _stepStartPlacement;  // the ground points where it began and ended
+    Vector3 _stepEndPlacement;
     Vector3 _shown;               // where its object was last placed
     float _heldRemaining = 0;     // the remaining distance while it stands
 };

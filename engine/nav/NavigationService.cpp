@@ -247,7 +247,7 @@ bool NavigationService::Place(NavAgent& agent, Vector3 position) {
     agent._holdPosition = Load(_crowd->getAgent(index)->npos);
     agent._holdPlacement = _mesh->OnGround(agent._holdPosition);
     agent._stepStart = agent._holdPosition;
-    agent._shown = agent._holdPlacement;
+    agent._stepStartPlacement = agent._stepEndPlacement = agent._shown = agent._holdPlacement;
     agent.transform().SetPosition(agent._shown);
     UpdateCrowdState(agent);
     return true;
@@ -314,14 +314,15 @@ void NavigationService::Hold(NavAgent& agent, Vector3 onMesh, Vector3 placement)
     dtVset(ag->vel, 0, 0, 0);
     dtVset(ag->nvel, 0, 0, 0);
     dtVset(ag->dvel, 0, 0, 0);
-    MoveInCrowd(agent, onMesh);
+    MoveInCrowd(agent, onMesh, placement);
     agent._holdPosition = Load(ag->npos);
     agent._holdPlacement = placement;
     UpdateCrowdState(agent);
 }
 
-// Puts the crowd's agent at `onMesh`, a point of its last step, and ends that step there.
-void NavigationService::MoveInCrowd(NavAgent& agent, Vector3 onMesh) {
+// Puts the crowd's agent at `onMesh`, a point of its last step, and ends that step there with its object at
+// `placement`.
+void NavigationService::MoveInCrowd(NavAgent& agent, Vector3 onMesh, Vector3 placement) {
     dtCrowdAgent* ag = CrowdAgent(agent);
     if (onMesh != Load(ag->npos)) {
         float to[3];
@@ -330,6 +331,7 @@ void NavigationService::MoveInCrowd(NavAgent& agent, Vector3 onMesh) {
         dtVcopy(ag->npos, ag->corridor.getPos());
     }
     agent._stepStart = Load(ag->npos);
+    agent._stepStartPlacement = agent._stepEndPlacement = placement;
 }
 
 // Where the agent was last shown on the mesh: between where its last crowd step began and ended.
@@ -338,6 +340,13 @@ Vector3 NavigationService::ShownOnMesh(const NavAgent& agent) const {
     const Vector3 end = Load(ag->npos);
     if (agent._stopped || agent._arrived || _shownFraction >= 1) return end;
     return agent._stepStart + (end - agent._stepStart) * _shownFraction;
+}
+
+// Where a walking agent's object stands this frame: between the ground points where its last step began and
+// ended (over the few centimetres of one step the ground is taken as straight).
+Vector3 NavigationService::ShownPlacement(const NavAgent& agent) const {
+    if (_shownFraction >= 1) return agent._stepEndPlacement;
+    return agent._stepStartPlacement + (agent._stepEndPlacement - agent._stepStartPlacement) * _shownFraction;
 }
 
 void NavigationService::ResetPath(NavAgent& agent) {
@@ -381,7 +390,7 @@ Vector3 NavigationService::Velocity(const NavAgent& agent) const {
 void NavigationService::SetVelocity(NavAgent& agent, Vector3 velocity) {
     dtCrowdAgent* ag = CrowdAgent(agent);
     if (!ag) return;
-    MoveInCrowd(agent, ShownOnMesh(agent));
+    MoveInCrowd(agent, ShownOnMesh(agent), agent._shown);
     Store(velocity, ag->vel);
     Store(velocity, ag->nvel);
 }
@@ -463,9 +472,14 @@ void NavigationService::StepCrowd(float dt) {
         if (!ag) continue;
         ApplyTuning(*agent);
         agent->_stepStart = Load(ag->npos);
+        agent->_stepStartPlacement = agent->_stepEndPlacement;
     }
     _crowd->update(dt, nullptr);
     ++_steps;
+    for (NavAgent* agent : _agents) {
+        const dtCrowdAgent* ag = CrowdAgent(*agent);
+        if (ag && !agent->_stopped && !agent->_arrived) agent->_stepEndPlacement = _mesh->OnGround(Load(ag->npos));
+    }
     HoldStandingAgents();
     DetectArrivals();
 }
@@ -492,8 +506,7 @@ void NavigationService::DetectArrivals() {
         if (remaining > threshold) continue;
         agent->_arrived = true;
         agent->_heldRemaining = remaining;
-        const Vector3 end = Load(ag->npos);
-        Hold(*agent, end, _mesh->OnGround(end));
+        Hold(*agent, Load(ag->npos), agent->_stepEndPlacement);
     }
 }
 
@@ -506,7 +519,7 @@ void NavigationService::WritePlacements(float dt) {
         // Turning first reads the rotation before the new position makes the world placement stale.
         if (agent->updateRotation)
             TurnToward(t, Load(ag->vel), std::max(agent->angularSpeed, 0.0f) * dt, agent->updateUpAxis);
-        agent->_shown = standing ? agent->_holdPlacement : _mesh->OnGround(ShownOnMesh(*agent));
+        agent->_shown = standing ? agent->_holdPlacement : ShownPlacement(*agent);
         t.SetPosition(agent->_shown);
     }
 }

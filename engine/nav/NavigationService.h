@@ -72,7 +72,7 @@ public:
 
     // The crowd advances in steps of this much game time; frames in between show each walking agent part of
     // the way through its last step.
-    static constexpr float kCrowdStep = 1.0f / 30.0f;
+    static constexpr float kCrowdStep = 1.0f / 20.0f;
 
     int maxAgents() const { return _maxAgents; }
     int registeredAgentCount() const { return static_cast<int>(_agents.size()); }
@@ -107,7 +107,8 @@ private:
     void FollowPath(NavAgent& agent);
     void Hold(NavAgent& agent, Vector3 onMesh, Vector3 placement);
     Vector3 ShownOnMesh(const NavAgent& agent) const;
-    void MoveInCrowd(NavAgent& agent, Vector3 onMesh);
+    Vector3 ShownPlacement(const NavAgent& agent) const;
+    void MoveInCrowd(NavAgent& agent, Vector3 onMesh, Vector3 placement);
     void UpdateCrowdState(NavAgent& agent);
     float CorridorRemaining(const NavAgent& agent) const;
     void ApplyTuning(NavAgent& agent);
