@@ -35,6 +35,9 @@ constexpr int kAvoidanceType = 0;
 // A navigation mesh cache larger than this is not read (the bay's is about a megabyte).
 constexpr std::size_t kMaxCacheBytes = 64u << 20;
 
+// How far an agent looks for other agents and mesh edges to steer clear of: twelve radii, but no more than
+// this, so the large vehicles do not weigh every agent and edge within twenty metres each step.
+constexpr float kMaxCollisionQueryRange = 8.0f;
 // An agent straightens its corridor toward the corners it sees on one crowd step in this many.
 constexpr unsigned kVisibilityEvery = 4;
 
@@ -53,7 +56,7 @@ dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, unsigned 
     p.height = std::max(agent.height, 0.01f);
     p.maxAcceleration = std::max(agent.acceleration, 0.0f);
     p.maxSpeed = std::max(agent.speed, 0.0f);
-    p.collisionQueryRange = std::max(p.radius, 0.1f) * 12.0f;
+    p.collisionQueryRange = std::min(std::max(p.radius, 0.1f) * 12.0f, kMaxCollisionQueryRange);
     p.pathOptimizationRange = std::max(p.radius, 0.1f) * 30.0f;
     p.separationWeight = kSeparationWeight;
     p.updateFlags = updateFlags;
