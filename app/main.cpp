@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
@@ -396,6 +397,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quellfort: %s\n", lockError.c_str());
         return 2;
     }
+    // Saves are written in the background; each one is on disk before the folder's lock is let go.
+    struct SavesWrittenAtExit {
+        ~SavesWrittenAtExit() { Engine::Files::WaitForBackgroundWrites(); }
+    } savesWritten;
     Quellfort::DefineGameSettings();
     Quellfort::Autoplay::DefineAutoplaySettings();
     Quellfort::MainMenu::DefineSettings();

@@ -1,6 +1,6 @@
 // The whole program as a player starts it: `quellfort --headless --autoplay` for one stage, from process start
 // to its summary, as a multiple of real time; on two cores and on every core the machine gives, for advanced
-// stages 100 and 50 and basic stage 10. Each run gets a fresh data folder holding only the navmesh cache a
+// stages 100 and 50 and basic stage 10. Each run gets a fresh data folder holding only the caches a
 // previous battle left (what a player's second battle finds); the median of several runs is reported.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -55,10 +55,12 @@ struct Run {
 };
 
 // One process: the summary goes to a file, the progress lines nowhere; the child is pinned before exec.
-Run RunProgram(const std::string& stage, const fs::path& dataFolder, const cpu_set_t& cpus) {
+Run RunProgram(const std::string& stage, const fs::path& dataFolder, const cpu_set_t& cpus,
+               const std::vector<std::string>& extra = {}) {
     const fs::path summary = dataFolder / "summary.json";
     std::vector<std::string> args = {QUELLFORT_PROGRAM, "--headless", "--autoplay", "--stage", stage,
                                      "--seed", "1", "--summary=json", "--data-dir", dataFolder.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -86,7 +88,7 @@ Run RunProgram(const std::string& stage, const fs::path& dataFolder, const cpu_s
     return run;
 }
 
-// A data folder with the navmesh cache of one earlier battle, made once per benchmark program.
+// A data folder with the caches of one earlier battle, made once per benchmark program.
 const fs::path& WarmCache() {
     static const fs::path folder = [] {
         fs::path f = TemporaryFolder("quellfort-bench-cache-XXXXXX");
@@ -98,7 +100,8 @@ const fs::path& WarmCache() {
 
 fs::path FreshFolderWithCache() {
     fs::path folder = TemporaryFolder("quellfort-bench-run-XXXXXX");
-    fs::copy_file(WarmCache() / "bay-navmesh.cache", folder / "bay-navmesh.cache");
+    for (const fs::directory_entry& file : fs::directory_iterator(WarmCache()))
+        if (file.path().extension() == ".cache") fs::copy_file(file.path(), folder / file.path().filename());
     return folder;
 }
 
@@ -134,6 +137,29 @@ void BM_ProgramBattle(benchmark::State& state, const std::string& stage, int cor
     state.SetLabel(stage + " " + last.result);
 }
 
+// The fixed cost of every battle: the program up to the end of its first frame (process start, the scene
+// build with the caches of an earlier battle, the terrain's collision trees, the first physics query).
+void BM_ProgramStartup(benchmark::State& state) {
+    const cpu_set_t cpus = Cpus(2);
+    std::vector<double> walls;
+    try {
+        for (auto _ : state) {
+            for (int i = 0; i < Runs; ++i) {
+                const fs::path folder = FreshFolderWithCache();
+                walls.push_back(RunProgram("advanced:100", folder, cpus, {"--frames", "1"}).wallSeconds);
+                fs::remove_all(folder);
+            }
+            state.SetIterationTime(Median(walls));
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    state.counters["wall_ms"] = Median(walls) * 1e3;
+    state.counters["wall_ms_min"] = *std::min_element(walls.begin(), walls.end()) * 1e3;
+}
+
+BENCHMARK(BM_ProgramStartup)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProgramBattle, advanced100_2cores, std::string("advanced:100"), 2)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProgramBattle, advanced100_allcores, std::string("advanced:100"), 0)

@@ -1,7 +1,13 @@
-// Saving the user data file as the game does (encrypt, keep the previous version as the backup, replace
-// atomically with its syncs) while other writers load the same disk: each of four threads writes and syncs
-// 256 KB files in the same folder without pause. p50/p99 of one save in milliseconds, and the syncs one save
-// makes.
+// Saving the user data file as the game does, while other writers load the same disk: each of four threads writes
+// and syncs 256 KB files in the same folder without pause. A save is one change of a long campaign's record
+// through the user data service (the record to JSON, handed to the writer thread, which encrypts it, keeps the
+// previous version as the backup and replaces the file atomically with its syncs).
+// Two times per save: how long the game's thread is held (the hitch a player could feel; hitch_p50_ms,
+// hitch_p99_ms), and how long until the record is durable on disk (durable_p50_ms, durable_p99_ms), measured
+// from the same start to the writer's own signal that the write is done. The next save starts only then, as
+// saves in play are seconds apart. Also the syncs one save makes. Beside it, in the same run, the same save made
+// wholly on the caller's thread (the storage's synchronous write): what the game's thread would be held without
+// the writer (sync_p50_ms, sync_p99_ms).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,9 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
+#include "game/core/StageCategory.h"
 #include "game/progression/AppPlatformService.h"
+#include "game/progression/GameManager.h"
 #include "game/progression/LocalFileStorage.h"
+#include "game/progression/UserDataService.h"
 
 namespace {
 
@@ -26,14 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int LoadThreads = 4;
 constexpr std::size_t LoadFileBytes = 256 * 1024;
-
-// A record of the size a player's save has after a long campaign.
-std::string Record(int n) {
-    std::string stars;
-    for (int stage = 1; stage <= 100; ++stage) stars += (stage > 1 ? "," : "") + ("\"" + std::to_string(stage) + "\":3");
-    return "{\"basicStageMaxPassedNum\":10,\"advancedStageMaxPassedNum\":" + std::to_string(n % 100) +
-           ",\"advancedStageStars\":{" + stars + "},\"bonusPointBalance\":" + std::to_string(1000 + n) + "}";
-}
 
 // Writers that keep the disk busy: a file written and synced, again and again, until stopped.
 class DiskLoad {
@@ -70,38 +72,95 @@ double Percentile(std::vector<double> v, double fraction) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
+// The record of a player far into the campaign: every stage passed with stars, abilities bought.
+void PlayLongCampaign(Quellfort::UserDataService& data) {
+    Quellfort::UserDataService::ChangeScope oneWrite(data);
+    for (int stage = 1; stage <= 10; ++stage) data.PassStage(Quellfort::StageCategory::Basic, stage, 3);
+    for (int stage = 1; stage <= 100; ++stage) data.PassStage(Quellfort::StageCategory::Advanced, stage, 1 + stage % 3);
+    for (int ability = 201; ability <= 209; ++ability) data.SetAbilityLevel(ability, 20);
+    data.IncreaseBonusPoint(250000);
+}
+
+double MsSince(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
 void BM_SaveUnderLoad(benchmark::State& state) {
     std::string folder = (fs::temp_directory_path() / "quellfort-bench-save-XXXXXX").string();
     if (!mkdtemp(folder.data())) {
         state.SkipWithError("cannot create a temporary folder");
         return;
     }
-    Kiv::Utils::LocalFileStorage storage(Quellfort::Platform::AppPlatformService::DefaultAesKey,
-                                         fs::path(folder) / "LocalUserData");
-    storage.WriteFile(Record(0));  // a previous version to keep as the backup from the first timed save on
-    std::vector<double> ms;
-    int syncs = 0;
+    Engine::DataFolder::Set(folder);
+    Quellfort::GameManager::ResetForTesting();
+    Quellfort::UserDataService& data = Quellfort::GameManager::Instance().UserDataService();
+    PlayLongCampaign(data);  // also a previous version to keep as the backup from the first timed save on
+    data.WaitForSaves();
+    std::vector<double> hitch, durable;
+    std::atomic<int> syncs{0};
     Engine::Files::SetFileStepObserverForTesting([&syncs](Engine::Files::FileStep step, const fs::path&) {
         if (step == Engine::Files::FileStep::SyncTemporary || step == Engine::Files::FileStep::SyncFolder) ++syncs;
     });
+    bool written = true;
     {
         DiskLoad load(folder);
-        int n = 1;
         for (auto _ : state) {
             const auto start = Clock::now();
-            storage.WriteFile(Record(n++));
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            state.SetIterationTime(seconds);
-            ms.push_back(seconds * 1e3);
+            data.IncreaseBonusPoint(1);
+            const auto handedOver = Clock::now();
+            written = data.WaitForSaves() && written;
+            const auto done = Clock::now();
+            state.SetIterationTime(MsSince(start, handedOver) / 1e3);
+            hitch.push_back(MsSince(start, handedOver));
+            durable.push_back(MsSince(start, done));
         }
     }
     Engine::Files::SetFileStepObserverForTesting({});
+    Quellfort::GameManager::ResetForTesting();
+    Engine::DataFolder::Reset();
     fs::remove_all(folder);
-    state.counters["p50_ms"] = Percentile(ms, 0.5);
-    state.counters["p99_ms"] = Percentile(ms, 0.99);
-    state.counters["max_ms"] = Percentile(ms, 1.0);
-    state.counters["syncs_per_save"] = static_cast<double>(syncs) / static_cast<double>(ms.size());
+    if (!written) state.SkipWithError("a save was not written");
+    state.counters["hitch_p50_ms"] = Percentile(hitch, 0.5);
+    state.counters["hitch_p99_ms"] = Percentile(hitch, 0.99);
+    state.counters["hitch_max_ms"] = Percentile(hitch, 1.0);
+    state.counters["durable_p50_ms"] = Percentile(durable, 0.5);
+    state.counters["durable_p99_ms"] = Percentile(durable, 0.99);
+    state.counters["durable_max_ms"] = Percentile(durable, 1.0);
+    state.counters["syncs_per_save"] = static_cast<double>(syncs.load()) / static_cast<double>(durable.size());
 }
 BENCHMARK(BM_SaveUnderLoad)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_SaveOnTheCallersThreadUnderLoad(benchmark::State& state) {
+    std::string folder = (fs::temp_directory_path() / "quellfort-bench-save-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("cannot create a temporary folder");
+        return;
+    }
+    Engine::DataFolder::Set(folder);
+    Quellfort::GameManager::ResetForTesting();
+    Quellfort::UserDataService& data = Quellfort::GameManager::Instance().UserDataService();
+    PlayLongCampaign(data);
+    data.WaitForSaves();
+    Kiv::Utils::LocalFileStorage storage(Quellfort::Platform::AppPlatformService::DefaultAesKey,
+                                         fs::path(folder) / Quellfort::Platform::AppPlatformService::UserDataFileName);
+    std::vector<double> ms;
+    {
+        DiskLoad load(folder);
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            data.Get().bonusPointBalance += 1;
+            storage.WriteFile(data.Get().ToJsonText());
+            const double taken = MsSince(start, Clock::now());
+            state.SetIterationTime(taken / 1e3);
+            ms.push_back(taken);
+        }
+    }
+    Quellfort::GameManager::ResetForTesting();
+    Engine::DataFolder::Reset();
+    fs::remove_all(folder);
+    state.counters["sync_p50_ms"] = Percentile(ms, 0.5);
+    state.counters["sync_p99_ms"] = Percentile(ms, 0.99);
+}
+BENCHMARK(BM_SaveOnTheCallersThreadUnderLoad)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

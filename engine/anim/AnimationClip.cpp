@@ -22,9 +22,9 @@ void InsertKey(std::vector<AnimationKey<T>>& keys, float time, T value) {
 Vector3 Blend(Vector3 a, Vector3 b, float t) { return Vector3::LerpUnclamped(a, b, t); }
 Quaternion Blend(Quaternion a, Quaternion b, float t) { return Quaternion::Lerp(a, b, t); }
 
+// The value of non-empty keys at `time`.
 template <typename T>
-std::optional<T> SampleKeys(const std::vector<AnimationKey<T>>& keys, float time) {
-    if (keys.empty()) return std::nullopt;
+T SampleKeys(const std::vector<AnimationKey<T>>& keys, float time) {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     auto next = std::upper_bound(keys.begin(), keys.end(), time,
@@ -66,7 +66,16 @@ int AnimationClip::FindPart(std::string_view part) const {
 
 PartPose AnimationClip::Sample(int index, float time) const {
     const PartCurves& curves = _curves.at(static_cast<std::size_t>(index));
-    return {SampleKeys(curves.positions, time), SampleKeys(curves.rotations, time)};
+    PartPose pose;
+    if (!curves.positions.empty()) pose.position = SampleKeys(curves.positions, time);
+    if (!curves.rotations.empty()) pose.rotation = SampleKeys(curves.rotations, time);
+    return pose;
+}
+
+void AnimationClip::SampleInto(int index, float time, Vector3& position, Quaternion& rotation) const {
+    const PartCurves& curves = _curves.at(static_cast<std::size_t>(index));
+    if (!curves.positions.empty()) position = SampleKeys(curves.positions, time);
+    if (!curves.rotations.empty()) rotation = SampleKeys(curves.rotations, time);
 }
 
 PartCurves& AnimationClip::CurvesOf(std::string_view part) {

@@ -55,6 +55,8 @@ public:
     int FindPart(std::string_view part) const;
     // The pose of curves()[index] at `time` seconds (clamped to the keys).
     PartPose Sample(int index, float time) const;
+    // The same pose written over `position` and `rotation`: what the curves do not key is left as it was.
+    void SampleInto(int index, float time, Vector3& position, Quaternion& rotation) const;
 
 private:
     PartCurves& CurvesOf(std::string_view part);

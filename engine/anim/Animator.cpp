@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -228,6 +229,7 @@ GameObject* FindDescendant(const Transform& parent, const std::string& name) {
 
 void Animator::BindParts() {
     _partsBound = true;
+    _posed = false;
     _parts.clear();
     for (const std::string& name : _controller->clipParts()) {
         GameObject* part = FindDescendant(transform(), name);
@@ -237,8 +239,11 @@ void Animator::BindParts() {
             _parts.push_back({});
             continue;
         }
-        _parts.push_back({Weak<GameObject>(part), part->transform().localPosition(),
-                          part->transform().localRotation()});
+        PartBinding binding;
+        binding.object = Weak<GameObject>(part);
+        binding.restPosition = part->transform().localPosition();
+        binding.restRotation = part->transform().localRotation();
+        _parts.push_back(binding);
     }
 }
 
@@ -249,35 +254,78 @@ float Animator::ClipTime(const Playing& playing) const {
     return (playing.time - std::floor(playing.time)) * length;
 }
 
-void Animator::SamplePart(const Playing& playing, std::size_t part, Vector3& position, Quaternion& rotation) const {
-    const PartBinding& binding = _parts[part];
-    position = binding.restPosition;
-    rotation = binding.restRotation;
-    const AnimatorState& state = StateAt(playing.state);
-    if (!state.clip || part >= state.partCurves.size() || state.partCurves[part] < 0) return;
-    const PartPose pose = state.clip->Sample(state.partCurves[part], ClipTime(playing));
-    if (pose.position) position = *pose.position;
-    if (pose.rotation) rotation = *pose.rotation;
+namespace {
+
+// Bit for bit: a pose recomputed from the same inputs is the same, and a Transform that still holds what was
+// written has not been moved by anyone else.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+}  // namespace
+
+bool Animator::PoseInputs::operator==(const PoseInputs& o) const {
+    return current == o.current && currentClip == o.currentClip && SameBits(currentTime, o.currentTime) &&
+           next == o.next && nextClip == o.nextClip && SameBits(nextTime, o.nextTime) &&
+           SameBits(progress, o.progress);
+}
+
+Animator::PoseInputs Animator::CurrentPoseInputs() const {
+    PoseInputs inputs;
+    inputs.current = _current.state;
+    inputs.currentClip = StateAt(_current.state).clip.get();
+    if (inputs.currentClip) inputs.currentTime = ClipTime(_current);
+    if (IsInTransition()) {
+        inputs.next = _next.state;
+        inputs.nextClip = StateAt(_next.state).clip.get();
+        if (inputs.nextClip) inputs.nextTime = ClipTime(_next);
+        inputs.progress = transitionProgress();
+    }
+    return inputs;
+}
+
+// Writes over `position` and `rotation` what the state's clip keys for the part at `clipTime`.
+void Animator::SampleState(const AnimatorState& state, float clipTime, std::size_t part, Vector3& position,
+                           Quaternion& rotation) {
+    if (!state.clip || part >= state.partCurves.size() || state.partCurves[part] < 0) return;
+    state.clip->SampleInto(state.partCurves[part], clipTime, position, rotation);
+}
+
+void Animator::ComputePose(const PoseInputs& inputs, const AnimatorState& current, const AnimatorState* next,
+                           std::size_t part, PartBinding& binding) const {
+    Vector3 position = binding.restPosition;
+    Quaternion rotation = binding.restRotation;
+    SampleState(current, inputs.currentTime, part, position, rotation);
+    if (next) {
+        Vector3 nextPosition = binding.restPosition;
+        Quaternion nextRotation = binding.restRotation;
+        SampleState(*next, inputs.nextTime, part, nextPosition, nextRotation);
+        position = Vector3::LerpUnclamped(position, nextPosition, inputs.progress);
+        rotation = Quaternion::Lerp(rotation, nextRotation, inputs.progress);
+    }
+    binding.posePosition = position;
+    binding.poseRotation = rotation;
+    binding.posed = true;
+}
+
+// Every part is written every time (a Transform given the placement it holds stays as it is, so a part another
+// hand moved takes its pose again); the pose itself is computed again only when its inputs changed.
 void Animator::ApplyPose() {
     if (!_controller || _current.state < 0 || _controller->clipParts().empty()) return;
     if (!_partsBound) BindParts();
-    const float progress = transitionProgress();
+    const PoseInputs inputs = CurrentPoseInputs();
+    const bool sameInputs = _posed && inputs == _poseInputs;
+    _poseInputs = inputs;
+    _posed = true;
+    const AnimatorState& current = StateAt(inputs.current);
+    const AnimatorState* next = inputs.next >= 0 ? &StateAt(inputs.next) : nullptr;
     for (std::size_t i = 0; i < _parts.size(); ++i) {
-        GameObject* part = _parts[i].object.Get();
+        PartBinding& binding = _parts[i];
+        GameObject* part = binding.object.Get();
         if (!part) continue;
-        Vector3 position;
-        Quaternion rotation;
-        SamplePart(_current, i, position, rotation);
-        if (IsInTransition()) {
-            Vector3 nextPosition;
-            Quaternion nextRotation;
-            SamplePart(_next, i, nextPosition, nextRotation);
-            position = Vector3::LerpUnclamped(position, nextPosition, progress);
-            rotation = Quaternion::Lerp(rotation, nextRotation, progress);
-        }
-        part->transform().SetLocalPositionAndRotation(position, rotation);
+        if (!sameInputs || !binding.posed) ComputePose(inputs, current, next, i, binding);
+        part->transform().SetLocalPositionAndRotation(binding.posePosition, binding.poseRotation);
     }
 }
 

@@ -123,6 +123,21 @@ private:
         Weak<GameObject> object;  // empty when no descendant has the name, or it was destroyed
         Vector3 restPosition;
         Quaternion restRotation;
+        // The last pose computed for the part (reused while the pose's inputs stay the same).
+        bool posed = false;
+        Vector3 posePosition;
+        Quaternion poseRotation;
+    };
+    // What a pose is computed from: the playing states, their clips and clip times, the crossfade's progress.
+    struct PoseInputs {
+        int current = -1;
+        const AnimationClip* currentClip = nullptr;
+        float currentTime = 0;
+        int next = -1;
+        const AnimationClip* nextClip = nullptr;
+        float nextTime = 0;
+        float progress = 0;
+        bool operator==(const PoseInputs&) const;
     };
     enum class Notice { Entered, Finished };
     struct PendingNotice {
@@ -144,7 +159,11 @@ private:
     void BindParts();
     // Seconds into the clip of `playing` (wrapped for a looping state, held at the end otherwise).
     float ClipTime(const Playing& playing) const;
-    void SamplePart(const Playing& playing, std::size_t part, Vector3& position, Quaternion& rotation) const;
+    PoseInputs CurrentPoseInputs() const;
+    void ComputePose(const PoseInputs& inputs, const AnimatorState& current, const AnimatorState* next,
+                     std::size_t part, PartBinding& binding) const;
+    static void SampleState(const AnimatorState& state, float clipTime, std::size_t part, Vector3& position,
+                            Quaternion& rotation);
     const AnimatorState& StateAt(int index) const { return _controller->states()[index]; }
 
     // Index of parameter `name` if it exists with `type`; -1 (after a warning) otherwise.
@@ -171,6 +190,8 @@ private:
     bool _keepStateOnDisable = false;
     std::vector<PartBinding> _parts;  // one per name of the controller's clipParts(), once bound
     bool _partsBound = false;
+    PoseInputs _poseInputs;  // those of the last ApplyPose
+    bool _posed = false;     // _poseInputs is set
     std::vector<PendingNotice> _notices;  // queued while the state changes, raised once it is consistent
     mutable bool _warnedNoController = false;
 };

@@ -9,7 +9,10 @@ namespace Engine {
 namespace {
 std::uint64_t g_nextObjectId = 0;
 std::atomic<long> g_liveObjects{0};
+std::atomic<std::uint64_t> g_componentsStamps{0};
 }  // namespace
+
+std::uint64_t GameObject::NextComponentsStamp() { return ++g_componentsStamps; }
 
 GameObject::GameObject(std::string name) : _name(std::move(name)), _id(++g_nextObjectId) { ++g_liveObjects; }
 

@@ -92,6 +92,9 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // Changes whenever a component is added to this object or destroyed, and no two objects of the process
+    // share a value: a component that remembers a lookup on some object keeps it while the stamp is the same.
+    std::uint64_t componentsStamp() const { return _componentsStamp; }
 
 private:
     friend class Runtime;
@@ -115,7 +118,11 @@ private:
         _lookups[_nextLookup] = {type, found};
         _nextLookup = static_cast<unsigned char>((_nextLookup + 1) % _lookups.size());
     }
-    void ForgetLookups() { _lookups = {}; }
+    void ForgetLookups() {
+        _lookups = {};
+        _componentsStamp = NextComponentsStamp();
+    }
+    static std::uint64_t NextComponentsStamp();
     void Attach(std::unique_ptr<Component> component);
     void RefreshActiveInHierarchy();
     template <typename T>
@@ -132,7 +139,8 @@ private:
     bool _activeInHierarchy = true;
     bool _destroyed = false;
     bool _destroyQueued = false;
-    mutable std::array<Lookup, 4> _lookups{};
+    mutable std::array<Lookup, 8> _lookups{};
+    std::uint64_t _componentsStamp = NextComponentsStamp();
     mutable unsigned char _nextLookup = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +11,16 @@
 namespace Engine {
 
 Transform::~Transform() = default;
+
+namespace {
+
+// Bit for bit, so a write of the very value held (signed zeros and NaNs included) is told apart from a change.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
 
 void Transform::MarkDirty() {
     if (_dirty) return;  // a dirty transform's descendants are already dirty
@@ -46,12 +57,15 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
     return _worldInverse;
 }
 
+// A root's world placement is its local one, value for value: no matrix is needed to read it.
 Vector3 Transform::position() const {
+    if (!_parent) return _localPosition;
     const Matrix4x4& m = localToWorldMatrix();
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
 
 Quaternion Transform::rotation() const {
+    if (!_parent) return _localRotation;
     UpdateWorld();
     return _worldRotation;
 }
@@ -60,27 +74,37 @@ Vector3 Transform::lossyScale() const {
     return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
 }
 
+// Writing the placement already held changes nothing, so it leaves the world placement (and the objects
+// below) as computed: animations and layouts that write every frame cost nothing while they hold still.
 void Transform::SetLocalPosition(Vector3 p) {
+    if (SameBits(p, _localPosition)) return;
     _localPosition = p;
     _dirty = false;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
-    _localRotation = q.Normalized();
+    const Quaternion normalized = q.Normalized();
+    if (SameBits(normalized, _localRotation)) return;
+    _localRotation = normalized;
     _dirty = false;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
+    if (SameBits(s, _localScale)) return;
     _localScale = s;
     _dirty = false;
     MarkDirty();
 }
 
 void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
+    const Quaternion normalized = q.Normalized();
+    if (SameBits(p, _localPosition) && SameBits(normalized, _localRotation)) return;
     _localPosition = p;
-    SetLocalRotation(q);
+    _localRotation = normalized;
+    _dirty = false;
+    MarkDirty();
 }
 
 void Transform::SetPosition(Vector3 p) {

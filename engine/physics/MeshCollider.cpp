@@ -1,12 +1,18 @@
 #include "engine/physics/MeshCollider.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/MeshTiles.h"
 #include "engine/physics/detail/Records.h"
+#include "engine/physics/detail/TileTrees.h"
+#include "engine/platform/Files.h"
 
 namespace Engine {
 
@@ -26,9 +32,10 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indic
 void MeshCollider::Validate(const std::vector<Vector3>& vertices, const std::vector<int>& indices) {
     if (indices.size() % 3 != 0)
         throw std::invalid_argument("mesh index count is not a multiple of 3: " + std::to_string(indices.size()));
-    for (int i : indices)
-        if (i < 0 || static_cast<std::size_t>(i) >= vertices.size())
-            throw std::invalid_argument("mesh index out of range: " + std::to_string(i));
+    // One unsigned comparison per index catches negative ones too; the message names the first bad one.
+    const auto outOfRange = [&vertices](int i) { return static_cast<std::size_t>(static_cast<unsigned>(i)) >= vertices.size(); };
+    if (auto bad = std::find_if(indices.begin(), indices.end(), outOfRange); bad != indices.end())
+        throw std::invalid_argument("mesh index out of range: " + std::to_string(*bad));
 }
 
 void MeshCollider::CollectWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {
@@ -38,25 +45,106 @@ void MeshCollider::CollectWorldTriangles(std::vector<Vector3>& vertices, std::ve
     for (int i : _indices) indices.push_back(base + i);
 }
 
+void MeshCollider::SetTreeCacheFile(std::filesystem::path file) {
+    _treeCacheFile = std::move(file);
+    ShapeChanged();
+}
+
+const char* TreeCacheStatusName(TreeCacheStatus status) {
+    switch (status) {
+        case TreeCacheStatus::NotUsed: return "not used";
+        case TreeCacheStatus::Loaded: return "loaded";
+        case TreeCacheStatus::Missing: return "missing";
+        case TreeCacheStatus::Stale: return "stale";
+        case TreeCacheStatus::Damaged: return "damaged";
+    }
+    return "unknown";
+}
+
 namespace {
 
 // About this many triangles per tile of a large mesh: a body or cast over one tile walks a tree this small.
 constexpr int kTrianglesPerTile = 256;
 
-// The tree over one tile's triangles, its bounds given rather than found by walking the triangles.
-std::unique_ptr<btCollisionShape> TileTree(PhysicsDetail::ShapeBuild& out, const PhysicsDetail::MeshTile& tile,
-                                           int vertexCount) {
+// A tree file is never larger than this (about 8 bytes per triangle are stored).
+constexpr std::size_t kMaxTreeFileBytes = 256u << 20;
+
+// The triangle list of one tile, its bounds given rather than found by walking the triangles.
+btTriangleIndexVertexArray& TileMesh(PhysicsDetail::ShapeBuild& out, const PhysicsDetail::MeshTile& tile,
+                                     int vertexCount) {
     auto mesh = std::make_unique<btTriangleIndexVertexArray>(
         tile.indexCount / 3, out.meshIndices.data() + tile.firstIndex, static_cast<int>(3 * sizeof(int)),
         vertexCount, out.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
     mesh->setPremadeAabb(tile.min, tile.max);
-    // A tree of plain float boxes: more memory than quantised boxes, but about two thirds of the build time.
-    auto tree = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), false, tile.min, tile.max, true);
     out.meshInterfaces.push_back(std::move(mesh));
-    return tree;
+    return *out.meshInterfaces.back();
+}
+
+bool AllFinite(const std::vector<btScalar>& xyz) {
+    return std::all_of(xyz.begin(), xyz.end(), [](btScalar v) { return std::isfinite(v); });
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::unique_ptr<btCollisionShape>> BuildAll(PhysicsDetail::ShapeBuild& out,
+                                                        const std::vector<PhysicsDetail::MeshTile>& tiles,
+                                                        int vertexCount,
+                                                        std::vector<PhysicsDetail::TreeLayout>* layouts) {
+    std::vector<std::unique_ptr<btCollisionShape>> trees;
+    if (layouts) layouts->resize(tiles.size());
+    for (std::size_t t = 0; t < tiles.size(); ++t)
+        trees.push_back(PhysicsDetail::BuildTileTree(TileMesh(out, tiles[t], vertexCount), tiles[t].min, tiles[t].max,
+                                                     layouts ? &(*layouts)[t] : nullptr));
+    return trees;
+}
+
+std::vector<std::unique_ptr<btCollisionShape>> LayOutAll(PhysicsDetail::ShapeBuild& out,
+                                                         const std::vector<PhysicsDetail::MeshTile>& tiles,
+                                                         int vertexCount,
+                                                         const std::vector<PhysicsDetail::TreeLayout>& layouts) {
+    std::vector<std::unique_ptr<btCollisionShape>> trees;
+    for (std::size_t t = 0; t < tiles.size(); ++t)
+        trees.push_back(PhysicsDetail::LayOutTileTree(TileMesh(out, tiles[t], vertexCount), tiles[t].min,
+                                                      tiles[t].max, layouts[t], out.meshVertices.data(),
+                                                      out.meshIndices.data() + tiles[t].firstIndex));
+    return trees;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(
+    PhysicsDetail::ShapeBuild& out, const std::vector<PhysicsDetail::MeshTile>& tiles) const {
+    const int vertexCount = static_cast<int>(_vertices.size());
+    _treeCacheStatus = TreeCacheStatus::NotUsed;
+    if (_treeCacheFile.empty() || !AllFinite(out.meshVertices)) return BuildAll(out, tiles, vertexCount, nullptr);
+    std::vector<int> tileIndexCounts, tileTriangles;
+    for (const PhysicsDetail::MeshTile& tile : tiles) {
+        tileIndexCounts.push_back(tile.indexCount);
+        tileTriangles.push_back(tile.indexCount / 3);
+    }
+    const std::uint64_t key =
+        PhysicsDetail::TreeSourceKey(out.meshVertices, out.meshIndices, tileIndexCounts, kTrianglesPerTile);
+    TreeCacheStatus status = TreeCacheStatus::Missing;
+    std::string why;
+    if (std::optional<std::string> bytes = Files::ReadAllBytes(_treeCacheFile, nullptr, kMaxTreeFileBytes))
+        if (auto layouts = PhysicsDetail::DecodeTreeLayouts(*bytes, key, tileTriangles, &status, &why)) {
+            _treeCacheStatus = TreeCacheStatus::Loaded;
+            return LayOutAll(out, tiles, vertexCount, *layouts);
+        }
+    if (status == TreeCacheStatus::Damaged)
+        Log::Warning(Log::Format("mesh tree file ", _treeCacheFile, " is damaged (", why, "); building anew"));
+    else
+        Log::Info(Log::Format("mesh tree file ", _treeCacheFile, " is ", TreeCacheStatusName(status), "; building"));
+    std::vector<PhysicsDetail::TreeLayout> layouts;
+    std::vector<std::unique_ptr<btCollisionShape>> trees = BuildAll(out, tiles, vertexCount, &layouts);
+    std::string writeError;
+    if (!Files::WriteAllBytesAtomic(_treeCacheFile, PhysicsDetail::EncodeTreeLayouts(key, layouts), &writeError))
+        Log::Warning(Log::Format("cannot keep the mesh tree file: ", writeError));
+    _treeCacheStatus = status;
+    return trees;
+}
 
 void MeshCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale) const {
     if (_indices.empty()) return;  // nothing to collide with
@@ -67,16 +155,16 @@ void MeshCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale
     }
     out.meshIndices = _indices;
     out.volume = 0;
-    const int vertexCount = static_cast<int>(_vertices.size());
     const std::vector<PhysicsDetail::MeshTile> tiles =
         PhysicsDetail::GroupIntoTiles(out.meshVertices, out.meshIndices, kTrianglesPerTile);
-    if (tiles.size() == 1) {
-        out.shape = TileTree(out, tiles.front(), vertexCount);
+    std::vector<std::unique_ptr<btCollisionShape>> trees = BuildTrees(out, tiles);
+    if (trees.size() == 1) {
+        out.shape = std::move(trees.front());
         return;
     }
     // One tree per tile, each a collision object of its own under this collider: the broadphase pairs a body
     // only with the tiles it overlaps, and every hit and contact still names this one collider.
-    for (const PhysicsDetail::MeshTile& tile : tiles) out.meshParts.push_back(TileTree(out, tile, vertexCount));
+    out.meshParts = std::move(trees);
 }
 
 }  // namespace Engine

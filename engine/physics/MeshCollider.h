@@ -3,11 +3,29 @@
 // collision geometry: without a Rigidbody it stays where its Transform puts it; under a Rigidbody it follows
 // the body's object without adding to the body's shape or mass. Rays hit its triangles from the front only,
 // the side Cross(b − a, c − a) points to; sweeps, overlaps and contacts see both sides.
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "engine/physics/Collider.h"
 
+class btCollisionShape;
+
 namespace Engine {
+
+namespace PhysicsDetail {
+struct MeshTile;
+}
+
+// What became of a mesh's tree file when its shape was last built.
+enum class TreeCacheStatus {
+    NotUsed,  // no file is named, or the mesh has a vertex that is not a finite number
+    Loaded,   // the file held the trees of this mesh: laid out from it, not built
+    Missing,  // there was no file (or it could not be read): built, and the file written
+    Stale,    // the file is sound but holds the trees of another mesh or format: built, and the file replaced
+    Damaged,  // the file is cut short, its bytes do not add up or its trees are not sound: built, and replaced
+};
+const char* TreeCacheStatusName(TreeCacheStatus status);
 
 class MeshCollider : public Collider {
 public:
@@ -19,15 +37,28 @@ public:
     const std::vector<Vector3>& vertices() const { return _vertices; }
     const std::vector<int>& indices() const { return _indices; }
 
+    // Keeps the trees of this mesh in `file` between runs: building them sorts every triangle many times over,
+    // while laying out stored trees is one pass over the triangles, with the very same trees as a result. The
+    // file is read when the shape is built and used only when it was written for these triangles at this scale;
+    // otherwise the trees are built and the file (re)written. An empty path keeps no file.
+    void SetTreeCacheFile(std::filesystem::path file);
+    const std::filesystem::path& treeCacheFile() const { return _treeCacheFile; }
+    TreeCacheStatus treeCacheStatus() const { return _treeCacheStatus; }
+
     bool IsConvex() const override { return false; }
     void CollectWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
     void BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale) const override;
 
 private:
     static void Validate(const std::vector<Vector3>& vertices, const std::vector<int>& indices);
+    // The tiles' trees, laid out from the tree file when it holds them, else built (and the file written).
+    std::vector<std::unique_ptr<btCollisionShape>> BuildTrees(PhysicsDetail::ShapeBuild& out,
+                                                              const std::vector<PhysicsDetail::MeshTile>& tiles) const;
 
     std::vector<Vector3> _vertices;
     std::vector<int> _indices;
+    std::filesystem::path _treeCacheFile;
+    mutable TreeCacheStatus _treeCacheStatus = TreeCacheStatus::NotUsed;  // set when the shape is built
 };
 
 }  // namespace Engine

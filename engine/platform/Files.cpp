@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cerrno>
@@ -18,10 +19,36 @@ namespace {
 
 std::atomic<WriteFault> g_writeFault{WriteFault::None};
 std::atomic<unsigned> g_temporaryCounter{0};
+// Steps are taken on writer threads too, so the observer is read under a lock.
+std::mutex g_stepObserverLock;
 FileStepObserver g_stepObserver;
 
 void Step(FileStep step, const std::filesystem::path& path) {
-    if (g_stepObserver) g_stepObserver(step, path);
+    FileStepObserver observer;
+    {
+        std::lock_guard<std::mutex> lock(g_stepObserverLock);
+        observer = g_stepObserver;
+    }
+    if (observer) observer(step, path);
+}
+
+// Every BackgroundWriter alive, for WaitForBackgroundWrites. Never destroyed: writers owned by statics leave
+// the list while the process ends, after statics made before them are gone.
+std::mutex& WritersLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+std::vector<BackgroundWriter*>& Writers() {
+    static auto* writers = new std::vector<BackgroundWriter*>;
+    return *writers;
+}
+
+void Warn(std::vector<std::string>* warnings, std::string message) {
+    if (warnings)
+        warnings->push_back(std::move(message));
+    else
+        Log::Warning(message);
 }
 
 bool Fail(std::string* error, std::string message) {
@@ -188,7 +215,8 @@ bool WriteAllBytesAtomic(const std::filesystem::path& path, std::string_view dat
 }
 
 bool ReplaceKeepingPrevious(const std::filesystem::path& path, std::string_view data,
-                            const std::filesystem::path& previousAs, std::string* error) {
+                            const std::filesystem::path& previousAs, std::string* error,
+                            std::vector<std::string>* warnings) {
     if (!path.has_filename()) return Fail(error, "cannot write " + Quoted(path) + ": the path names no file");
     if (path.has_parent_path() && !CreateDirectories(path.parent_path(), error)) return false;
     TemporaryFile temporary(TemporaryPathFor(path));
@@ -198,7 +226,7 @@ bool ReplaceKeepingPrevious(const std::filesystem::path& path, std::string_view 
     bool keepPrevious = !previousAs.empty() && ::access(path.c_str(), F_OK) == 0;
     std::string moveError;
     if (keepPrevious && !MoveFile(path, previousAs, &moveError)) {
-        Log::Warning("cannot keep the previous version: " + moveError);  // the new content still goes in
+        Warn(warnings, "cannot keep the previous version: " + moveError);  // the new content still goes in
         keepPrevious = false;
     }
     Step(FileStep::Replace, path);
@@ -211,7 +239,7 @@ bool ReplaceKeepingPrevious(const std::filesystem::path& path, std::string_view 
     temporary.Commit();
     // The new content is in place by now; a folder that cannot be synced only weakens durability.
     std::string syncError;
-    if (!SyncFolder(FolderOf(path), &syncError)) Log::Warning(syncError);
+    if (!SyncFolder(FolderOf(path), &syncError)) Warn(warnings, syncError);
     return true;
 }
 
@@ -237,9 +265,96 @@ bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to
     return content && WriteAllBytesAtomic(to, *content, error);
 }
 
-void SetWriteFaultForTesting(WriteFault fault) { g_writeFault.store(fault); }
+void SetWriteFaultForTesting(WriteFault fault) {
+    WaitForBackgroundWrites();
+    g_writeFault.store(fault);
+}
 
-void SetFileStepObserverForTesting(FileStepObserver observer) { g_stepObserver = std::move(observer); }
+void SetFileStepObserverForTesting(FileStepObserver observer) {
+    WaitForBackgroundWrites();
+    std::lock_guard<std::mutex> lock(g_stepObserverLock);
+    g_stepObserver = std::move(observer);
+}
+
+BackgroundWriter::BackgroundWriter(Report report) : _report(std::move(report)) {
+    std::lock_guard<std::mutex> lock(WritersLock());
+    Writers().push_back(this);
+}
+
+BackgroundWriter::~BackgroundWriter() {
+    Wait();
+    std::lock_guard<std::mutex> lock(WritersLock());
+    std::vector<BackgroundWriter*>& writers = Writers();
+    writers.erase(std::remove(writers.begin(), writers.end(), this), writers.end());
+}
+
+void BackgroundWriter::Submit(Write write) {
+    bool start = false;
+    {
+        std::lock_guard<std::mutex> lock(_lock);
+        _pending = std::move(write);
+        start = !_busy;
+        _busy = true;
+    }
+    if (start) StartThread();
+    ReportFinished();
+}
+
+// A thread that ended its last round of work is joined first, so at most one exists.
+void BackgroundWriter::StartThread() {
+    if (_thread.joinable()) _thread.join();
+    try {
+        _thread = std::thread([this] { RunPending(); });
+    } catch (const std::system_error&) {
+        RunPending();  // no thread to be had: the caller writes
+    }
+}
+
+// Takes the pending write until none is left; a write submitted meanwhile is taken in the same round.
+void BackgroundWriter::RunPending() {
+    std::unique_lock<std::mutex> lock(_lock);
+    while (_pending) {
+        Write write = std::move(*_pending);
+        _pending.reset();
+        lock.unlock();
+        WriteReport report;
+        try {
+            report = write();
+        } catch (const std::exception& e) {
+            report.error = e.what();
+        } catch (...) {
+            report.error = "the write failed with an exception that is not a std::exception";
+        }
+        lock.lock();
+        _finished.push_back(std::move(report));
+    }
+    _busy = false;
+    _idle.notify_all();
+}
+
+void BackgroundWriter::Wait() {
+    {
+        std::unique_lock<std::mutex> lock(_lock);
+        _idle.wait(lock, [this] { return !_busy; });
+    }
+    if (_thread.joinable()) _thread.join();
+    ReportFinished();
+}
+
+void BackgroundWriter::ReportFinished() {
+    std::vector<WriteReport> finished;
+    {
+        std::lock_guard<std::mutex> lock(_lock);
+        finished.swap(_finished);
+    }
+    if (!_report) return;
+    for (const WriteReport& report : finished) _report(report);
+}
+
+void WaitForBackgroundWrites() {
+    std::lock_guard<std::mutex> lock(WritersLock());
+    for (BackgroundWriter* writer : Writers()) writer->Wait();
+}
 
 bool LinkFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
     Step(FileStep::Link, to);

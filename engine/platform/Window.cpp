@@ -1,6 +1,5 @@
 #include "engine/platform/Window.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/WindowEvents.h"
+#include "engine/platform/sdl/SdlLibrary.h"
 
 namespace Engine {
 
@@ -21,19 +21,19 @@ bool EnvSet(const char* name) {
 
 // The context attributes of one API; set before the window is made, since the window's pixel format follows them.
 void SetContextAttributes(GlApi api) {
-    SDL_GL_ResetAttributes();
+    Sdl().GL_ResetAttributes();
     const bool es = api == GlApi::Es30;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-    if (!es) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    if (!es) Sdl().GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    Sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    Sdl().GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    Sdl().GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Sdl().GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    Sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Sdl().GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
 const char* ApiName(GlApi api) { return api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core"; }
@@ -41,7 +41,7 @@ const char* ApiName(GlApi api) { return api == GlApi::Es30 ? "OpenGL ES 3.0" : "
 // The driver's strings through glGetString, fetched by name: only engine/render/gl includes GL headers.
 std::string GlString(unsigned int name) {
     using GetString = const unsigned char* (*)(unsigned int);
-    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    auto get = reinterpret_cast<GetString>(Sdl().GL_GetProcAddress("glGetString"));
     const unsigned char* text = get ? get(name) : nullptr;
     return text ? reinterpret_cast<const char*>(text) : "";
 }
@@ -54,19 +54,19 @@ constexpr unsigned int GlVersionName = 0x1F02;   // GL_VERSION
 bool StartVideoOnce(std::string& error) {
     static bool started = false;
     if (started) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start the video system: ") + SDL_GetError();
+    if (Sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + Sdl().GetError();
         return false;
     }
     // A reference of our own to the GL library keeps it (and the driver it loads) in place between windows.
-    if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        error = std::string("cannot load the GL library: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (Sdl().GL_LoadLibrary(nullptr) != 0) {
+        error = std::string("cannot load the GL library: ") + Sdl().GetError();
+        Sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     // Game controllers are welcome but not needed: a system without them still gets its window.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Log::Warning(std::string("no game controllers: ") + SDL_GetError());
+    if (Sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("no game controllers: ") + Sdl().GetError());
     started = true;
     return true;
 }
@@ -78,13 +78,18 @@ bool Window::HasDisplay() {
 }
 
 void Window::UseOffscreenVideoWithoutDisplay() {
-    if (!HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!HasDisplay() && LoadSdl()) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    std::string why;
+    if (!LoadSdl(&why)) {
+        error = "cannot load SDL2: " + why;
+        return nullptr;
+    }
     // Fingers arrive as fingers and the mouse as the mouse: no made-up mouse events from touches or back.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (!StartVideoOnce(error)) return nullptr;
     std::unique_ptr<Window> window(new Window());
     std::vector<GlApi> apis;
@@ -97,38 +102,38 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     std::string failures;
     for (GlApi api : apis) {
         SetContextAttributes(api);
-        window->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        window->_window = Sdl().CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            options.width, options.height, flags);
         if (!window->_window) {
-            failures += std::string(failures.empty() ? "" : "; ") + ApiName(api) + " window: " + SDL_GetError();
+            failures += std::string(failures.empty() ? "" : "; ") + ApiName(api) + " window: " + Sdl().GetError();
             continue;
         }
         std::string why;
         if (window->CreateContext(api, why)) break;
         failures += std::string(failures.empty() ? "" : "; ") + why;
-        SDL_DestroyWindow(window->_window);
+        Sdl().DestroyWindow(window->_window);
         window->_window = nullptr;
     }
     if (!window->_context) {
         error = "cannot make a GL context (" + failures + ")";
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window->_window, std::min(options.minimumWidth, options.width),
+    Sdl().SetWindowMinimumSize(window->_window, std::min(options.minimumWidth, options.width),
                              std::min(options.minimumHeight, options.height));
-    window->_info.videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    window->_info.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    window->_info.videoDriver = Sdl().GetCurrentVideoDriver() ? Sdl().GetCurrentVideoDriver() : "";
+    window->_info.vsync = options.vsync && Sdl().GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) Sdl().GL_SetSwapInterval(0);
     window->ReadContextInfo();
     if (window->_info.videoDriver == "offscreen")
-        window->_finishAfterSwap = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        window->_finishAfterSwap = reinterpret_cast<void (*)()>(Sdl().GL_GetProcAddress("glFinish"));
     window->RefreshSizes();
     return window;
 }
 
 bool Window::CreateContext(GlApi api, std::string& error) {
-    SDL_GLContext context = SDL_GL_CreateContext(_window);
+    SDL_GLContext context = Sdl().GL_CreateContext(_window);
     if (!context) {
-        error = std::string(ApiName(api)) + ": " + SDL_GetError();
+        error = std::string(ApiName(api)) + ": " + Sdl().GetError();
         return false;
     }
     _context = context;
@@ -137,16 +142,16 @@ bool Window::CreateContext(GlApi api, std::string& error) {
 }
 
 void Window::ReadContextInfo() {
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &_info.glMajor);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &_info.glMinor);
+    Sdl().GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &_info.glMajor);
+    Sdl().GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &_info.glMinor);
     _info.glVersion = GlString(GlVersionName);
     _info.glRenderer = GlString(GlRendererName);
 }
 
 Window::~Window() {
     _events.reset();
-    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-    if (_window) SDL_DestroyWindow(_window);
+    if (_context) Sdl().GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) Sdl().DestroyWindow(_window);
 }
 
 std::string Window::Describe() const {
@@ -157,8 +162,8 @@ std::string Window::Describe() const {
 
 void Window::RefreshSizes() {
     const int oldWidth = _drawableWidth, oldHeight = _drawableHeight;
-    SDL_GetWindowSize(_window, &_windowWidth, &_windowHeight);
-    SDL_GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
+    Sdl().GetWindowSize(_window, &_windowWidth, &_windowHeight);
+    Sdl().GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
     if (_drawableWidth <= 0 || _drawableHeight <= 0) {  // drivers without a drawable size report the window's
         _drawableWidth = _windowWidth;
         _drawableHeight = _windowHeight;
@@ -180,17 +185,17 @@ void Window::FollowMouseLook() {
     if (!_events || !_input) return;
     const bool wanted = _input->wantsMouseLook();
     if (wanted == _events->mouseLook()) return;
-    if (wanted && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
-        Log::Warning(std::string("mouse-look is not available: ") + SDL_GetError());
+    if (wanted && Sdl().SetRelativeMouseMode(SDL_TRUE) != 0) {
+        Log::Warning(std::string("mouse-look is not available: ") + Sdl().GetError());
         _input->SetMouseLook(false);
         return;
     }
-    if (!wanted) SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (!wanted) Sdl().SetRelativeMouseMode(SDL_FALSE);
     _events->SetMouseLook(wanted);
 }
 
 void Window::Detach() {
-    if (mouseLook()) SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (mouseLook()) Sdl().SetRelativeMouseMode(SDL_FALSE);
     _events.reset();
     _input = nullptr;
 }
@@ -199,16 +204,16 @@ bool Window::mouseLook() const { return _events && _events->mouseLook(); }
 
 void Window::SetFullscreen(bool fullscreen) {
     if (fullscreen == this->fullscreen()) return;
-    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        Log::Warning(std::string("cannot change to ") + (fullscreen ? "fullscreen: " : "a window: ") + SDL_GetError());
+    if (Sdl().SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("cannot change to ") + (fullscreen ? "fullscreen: " : "a window: ") + Sdl().GetError());
 }
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool Window::fullscreen() const { return (Sdl().GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 bool Window::PumpEvents() {
     FollowMouseLook();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (Sdl().PollEvent(&event)) {
         if (_events) {
             if (!_events->Handle(event)) _quit = true;
         } else if (event.type == SDL_QUIT) {
@@ -221,12 +226,12 @@ bool Window::PumpEvents() {
 }
 
 void Window::Swap() {
-    SDL_GL_SwapWindow(_window);
+    Sdl().GL_SwapWindow(_window);
     // An off-screen surface has no buffers to swap, so nothing ever waits for the frame: without a finish the
     // driver queues frame after frame and keeps every buffer they used (about half a megabyte a frame).
     if (_finishAfterSwap) _finishAfterSwap();
 }
 
-void Window::RequestSize(int width, int height) { SDL_SetWindowSize(_window, width, height); }
+void Window::RequestSize(int width, int height) { Sdl().SetWindowSize(_window, width, height); }
 
 }  // namespace Engine

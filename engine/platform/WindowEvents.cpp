@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/input/Pointer.h"
+#include "engine/platform/sdl/SdlLibrary.h"
 
 namespace Engine {
 
@@ -66,7 +67,7 @@ std::optional<GamepadAxis> GamepadAxisFromSdl(int axis) {
 }
 
 WindowEvents::~WindowEvents() {
-    for (auto& [id, controller] : _controllers) SDL_GameControllerClose(controller);
+    for (auto& [id, controller] : _controllers) Sdl().GameControllerClose(controller);
 }
 
 void WindowEvents::SetMouseLook(bool on) {
@@ -222,11 +223,11 @@ void WindowEvents::HandleWindow(const SDL_WindowEvent& e) {
 // service, which lets go of everything the last pad held.
 void WindowEvents::HandleControllerDevice(const SDL_ControllerDeviceEvent& e) {
     if (e.type == SDL_CONTROLLERDEVICEADDED) {
-        SDL_GameController* controller = SDL_GameControllerOpen(e.which);  // `which` is the device index here
+        SDL_GameController* controller = Sdl().GameControllerOpen(e.which);  // `which` is the device index here
         if (!controller) return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        const SDL_JoystickID id = Sdl().JoystickInstanceID(Sdl().GameControllerGetJoystick(controller));
         if (_controllers.count(id)) {
-            SDL_GameControllerClose(controller);  // opened twice: SDL counts references
+            Sdl().GameControllerClose(controller);  // opened twice: SDL counts references
             return;
         }
         _controllers.emplace(id, controller);
@@ -235,7 +236,7 @@ void WindowEvents::HandleControllerDevice(const SDL_ControllerDeviceEvent& e) {
     }
     auto found = _controllers.find(e.which);  // the instance id here
     if (found == _controllers.end()) return;
-    SDL_GameControllerClose(found->second);
+    Sdl().GameControllerClose(found->second);
     _controllers.erase(found);
     _input.GamepadDisconnected(e.which);
 }

@@ -6,6 +6,8 @@
 namespace Engine {
 
 CanvasGroup::Effect CanvasGroup::Apply(Effect parents, const GameObject& object) {
+    // Most objects have no group: the remembered lookup answers that without a cast per component.
+    if (!object.GetComponent<CanvasGroup>()) return parents;
     Effect e = parents;
     for (const auto& c : object.Components()) {
         auto* g = dynamic_cast<const CanvasGroup*>(c.get());

@@ -87,7 +87,12 @@ Vector2 RectTransform::AnchorReference() const {
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();
-    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!p) return nullptr;
+    const GameObject& parent = p->gameObject();
+    RememberedLookup& memo = _parentRectLookup;
+    if (memo.object != &parent || memo.stamp != parent.componentsStamp())
+        memo = {&parent, parent.componentsStamp(), parent.GetComponent<RectTransform>()};
+    return static_cast<RectTransform*>(memo.found);
 }
 
 Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
@@ -95,13 +100,21 @@ Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent
 // A screen canvas on this very object: its rectangle is the screen's. A world-space canvas's rectangle is an
 // ordinary one, sized by sizeDelta around the pivot and placed by whoever moves its Transform.
 Canvas* RectTransform::OwnCanvas() const {
-    Canvas* own = gameObject().GetComponent<Canvas>();
+    Canvas* own = CanvasHere();
     return own && !own->isWorldSpace() ? own : nullptr;
 }
 
 bool RectTransform::IsWorldCanvasRoot() const {
-    Canvas* own = gameObject().GetComponent<Canvas>();
+    Canvas* own = CanvasHere();
     return own && own->isWorldSpace();
+}
+
+Canvas* RectTransform::CanvasHere() const {
+    const GameObject& object = gameObject();
+    RememberedLookup& memo = _canvasLookup;
+    if (memo.object != &object || memo.stamp != object.componentsStamp())
+        memo = {&object, object.componentsStamp(), object.GetComponent<Canvas>()};
+    return static_cast<Canvas*>(memo.found);
 }
 
 // ---- world and screen ----

@@ -18,6 +18,7 @@
 // Under a screen Canvas, world coordinates are screen pixels (origin bottom-left, y up), so world positions, world corners
 // and screen points are the same space.
 #include <array>
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
@@ -74,8 +75,19 @@ public:
 private:
     Vector2 AnchorReference() const;
     Canvas* OwnCanvas() const;
+    Canvas* CanvasHere() const;  // the canvas on this very object, screen or world
     bool IsWorldCanvasRoot() const;
     void Record(Vector2 anchored, Vector2 written, Vector2 reference);
+
+    // The parent's rectangle and this object's screen canvas, remembered with the stamps of the objects they
+    // were looked up on (layouts ask for them at every level of every element).
+    struct RememberedLookup {
+        const GameObject* object = nullptr;
+        std::uint64_t stamp = 0;
+        Component* found = nullptr;
+    };
+    mutable RememberedLookup _parentRectLookup;
+    mutable RememberedLookup _canvasLookup;
 
     // What the last layout wrote, to tell direct writes of the local position apart from layout changes.
     Vector2 _anchoredPosition;

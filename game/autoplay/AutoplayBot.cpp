@@ -450,7 +450,7 @@ void AutoplayBot::TurnToward(Player& player, Engine::InputService& input, Engine
     const float scale = length > step ? step / length : 1.0f;
     // Degrees to drag lengths (in heights of the drag area), then to pixels of that area on the screen; a
     // player's aim sensitivity and inverted aim are allowed for, as a person used to them would.
-    const ControlOptions aim = ReadControlOptions();
+    const ControlOptions aim = ReadAimOptions();
     const Engine::Vector2 heights{dYaw * scale / player.mouseControlEulerAngleYSpeed / aim.aimSensitivity,
                                   dPitch * scale / player.mouseControlEulerAngleXSpeed / aim.aimSensitivity *
                                       (aim.invertVerticalAim ? -1.0f : 1.0f)};

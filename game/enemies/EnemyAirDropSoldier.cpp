@@ -105,6 +105,9 @@ bool EnemyAirDropSoldier::HiddenFromThePlayer() const {
 void EnemyAirDropSoldier::Land(bool fellFreely, float fallStartHeight) {
     for (Engine::GameObject* part : soldierObjs)
         if (part) part->SetActive(false);
+    // Only the collapsing canopy is left of the paratrooper: it stays where it came down instead of sliding on
+    // the ground and against the soldier that takes its place.
+    if (rigidbody) rigidbody->SetKinematic(true);
     _isGroundSoldierGenerated = true;
     EnemyFactory* factory = EnemyFactory::Instance();
     if (!factory) {

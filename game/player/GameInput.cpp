@@ -39,7 +39,7 @@ void GameInput::GetMoveInput(float& hor, float& ver) {
 void GameInput::AddTouchMoveOffset(Engine::Vector2 offset) { _touchMoveOffset += offset; }
 
 void GameInput::AddAimOffset(Engine::Vector2 offset) {
-    const ControlOptions options = ReadControlOptions();
+    const ControlOptions options = ReadAimOptions();
     offset *= options.aimSensitivity;
     if (options.invertVerticalAim) offset.y = -offset.y;
     AddTouchMoveOffset(offset);

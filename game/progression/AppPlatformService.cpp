@@ -44,6 +44,12 @@ std::string AppPlatformService::LoadUserData(const UserDataCheck& accepts) {
     return _localFileStorage.ReadFileOrRecover(accepts);
 }
 
-void AppPlatformService::StoreUserData(const std::string& value) { _localFileStorage.WriteFile(value); }
+// The game's thread only hands the text over; its encryption, the file's writes and syncs run on the storage's
+// writer thread.
+void AppPlatformService::StoreUserData(const std::string& value) { _localFileStorage.WriteFileInBackground(value); }
+
+void AppPlatformService::WaitForStores() { _localFileStorage.WaitForWrites(); }
+
+std::optional<std::string> AppPlatformService::StoreError() { return _localFileStorage.WriteError(); }
 
 }  // namespace Quellfort::Platform

@@ -1,6 +1,6 @@
 #pragma once
 // The platform service of this game: the user data lives in the encrypted file "LocalUserData" in the
-// persistent data folder, with its backup "LocalUserData.bak" beside it.
+// persistent data folder, with its backup "LocalUserData.bak" beside it. Stores are written in the background.
 #include <string>
 
 #include "game/progression/IPlatformService.h"
@@ -29,6 +29,8 @@ public:
     void Init() override {}
     std::string LoadUserData(const UserDataCheck& accepts = {}) override;
     void StoreUserData(const std::string& value) override;
+    void WaitForStores() override;
+    std::optional<std::string> StoreError() override;
 
 private:
     const std::string _aesKey;

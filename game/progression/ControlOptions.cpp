@@ -88,10 +88,15 @@ void DefineControlOptions() {
         s.DefineString(action.settingKey, action.defaultKeys, CheckKeyList);
 }
 
-ControlOptions ReadControlOptions() {
+ControlOptions ReadAimOptions() {
     ControlOptions o;
     o.aimSensitivity = ReadOr(OptionKeys::AimSensitivity, o.aimSensitivity, &Engine::Settings::GetFloat);
     o.invertVerticalAim = ReadOr(OptionKeys::InvertVerticalAim, o.invertVerticalAim, &Engine::Settings::GetBool);
+    return o;
+}
+
+ControlOptions ReadControlOptions() {
+    ControlOptions o = ReadAimOptions();
     o.leftHandedLayout = ReadOr(OptionKeys::LeftHandedLayout, o.leftHandedLayout, &Engine::Settings::GetBool);
     if (S().IsDefined(OptionKeys::FrameRateCap)) {
         const std::string& cap = S().GetString(OptionKeys::FrameRateCap);

@@ -43,6 +43,8 @@ struct ControlOptions {
 // Defines the option keys and the key bindings (safe to call again).
 void DefineControlOptions();
 ControlOptions ReadControlOptions();
+// Only the aim sensitivity and the inverted aim, the rest at their defaults: for code that aims every frame.
+ControlOptions ReadAimOptions();
 
 // ---- key bindings ----
 

@@ -62,14 +62,21 @@ std::string ReasonOf(const std::exception& e) {
 
 std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+void LogWarnings(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) Engine::Log::Warning(warning);
+}
+
 }  // namespace
 
 LocalFileStorage::LocalFileStorage(std::string aesKey, std::filesystem::path filePath)
-    : _aesKey(std::move(aesKey)), _filePath(std::move(filePath)) {}
+    : _aesKey(std::move(aesKey)),
+      _filePath(std::move(filePath)),
+      _writer([this](const Engine::Files::WriteReport& report) { Reported(report); }) {}
 
 std::filesystem::path LocalFileStorage::BackupPath() const { return _filePath.string() + ".bak"; }
 
 std::string LocalFileStorage::ReadFile() const {
+    WaitForWrites();
     if (!Exists(_filePath)) return {};
     return ReadFileAt(_filePath);
 }
@@ -110,6 +117,7 @@ bool LocalFileStorage::HoldsRecord(const std::string& text) const {
 
 std::string LocalFileStorage::ReadFileOrRecover(const TextCheck& accepts) const {
     if (!AesEncryptUtils::IsValidKey(_aesKey)) throw std::invalid_argument("the AES key has a wrong length");
+    WaitForWrites();
     if (!Exists(_filePath)) return ReplaceEmptyWithBackup({}, accepts, "is missing");
     std::string reason;
     if (std::optional<std::string> text = TryReadAccepted(_filePath, accepts, reason)) {
@@ -178,6 +186,7 @@ std::string LocalFileStorage::RecoverFromBackup(const TextCheck& accepts, std::s
 }
 
 void LocalFileStorage::RemoveDebris() const {
+    WaitForWrites();
     const fs::path folder = _filePath.has_parent_path() ? _filePath.parent_path() : fs::path(".");
     const std::string prefix = _filePath.filename().string();
     std::error_code code;
@@ -192,7 +201,7 @@ void LocalFileStorage::RemoveDebris() const {
 
 // A previous version with less progress than the backup it replaces means progress was lost somewhere; the
 // write goes on (the newer record is the truth) but says so.
-void LocalFileStorage::WarnOnLostProgress(const std::string& previous) const {
+void LocalFileStorage::WarnOnLostProgress(const std::string& previous, std::vector<std::string>& warnings) const {
     if (!_progressOf || !Exists(BackupPath())) return;
     try {
         std::optional<std::vector<long long>> now = _progressOf(previous);
@@ -204,42 +213,85 @@ void LocalFileStorage::WarnOnLostProgress(const std::string& previous) const {
         bool less = !now;
         for (std::size_t i = 0; now && i < kept->size() && i < now->size(); ++i) less = less || (*now)[i] < (*kept)[i];
         if (less)
-            Engine::Log::Warning(Engine::Log::Format("the backup ", BackupPath().filename(),
-                                                     " is replaced by a record with less progress than it holds"));
+            warnings.push_back(Engine::Log::Format("the backup ", BackupPath().filename(),
+                                                   " is replaced by a record with less progress than it holds"));
     } catch (const std::exception&) {
     }
 }
 
 // Whether the file about to be replaced reads and so may become the backup; an unreadable one is moved aside
 // instead, so neither it nor a good backup is lost.
-bool LocalFileStorage::PreviousVersionReads() const {
+bool LocalFileStorage::PreviousVersionReads(std::vector<std::string>& warnings) const {
     if (!Exists(_filePath)) return false;
     std::string reason;
     if (std::optional<std::string> previous = Engine::Files::ReadAllBytes(_filePath, &reason, MaxFileBytes)) {
         try {
-            WarnOnLostProgress(DecryptText(*previous));
+            WarnOnLostProgress(DecryptText(*previous), warnings);
             return true;
         } catch (const std::exception& e) {
             reason = ReasonOf(e);
         }
     }
-    Engine::Log::Warning(Engine::Log::Format("user data file ", _filePath, " cannot be read (", reason, "); ",
-                                             SetAside(_filePath), " before writing the new one"));
+    warnings.push_back(Engine::Log::Format("user data file ", _filePath, " cannot be read (", reason, "); ",
+                                           SetAside(_filePath), " before writing the new one"));
     return false;
 }
 
 // The previous version becomes the backup by a rename once the new file is complete on disk, rather than by a
-// copy that would need syncs of its own.
-void LocalFileStorage::WriteFile(const std::string& content) const {
-    const Bytes encrypted = AesEncryptUtils::Encrypt(Bytes(content.begin(), content.end()), _aesKey);
+// copy that would need syncs of its own. Runs on the caller's thread or the writer's: it logs nothing itself.
+void LocalFileStorage::ReplaceWith(const std::string& encrypted, std::vector<std::string>& warnings) const {
     std::string error;
     if (_filePath.has_parent_path() && !Engine::Files::CreateDirectories(_filePath.parent_path(), &error))
         throw std::runtime_error(error);
-    const bool keepPrevious = PreviousVersionReads();
-    const bool written = keepPrevious
-                             ? Engine::Files::ReplaceKeepingPrevious(_filePath, AsString(encrypted), BackupPath(), &error)
-                             : Engine::Files::WriteAllBytesAtomic(_filePath, AsString(encrypted), &error);
-    if (!written) throw std::runtime_error(error);
+    const fs::path previousAs = PreviousVersionReads(warnings) ? BackupPath() : fs::path();
+    if (!Engine::Files::ReplaceKeepingPrevious(_filePath, encrypted, previousAs, &error, &warnings))
+        throw std::runtime_error(error);
+}
+
+void LocalFileStorage::WriteFile(const std::string& content) const {
+    const Bytes encrypted = AesEncryptUtils::Encrypt(Bytes(content.begin(), content.end()), _aesKey);
+    WaitForWrites();  // a write still in the background came first
+    std::vector<std::string> warnings;
+    try {
+        ReplaceWith(AsString(encrypted), warnings);
+    } catch (const std::exception&) {
+        LogWarnings(warnings);
+        throw;
+    }
+    LogWarnings(warnings);
+}
+
+// The encryption runs on the writer's thread as well: the process's first use of the cipher sets up the crypto
+// library, several million instructions the game's thread should not spend in the middle of play.
+void LocalFileStorage::WriteFileInBackground(const std::string& content) {
+    _writer.Submit([this, content] {
+        Engine::Files::WriteReport report;
+        try {
+            ReplaceWith(AsString(AesEncryptUtils::Encrypt(Bytes(content.begin(), content.end()), _aesKey)),
+                        report.warnings);
+        } catch (const std::exception& e) {
+            report.error = e.what();
+        }
+        return report;
+    });
+}
+
+void LocalFileStorage::WaitForWrites() const { _writer.Wait(); }
+
+std::optional<std::string> LocalFileStorage::WriteError() const {
+    _writer.ReportFinished();
+    return _writeError;
+}
+
+// Called on the owner's thread for each background write that has finished, in the order they were made.
+void LocalFileStorage::Reported(const Engine::Files::WriteReport& report) const {
+    LogWarnings(report.warnings);
+    if (report.error.empty()) {
+        _writeError.reset();
+        return;
+    }
+    Engine::Log::Error(Engine::Log::Format("cannot save ", _filePath.filename(), ": ", report.error));
+    _writeError = report.error;
 }
 
 }  // namespace Kiv::Utils

@@ -3,6 +3,7 @@
 // atomically and first keeps the previous readable version as "<file>.bak". A file that cannot be read is
 // never overwritten: reading with recovery keeps it aside as "<file>.corrupt-<UTC time>" and falls back to
 // the backup. A missing file, or one that holds no record, next to a backup that holds one loads the backup.
+// Writes can run in the background, on the storage's own writer thread; every read waits for them first.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 namespace Kiv::Utils {
 
@@ -30,9 +32,13 @@ public:
     LocalFileStorage(std::string aesKey, std::filesystem::path filePath);
 
     std::filesystem::path BackupPath() const;
-    void SetProgressOf(ProgressOf progressOf) { _progressOf = std::move(progressOf); }
+    // Background writes use the function, so it changes only once they are done.
+    void SetProgressOf(ProgressOf progressOf) {
+        WaitForWrites();
+        _progressOf = std::move(progressOf);
+    }
 
-    // Removes the temporary files of writes that were cut short ("<file>*.tmp-*" beside the file). Only safe
+    // Removes the temporary files of writes that were cut short (after the storage's own writes are done) ("<file>*.tmp-*" beside the file). Only safe
     // while no other process writes the file (the data folder's lock).
     void RemoveDebris() const;
 
@@ -51,6 +57,16 @@ public:
     // as the backup when it reads, and moved aside when it does not. Throws std::runtime_error when the file
     // cannot be written; the old file is then left as it was.
     void WriteFile(const std::string& content) const;
+
+    // As WriteFile, but the encryption and the disk work run on the storage's writer thread and the call returns
+    // at once. Of several writes waiting, only the latest is made. A write that fails is logged
+    // as an error, on the caller's thread, at the next call that looks (any write, read or wait), and is kept
+    // as WriteError until a later write succeeds; a crash meanwhile leaves the old or the new file.
+    void WriteFileInBackground(const std::string& content);
+    // Returns once every write made so far is on disk or has failed.
+    void WaitForWrites() const;
+    // Why the latest background write that has finished failed; none when it was written. Does not wait.
+    std::optional<std::string> WriteError() const;
 
     // The file's JSON as a T; none when there is no file or on any error (logged).
     template <typename T>
@@ -83,12 +99,17 @@ private:
     std::string RecoverFromBackup(const TextCheck& accepts, std::string& outcome) const;
     std::string ReplaceEmptyWithBackup(std::string text, const TextCheck& accepts, const char* why) const;
     bool HoldsRecord(const std::string& text) const;
-    void WarnOnLostProgress(const std::string& previous) const;
-    bool PreviousVersionReads() const;
+    void WarnOnLostProgress(const std::string& previous, std::vector<std::string>& warnings) const;
+    bool PreviousVersionReads(std::vector<std::string>& warnings) const;
+    void ReplaceWith(const std::string& encrypted, std::vector<std::string>& warnings) const;
+    void Reported(const Engine::Files::WriteReport& report) const;
 
     const std::string _aesKey;
     const std::filesystem::path _filePath;
     ProgressOf _progressOf;
+    mutable std::optional<std::string> _writeError;
+    // Last, so it is gone (its writes finished) before the members its writes use.
+    mutable Engine::Files::BackgroundWriter _writer;
 };
 
 }  // namespace Kiv::Utils

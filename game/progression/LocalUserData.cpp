@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,12 +19,34 @@ namespace Quellfort {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+void AppendInt(std::string& out, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
 
-Json DictToJson(const IntDict& dict) {
-    Json object = Json::object();
-    for (const auto& [key, value] : dict) object[std::to_string(key)] = value;
-    return object;
+// `"name":value`, with the comma before every member but the first, as the compact JSON form writes it.
+void AppendMember(std::string& out, std::string_view name) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += name;
+    out += "\":";
+}
+
+// A map as a JSON object in key order of first addition. The keys of an IntDict are distinct ints, so their
+// decimal names are distinct too and can be written one after another without a lookup.
+void AppendDict(std::string& out, const IntDict& dict) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : dict) {
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        AppendInt(out, key);
+        out += "\":";
+        AppendInt(out, value);
+    }
+    out += '}';
 }
 
 [[noreturn]] void WrongShape(const std::string& what) { throw UserDataFormatError("user data: " + what); }
@@ -253,17 +277,29 @@ int ValueOrZero(const IntDict& dict, int key) {
     return it == dict.end() ? 0 : it->second;
 }
 
+// Written directly rather than through a JSON object, whose ordered maps look up every key they insert: a save
+// of a record with many keys would cost time quadratic in their number.
 std::string LocalUserData::ToJsonText() const {
-    Json json = Json::object();
-    json["basicStageMaxPassedNum"] = basicStageMaxPassedNum;
-    json["advancedStageMaxPassedNum"] = advancedStageMaxPassedNum;
-    json["basicStageStarDict"] = DictToJson(basicStageStarDict);
-    json["advancedStageStarDict"] = DictToJson(advancedStageStarDict);
-    json["preferredStageCategory"] = static_cast<std::int32_t>(preferredStageCategory);
-    json["bonusPointBalance"] = bonusPointBalance;
-    json["abilityLevelDict"] = DictToJson(abilityLevelDict);
-    json["extraAbilityPoint"] = extraAbilityPoint;
-    return json.dump();
+    std::string out = "{";
+    out.reserve(256 + 16 * (basicStageStarDict.size() + advancedStageStarDict.size() + abilityLevelDict.size()));
+    AppendMember(out, "basicStageMaxPassedNum");
+    AppendInt(out, basicStageMaxPassedNum);
+    AppendMember(out, "advancedStageMaxPassedNum");
+    AppendInt(out, advancedStageMaxPassedNum);
+    AppendMember(out, "basicStageStarDict");
+    AppendDict(out, basicStageStarDict);
+    AppendMember(out, "advancedStageStarDict");
+    AppendDict(out, advancedStageStarDict);
+    AppendMember(out, "preferredStageCategory");
+    AppendInt(out, static_cast<std::int32_t>(preferredStageCategory));
+    AppendMember(out, "bonusPointBalance");
+    AppendInt(out, bonusPointBalance);
+    AppendMember(out, "abilityLevelDict");
+    AppendDict(out, abilityLevelDict);
+    AppendMember(out, "extraAbilityPoint");
+    AppendInt(out, extraAbilityPoint);
+    out += '}';
+    return out;
 }
 
 std::optional<LocalUserData> LocalUserData::FromJsonText(std::string_view text) {

@@ -27,6 +27,24 @@ int SaturatedSum(std::int64_t a, std::int64_t b) {
 
 UserDataService::UserDataService(GameManager& gameManager) : _gameManager(gameManager) {}
 
+UserDataService::~UserDataService() {
+    try {
+        WaitForSaves();
+    } catch (const std::exception& e) {
+        Engine::Log::Error(Engine::Log::Format("cannot finish saving the user data: ", e.what()));
+    }
+}
+
+bool UserDataService::WaitForSaves() {
+    _gameManager.PlatformService().WaitForStores();
+    return !SaveError();
+}
+
+std::optional<std::string> UserDataService::SaveError() {
+    if (_handOverError) return _handOverError;
+    return _gameManager.PlatformService().StoreError();
+}
+
 void UserDataService::Init() {
     if (!_localUserData) Load();
 }
@@ -59,7 +77,8 @@ UserDataService::ChangeScope::~ChangeScope() {
     _service.Store();
 }
 
-// The record in memory stays the truth when a save fails; the next change writes it all again.
+// The record in memory stays the truth when a save fails; the next change writes it all again. A failure of
+// the write itself comes later, through SaveError.
 void UserDataService::Store() {
     if (_openScopes > 0) {
         _changedInScope = true;
@@ -67,8 +86,10 @@ void UserDataService::Store() {
     }
     try {
         _gameManager.PlatformService().StoreUserData(Record().ToJsonText());
+        _handOverError.reset();
     } catch (const std::exception& e) {
         Engine::Log::Error(Engine::Log::Format("cannot save the user data: ", e.what()));
+        _handOverError = e.what();
     }
 }
 

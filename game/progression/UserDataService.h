@@ -1,7 +1,10 @@
 #pragma once
 // Owns the player's record for the whole process: loads it once through the platform service, repairs it,
-// answers questions about stage progress, applies changes and saves the whole record after every change.
+// answers questions about stage progress, applies changes and saves the whole record after every change. A save
+// hands the record to the platform service, which writes it behind the game's back: the game never waits for
+// the disk, and the service is destroyed only once its saves are written.
 #include <optional>
+#include <string>
 
 #include "game/core/StageCategory.h"
 #include "game/progression/LocalUserData.h"
@@ -14,6 +17,7 @@ class UserDataService {
 public:
 
     explicit UserDataService(GameManager& gameManager);
+    ~UserDataService();
     UserDataService(const UserDataService&) = delete;
     UserDataService& operator=(const UserDataService&) = delete;
 
@@ -39,6 +43,13 @@ public:
     // Drops the open scopes' pending save: for a caller that has put the record back as it was when the scope
     // opened (a replay plays on a stand-in record and then restores the real one), so nothing is written.
     void ForgetChangesInScope() { _changedInScope = false; }
+
+    // Returns once every change made so far is on disk, or its write has failed; true when the latest save was
+    // written. For the end of the process (before the data folder is let go) and for tests.
+    bool WaitForSaves();
+    // Why the latest save that has finished failed (logged as an error when it happened); none when it was
+    // written. The record in memory stays the truth, and the next change writes all of it again.
+    std::optional<std::string> SaveError();
 
     void SetPreferredStageCategory(StageCategory category);
 
@@ -82,6 +93,8 @@ private:
     std::optional<LocalUserData> _localUserData;
     int _openScopes = 0;
     bool _changedInScope = false;
+    // Why the latest save could not even be handed to the platform service.
+    std::optional<std::string> _handOverError;
 };
 
 }  // namespace Quellfort

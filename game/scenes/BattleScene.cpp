@@ -62,12 +62,24 @@ Engine::NavMeshBuildSettings BattleNavMeshSettings() {
 
 [[noreturn]] void Fail(const std::string& what) { throw std::logic_error("battle scene: " + what); }
 
+// Where a file the bay's build keeps between battles lies; none when no data folder is named.
+std::optional<std::filesystem::path> DataFile(const std::string& name) {
+    try {
+        return Engine::DataFolder::Get() / name;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 Engine::GameObject& TerrainPiece(const char* name, Engine::Transform& parent, int layer, BayTerrain::Mesh mesh,
                                  const char* meshName, const char* material) {
     if (mesh.indices.empty()) Fail(std::string("the terrain piece \"") + name + "\" has no triangles");
     Engine::GameObject& object = Engine::GameObject::Create(name, &parent);
     object.SetLayer(layer);
-    object.AddComponent<Engine::MeshCollider>(std::move(mesh.vertices), std::move(mesh.indices));
+    auto& collider = object.AddComponent<Engine::MeshCollider>(std::move(mesh.vertices), std::move(mesh.indices));
+    // The bay never changes between battles: its collision trees are built once and laid out from a file after.
+    if (std::optional<std::filesystem::path> file = DataFile(std::string(meshName) + "-trees.cache"))
+        collider.SetTreeCacheFile(*file);
     auto& renderer = object.AddComponent<Engine::MeshRenderer>();
     renderer.mesh = meshName;
     renderer.material = material;
@@ -139,14 +151,6 @@ void BuildCover(Engine::Transform& root) {
     }
 }
 
-// Where the bay's baked navmesh is kept between battles; none when no data folder is named.
-std::optional<std::filesystem::path> NavMeshCacheFile() {
-    try {
-        return Engine::DataFolder::Get() / "bay-navmesh.cache";
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 void BakeNavMesh(Engine::Runtime& runtime, const Engine::MeshCollider& ground) {
     auto* nav = runtime.GetService<Engine::NavigationService>();
@@ -159,7 +163,7 @@ void BakeNavMesh(Engine::Runtime& runtime, const Engine::MeshCollider& ground) {
     const auto started = std::chrono::steady_clock::now();
     std::string error;
     Engine::NavCacheStatus cache = Engine::NavCacheStatus::Missing;
-    const std::optional<std::filesystem::path> cacheFile = NavMeshCacheFile();
+    const std::optional<std::filesystem::path> cacheFile = DataFile("bay-navmesh.cache");
     const bool ready = cacheFile ? nav->BakeFromCached(collect, BattleNavMeshSettings(), *cacheFile, &cache, &error)
                                  : nav->BakeFrom(collect, BattleNavMeshSettings(), &error);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

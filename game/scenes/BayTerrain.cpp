@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "game/scenes/BattleScene.h"
@@ -14,10 +16,30 @@ constexpr float Pi = 3.14159265358979f;
 
 float Bearing(float x, float z) { return std::atan2(x, z) * 180.0f / Pi; }
 
+// exp(-d²) is exactly zero in float once d² passes about 104; the bells' far tails are not evaluated.
+constexpr float GaussReach = 110.0f;
+
 float Gauss(float value, float centre, float width) {
     const float d = (value - centre) / width;
+    if (d * d > GaussReach) return 0.0f;
     return std::exp(-d * d);
 }
+
+// A bell around a point by the distance to it; beyond 1.1 × width × √GaussReach (where the distance cannot
+// round back inside the reach) it is zero without taking the distance.
+float PointGauss(float dx, float dz, float width) {
+    const float far = 1.1f * width * std::sqrt(GaussReach);
+    if (dx * dx + dz * dz > far * far) return 0.0f;
+    return Gauss(std::hypot(dx, dz), 0.0f, width);
+}
+
+// Where a point lies seen from the position: distance, and bearing in degrees (0 = north, 90 = east). The
+// beach and the hills both need them; they are found once per point.
+struct Polar {
+    float r;
+    float bearing;
+};
+Polar PolarOf(float x, float z) { return {std::hypot(x, z), Bearing(x, z)}; }
 
 // Collects the triangles of one layer with their own compact vertex list.
 class MeshCollector {
@@ -53,50 +75,89 @@ float BayTerrain::ShoreDistance(float bearingDegrees) {
     return 88.0f + (a - BayLayout::ShoreHalfAngle) * 1.2f;
 }
 
-float BayTerrain::BeachHeight(float x, float z) {
-    const float r = std::hypot(x, z);
-    const float shore = ShoreDistance(Bearing(x, z));
+namespace {
+
+float BeachHeightAt(Polar p) {
+    const float r = p.r;
+    const float shore = BayTerrain::ShoreDistance(p.bearing);
     const float waterEdge = BayLayout::SeaLevel + 0.6f;
-    if (r <= PlateauRadius) return BayLayout::RiseTop;
+    if (r <= BayTerrain::PlateauRadius) return BayLayout::RiseTop;
     if (r < shore) {
         // Steepest right below the position (about 21 degrees, steeper than the guns fire down at the near
         // beach) and flattening toward the water, so that the whole beach can be seen and shot from the position.
-        const float t = (r - PlateauRadius) / (shore - PlateauRadius);
+        const float t = (r - BayTerrain::PlateauRadius) / (shore - BayTerrain::PlateauRadius);
         const float u = 1.0f - t;
         return waterEdge + (BayLayout::RiseTop - waterEdge) * u * u;
     }
     return std::max(waterEdge - 0.35f * (r - shore), BayLayout::SeaLevel - 12.0f);
 }
 
-float BayTerrain::HillElevation(float x, float z) {
-    const float r = std::hypot(x, z);
-    const float bearing = std::fabs(Bearing(x, z));
+float HillElevationAt(float x, float z, Polar p) {
+    const float r = p.r;
+    const float bearing = std::fabs(p.bearing);
     // A ring of mountains 150 m out that closes the bay to the east, south and west and runs out into the sea
     // as headlands on both sides; the north lies open. Narrow enough that the ground 200 m out and beyond,
-    // where aircraft come in, is low again.
+    // where aircraft come in, is low again. (Where the north is open or the ring's bell has run out, its
+    // height is zero and the ripple is not needed.)
     const float open = std::clamp((bearing - 52.0f) / 25.0f, 0.0f, 1.0f);
-    const float ripple = 1.0f + 0.18f * std::sin(bearing / 9.0f) + 0.08f * std::sin(bearing / 3.7f + 1.0f);
-    float h = 112.0f * open * open * (3.0f - 2.0f * open) * ripple * Gauss(r, RangeRadius, RangeWidth);
+    const float ring = open > 0 ? Gauss(r, BayTerrain::RangeRadius, BayTerrain::RangeWidth) : 0.0f;
+    float h = 0.0f;
+    if (ring > 0) {
+        const float ripple = 1.0f + 0.18f * std::sin(bearing / 9.0f) + 0.08f * std::sin(bearing / 3.7f + 1.0f);
+        h = 112.0f * open * open * (3.0f - 2.0f * open) * ripple * ring;
+    }
     // Low hills on the flanks of the rise, between the beach and the range.
-    h += 20.0f * Gauss(std::hypot(x - 100.0f, z + 25.0f), 0.0f, 26.0f);
-    h += 17.0f * Gauss(std::hypot(x + 98.0f, z + 30.0f), 0.0f, 24.0f);
+    h += 20.0f * PointGauss(x - 100.0f, z + 25.0f, 26.0f);
+    h += 17.0f * PointGauss(x + 98.0f, z + 30.0f, 24.0f);
     // The bells' thin tails would lay a skin of hill just above the water all over the bay: they start 2 m up.
     return h - 2.0f;
 }
+
+// The surface at every grid point, row by row. Each point depends on its position alone, so the upper rows
+// are found on a second thread meanwhile (the same values in the same places; alone if no thread can start).
+std::vector<Engine::Vector3> HeightGrid(int columns, int rows) {
+    std::vector<Engine::Vector3> grid(static_cast<std::size_t>((columns + 1) * (rows + 1)));
+    const auto fill = [&grid, columns](int firstRow, int endRow) {
+        for (int j = firstRow; j < endRow; ++j)
+            for (int i = 0; i <= columns; ++i) {
+                const float x = BayTerrain::MinX + static_cast<float>(i) * BayTerrain::CellSize;
+                const float z = BayTerrain::MinZ + static_cast<float>(j) * BayTerrain::CellSize;
+                grid[static_cast<std::size_t>(j * (columns + 1) + i)] = {x, BayTerrain::Height(x, z), z};
+            }
+    };
+    const int half = (rows + 1) / 2;
+    std::thread upper;
+    try {
+        upper = std::thread(fill, half, rows + 1);
+    } catch (const std::system_error&) {
+        fill(half, rows + 1);
+    }
+    fill(0, half);
+    if (upper.joinable()) upper.join();
+    return grid;
+}
+
+}  // namespace
+
+float BayTerrain::BeachHeight(float x, float z) { return BeachHeightAt(PolarOf(x, z)); }
+
+float BayTerrain::HillElevation(float x, float z) { return HillElevationAt(x, z, PolarOf(x, z)); }
 
 float BayTerrain::HillHeight(float x, float z) { return BayLayout::SeaLevel + std::max(0.0f, HillElevation(x, z)); }
 
 float BayTerrain::Height(float x, float z) {
     // Where the hills run out into the sea their slopes go on under the water, steeply, down to the seabed, so
     // the sea keeps its depth off the headlands: wrecks sink and nothing comes to rest at the surface.
-    const float e = HillElevation(x, z);
+    const Polar p = PolarOf(x, z);
+    const float e = HillElevationAt(x, z, p);
     const float hill = BayLayout::SeaLevel + (e >= 0 ? e : UnderwaterSlope * e);
-    return std::max(BeachHeight(x, z), hill);
+    return std::max(BeachHeightAt(p), hill);
 }
 
 bool BayTerrain::IsHill(float x, float z) {
-    if (std::hypot(x, z) > GroundRadius) return true;
-    return HillHeight(x, z) > BeachHeight(x, z) + 1.0f;
+    const Polar p = PolarOf(x, z);
+    if (p.r > GroundRadius) return true;
+    return BayLayout::SeaLevel + std::max(0.0f, HillElevationAt(x, z, p)) > BeachHeightAt(p) + 1.0f;
 }
 
 std::vector<Engine::Vector3> BayTerrain::LandingPoints(int count) {
@@ -117,14 +178,7 @@ std::vector<Engine::Vector3> BayTerrain::LandingPoints(int count) {
 BayTerrain::Meshes BayTerrain::BuildMeshes() {
     const int columns = static_cast<int>((MaxX - MinX) / CellSize);
     const int rows = static_cast<int>((MaxZ - MinZ) / CellSize);
-    std::vector<Engine::Vector3> grid;
-    grid.reserve(static_cast<std::size_t>((columns + 1) * (rows + 1)));
-    for (int j = 0; j <= rows; ++j)
-        for (int i = 0; i <= columns; ++i) {
-            const float x = MinX + static_cast<float>(i) * CellSize;
-            const float z = MinZ + static_cast<float>(j) * CellSize;
-            grid.push_back({x, Height(x, z), z});
-        }
+    const std::vector<Engine::Vector3> grid = HeightGrid(columns, rows);
     const auto at = [columns](int i, int j) { return j * (columns + 1) + i; };
 
     Meshes meshes;

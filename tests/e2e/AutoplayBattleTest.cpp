@@ -144,6 +144,7 @@ protected:
 
     // The save file as the openssl tool decrypts it with the built-in key.
     nlohmann::json DecryptSaveWithOpenssl() {
+        Engine::Files::WaitForBackgroundWrites();  // the saves the battle started
         const std::filesystem::path file = temp.Path() / Platform::AppPlatformService::UserDataFileName;
         const std::filesystem::path plain = temp.Path() / "plain.json";
         std::string keyHex;
@@ -255,9 +256,9 @@ TEST_F(AutoplayBattle, GivingUpByTheSettingEndsTheBattleAtTheFirstLoss) {
 TEST_F(AutoplayBattle, TheSameSeedsPlayTheSameBattle) {
     nlohmann::json runs[2];
     for (auto& run : runs) {
+        GameManager::ResetForTesting();  // the last battle's save is written before its files go
         std::filesystem::remove(temp.Path() / Platform::AppPlatformService::UserDataFileName);
         std::filesystem::remove(temp.Path() / (std::string(Platform::AppPlatformService::UserDataFileName) + ".bak"));
-        GameManager::ResetForTesting();
         AutoplayBot bot(0.6f, 9);
         run = Play(StageCategory::Basic, 2, bot, 12).ToJson();
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The sound device: SDL2_mixer opens the system's audio output (16-bit stereo at the mixer's rate) and its audio
-// thread renders the engine's Mixer into every buffer it plays. The mixer is shared: audio services reach it
+// The sound device: SDL2 opens the system's audio output (16-bit stereo at the mixer's rate; SDL converts to
+// what the device takes) and its audio thread renders the engine's Mixer into every buffer it plays. The mixer is shared: audio services reach it
 // through MixerBackend (see Backend()). While the device is open it holds SDL's audio subsystem; closing it
 // stops the thread before the mixer can go. Nothing of the game runs on the audio thread.
 #include <memory>
@@ -36,6 +36,7 @@ private:
 
     std::shared_ptr<Mixer> _mixer;
     std::string _description;
+    unsigned _deviceId = 0;  // SDL_AudioDeviceID; 0 while none is open
 };
 
 }  // namespace Engine

@@ -20,17 +20,27 @@ public:
           _minimumPoints(minimumPoints),
           _ownsManifold(manifold == nullptr) {}
 
+    // The plain test runs first. Where it finds no point, the perturbed passes are skipped: they turn a shape by at
+    // most the contact margin's worth, so they could only add a point for a pair already within twice the margin,
+    // which the next step's test finds anyway, and Bullet would run all three for every mesh triangle under a body
+    // that hangs just above the ground. Where the plain test finds the pair's first point, the full test with its
+    // passes follows on the same manifold.
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                           const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override {
         auto* manifold = const_cast<btPersistentManifold*>(getManifold());
-        if (!manifold || manifold->getNumContacts() == 0) {
+        if (!manifold) {
             btConvexConvexAlgorithm::processCollision(body0, body1, dispatchInfo, resultOut);
             return;
         }
+        const bool first = manifold->getNumContacts() == 0;
         btCollisionAlgorithmConstructionInfo info(m_dispatcher, 0);
         info.m_manifold = manifold;
         btConvexConvexAlgorithm plain(manifold, info, body0, body1, _pdSolver, 0, _minimumPoints);
         plain.processCollision(body0, body1, dispatchInfo, resultOut);
+        if (first && manifold->getNumContacts() > 0) {
+            btConvexConvexAlgorithm::processCollision(body0, body1, dispatchInfo, resultOut);
+            return;
+        }
         // The plain test borrows the manifold, so the refresh its owner does after a test is done here.
         if (_ownsManifold) resultOut->refreshContactPoints();
     }

@@ -34,6 +34,8 @@ ObjectRecord* RecordOf(const btCollisionObject* object) {
 
 Collider* ObjectRecord::ColliderAt(int childIndex) const {
     if (collider) return collider->collider;
+    // A body simulated with its one collider's shape has no child indices: every hit is on that collider.
+    if (body && body->direct) childIndex = 0;
     if (!body || childIndex < 0 || childIndex >= static_cast<int>(body->children.size())) return nullptr;
     ColliderRecord* child = body->children[static_cast<std::size_t>(childIndex)];
     return child ? child->collider : nullptr;

@@ -52,6 +52,9 @@ struct ColliderRecord;
 struct ObjectRecord {
     BodyRecord* body = nullptr;
     ColliderRecord* collider = nullptr;
+    // The largest distance at which Bullet keeps a contact point for this object's shape (it grows with the shape's
+    // size; for a standalone collider of several objects, the largest of theirs).
+    btScalar breakingThreshold = BT_LARGE_FLOAT;
 
     // The collider behind a hit or contact on child `childIndex` (ignored for standalone colliders); may be null
     // for a compound child removed since the last rebuild.
@@ -82,6 +85,13 @@ struct ColliderRecord {
     Vector3 builtLocalPosition;
     Quaternion builtLocalRotation;
     std::uint64_t checkedVersion = 0;  // its Transform's world version when the frame was last found unchanged
+    // For a collider on a direct child of the body's object: its local placement and the body's scale when its
+    // frame was last found as built (valid until the compound is laid out again).
+    bool localChecked = false;
+    Vector3 checkedLocalPosition;
+    Quaternion checkedLocalRotation;
+    Vector3 checkedLocalScale;
+    Vector3 checkedBodyScale;
 
     // Standalone: its own collision objects (static geometry, triggers, mesh colliders): one, or one per tile of
     // a large mesh, all pointing at objectRecord.
@@ -109,6 +119,18 @@ struct BodyRecord {
     bool restingWritten = false;  // the pose of the sleeping body has been written back once
     bool settingsDirty = true;
     bool inWorld = false;
+    // The body's one collider sits at its centre of mass unturned, so Bullet gets the collider's shape itself
+    // instead of a compound of one: a pair then runs its convex test directly, without the compound's
+    // per-child tree walk (two bodies of one collider each would otherwise meet as compound against compound).
+    bool direct = false;
+    // Steps in which Bullet still derives a kinematic body's velocity from its motion: two after each push (the
+    // step that moves it and the one that finds it still), then none until it moves again.
+    int kinematicSaves = 2;
+    // The compound's children as the fast-body clamp sees them: each one's inner sphere radius, the smallest of
+    // them, and the farthest child origin from the centre of mass (measured when the compound is laid out).
+    std::vector<float> innerRadii;
+    float smallestInnerRadius = 0;
+    float childReach = 0;
     ObjectRecord objectRecord;
 
     bool IsDynamic() const;

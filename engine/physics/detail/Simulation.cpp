@@ -24,23 +24,59 @@ public:
     }
 };
 
-// How far a moving broadphase box reaches ahead, in half-sizes of the object.
-constexpr btScalar BroadphasePrediction = 1;
+namespace {
 
-// Static and kinematic objects move only when this simulation pushes a pose, and every push refreshes their
-// bounds at once; so the bounds refresh before collision detection (and after the step) only visits moving
-// dynamic bodies instead of every awake object.
-class DynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void updateAabbs() override {
-        const int count = m_collisionObjects.size();
-        for (int i = 0; i < count; ++i) {
-            btCollisionObject* object = m_collisionObjects[i];
-            if (object->isActive() && !object->isStaticOrKinematicObject()) updateSingleAabb(object);
+// The broadphase keeps a pair while the boxes it stretched ahead of moving objects overlap, by half an object's
+// size in the direction of its motion: 20 m for a large aircraft, so aircraft and paratroopers flying together pair
+// by the thousand. Bullet would run the full pair test (for compounds, a walk of both child trees) on every one
+// each step. Bullet keeps and adds contact points up to a distance that grows with the smaller shape's size (2 cm
+// for a soldier, 40 cm between two large aircraft); a pair whose actual boxes (each 2 cm wider than its shape) are
+// farther apart than that and that holds no contact point cannot get one: its collision algorithm is dropped, as
+// the broadphase drops it when the boxes part, and made anew when they come that near. A pair still holding
+// points is tested as before, so its points leave as Bullet lets them.
+bool HoldsContactPoints(btCollisionAlgorithm& algorithm) {
+    static thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    algorithm.getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0) return true;
+    return false;
+}
+
+// How much farther than its boxes' margins a pair can be apart and still get a contact point.
+btScalar ContactReach(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+    const ObjectRecord* r0 = RecordOf(static_cast<const btCollisionObject*>(p0.m_clientObject));
+    const ObjectRecord* r1 = RecordOf(static_cast<const btCollisionObject*>(p1.m_clientObject));
+    if (!r0 || !r1) return BT_LARGE_FLOAT;
+    return btMax(btScalar(0), btMin(r0->breakingThreshold, r1->breakingThreshold) - gContactBreakingThreshold);
+}
+
+bool Near(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+    if (TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) return true;
+    const btScalar reach = ContactReach(p0, p1);
+    const btVector3 pad(reach, reach, reach);
+    return TestAabbAgainstAabb2(p0.m_aabbMin - pad, p0.m_aabbMax + pad, p1.m_aabbMin, p1.m_aabbMax);
+}
+
+void NearPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+    const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+    if (!Near(p0, p1)) {
+        if (!pair.m_algorithm) return;
+        if (!HoldsContactPoints(*pair.m_algorithm)) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+            return;
         }
     }
-};
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
+// How far a moving broadphase box reaches ahead, in half-sizes of the object.
+constexpr btScalar BroadphasePrediction = 1;
 
 Simulation::Simulation()
     : _configuration(std::make_unique<CollisionConfiguration>()),
@@ -49,11 +85,12 @@ Simulation::Simulation()
       _filter(std::make_unique<OwnerFilter>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _world(std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                       _configuration.get())) {
+                                             _configuration.get(), _kinematicToSave)) {
     // Several contact points per convex pair in the first step of a contact, so a box landing flat on a
     // triangle mesh is stopped at once instead of rocking through it.
     _configuration->SetMultipointIterations(3, 2);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
+    _dispatcher->setNearCallback(NearPairsOnly);
     // Gravity, forces and drag are applied by IntegrateVelocities; Bullet only solves contacts and integrates.
     _world->setGravity(btVector3(0, 0, 0));
     // A moving object's broadphase box reaches ahead along its motion, so units walking a few centimetres a

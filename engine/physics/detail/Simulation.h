@@ -11,6 +11,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/DynamicsWorld.h"
 #include "engine/physics/detail/QueryCallbacks.h"
 #include "engine/physics/detail/Records.h"
 #include "engine/physics/detail/CollisionConfiguration.h"
@@ -78,6 +79,7 @@ private:
     void PushBodyPose(BodyRecord& record);
     bool ChildrenMoved(BodyRecord& record) const;
     bool MoveChildrenInPlace(BodyRecord& record);
+    bool PlacedAsChecked(const BodyRecord& record) const;
     bool ChildrenMovedSinceCheck(const BodyRecord& record) const;
     void MarkChildrenChecked(BodyRecord& record) const;
     void PushMovedTransforms();
@@ -94,12 +96,14 @@ private:
 
     ColliderRecord* RecordFor(const Collider& collider) const;
 
+    // Kinematic bodies whose velocity Bullet derives in the coming step (listed by IntegrateVelocities).
+    std::vector<btRigidBody*> _kinematicToSave;
     std::unique_ptr<CollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<OwnerFilter> _filter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<DynamicsWorld> _world;
 
     std::vector<std::unique_ptr<ColliderRecord>> _colliders;  // registration order
     std::vector<std::unique_ptr<BodyRecord>> _bodies;          // registration order

@@ -1,6 +1,7 @@
 // One fixed step: velocities from gravity, forces and drag, Bullet's contact solve and integration, poses back
 // to the Transforms, then the contact reports.
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -37,25 +38,33 @@ private:
     const BodyRecord& _mover;
 };
 
-// Whether any surface's broadphase box overlaps the box a body sweeps through this step.
-class AnySurfaceNear : public btBroadphaseAabbCallback {
-public:
-    explicit AnySurfaceNear(const BodyRecord& mover) : _mover(mover) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        found = found || IsSurfaceFor(_mover, static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return !found;
+// Whether any surface's broadphase box overlaps `box`: a walk of both broadphase trees that stops at the first
+// (Bullet's box test visits every overlapping object and takes a fresh stack each call).
+bool AnySurfaceOverlaps(const btDbvtBroadphase& broadphase, const btDbvtVolume& box, const BodyRecord& mover) {
+    static thread_local std::vector<const btDbvtNode*> stack;
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.assign(1, tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+            if (IsSurfaceFor(mover, static_cast<const btCollisionObject*>(proxy->m_clientObject))) return true;
+        }
     }
-    bool found = false;
+    return false;
+}
 
-private:
-    const BodyRecord& _mover;
-};
-
-float InnerRadius(const btCollisionShape& shape) {
-    btVector3 lo, hi;
-    shape.getAabb(btTransform::getIdentity(), lo, hi);
-    btVector3 extent = hi - lo;
-    return 0.4f * std::min(extent.x(), std::min(extent.y(), extent.z()));
+// Whether game code set a kinematic body's velocity since Bullet last derived it (which leaves a copy of it).
+bool VelocitySetByGame(const btRigidBody& body) {
+    return body.getLinearVelocity() != body.getInterpolationLinearVelocity() ||
+           body.getAngularVelocity() != body.getInterpolationAngularVelocity();
 }
 
 }  // namespace
@@ -68,17 +77,22 @@ void Simulation::Step(float dt) {
     ClampFastMotion();
     WriteBackBodies();
     FollowBodies();
-    _world->updateAabbs();
+    _world->RefreshBoundsAfterStep();
     _events.clear();
     _contacts.Collect(*_dispatcher, _events);
     DeliverContactEvents(_events);
 }
 
 void Simulation::IntegrateVelocities(float dt) {
+    _kinematicToSave.clear();
     for (auto& b : _bodies) {
         if (!b->body || !b->inWorld) continue;
         Rigidbody& rb = *b->rigidbody;
         btRigidBody& body = *b->body;
+        if (b->builtKinematic && (b->kinematicSaves > 0 || VelocitySetByGame(body))) {
+            _kinematicToSave.push_back(&body);
+            b->kinematicSaves = std::max(0, b->kinematicSaves - 1);
+        }
         b->stepStart = body.getWorldTransform();
         const bool moves = b->IsDynamic() && body.isActive();
         if (moves) {
@@ -120,15 +134,36 @@ void Simulation::ClampFastMotion() {
     }
 }
 
+namespace {
+
+// How far a turn from `a` to `b` moves a point at unit distance from the centre at most (the Frobenius norm of
+// the difference, which bounds it without trigonometry).
+btScalar TurnBound(const btMatrix3x3& a, const btMatrix3x3& b) {
+    btScalar sum = 0;
+    for (int row = 0; row < 3; ++row) sum += (b[row] - a[row]).length2();
+    return btSqrt(sum);
+}
+
+// No collider's inner sphere moves farther than the body's centre plus the turn times the farthest collider's
+// distance from it; when even that stays within the smallest inner radius, no collider needs a sweep.
+bool MovesLessThanItsColliders(const BodyRecord& b, const btTransform& start, const btTransform& end) {
+    const btScalar shift = (end.getOrigin() - start.getOrigin()).length();
+    const btScalar reach = shift + TurnBound(start.getBasis(), end.getBasis()) * b.childReach;
+    return reach * btScalar(1.001) < b.smallestInnerRadius;
+}
+
+}  // namespace
+
 float Simulation::ClampFraction(const BodyRecord& b) const {
     const btCompoundShape& compound = *b.compound;
     const btTransform& start = b.stepStart;
     const btTransform& end = b.body->getWorldTransform();
+    if (MovesLessThanItsColliders(b, start, end)) return 1;
     float fraction = 1;
     bool surfaceNear = false;  // checked once the first collider moves far enough to need a sweep
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         const btTransform& local = compound.getChildTransform(i);
-        float radius = InnerRadius(*compound.getChildShape(i));
+        float radius = b.innerRadii[static_cast<std::size_t>(i)];
         btVector3 from = start * local.getOrigin(), to = end * local.getOrigin();
         const float length = (to - from).length();
         if (length <= radius || radius <= 0) continue;  // the contact solver copes with this much
@@ -157,9 +192,7 @@ bool Simulation::SurfaceNearPath(const BodyRecord& b) const {
     b.compound->getAabb(b.body->getWorldTransform(), endMin, endMax);
     startMin.setMin(endMin);
     startMax.setMax(endMax);
-    AnySurfaceNear callback(b);
-    _broadphase->aabbTest(startMin, startMax, callback);
-    return callback.found;
+    return AnySurfaceOverlaps(*_broadphase, btDbvtVolume::FromMM(startMin, startMax), b);
 }
 
 void Simulation::WriteBackBodies() {

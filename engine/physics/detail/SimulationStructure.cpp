@@ -55,6 +55,45 @@ Vector3 CenterOfMass(const std::vector<ColliderRecord*>& children) {
     return sum / static_cast<float>(children.size());
 }
 
+// The radius of the sphere the fast-body clamp sweeps for a collider: well inside its bounds.
+float InnerRadius(const btCollisionShape& shape) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 extent = hi - lo;
+    return 0.4f * std::min(extent.x(), std::min(extent.y(), extent.z()));
+}
+
+void MeasureChildren(BodyRecord& record) {
+    const btCompoundShape& compound = *record.compound;
+    record.innerRadii.clear();
+    record.smallestInnerRadius = 0;
+    record.childReach = 0;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const float radius = InnerRadius(*compound.getChildShape(i));
+        record.smallestInnerRadius = i == 0 ? radius : std::min(record.smallestInnerRadius, radius);
+        record.innerRadii.push_back(radius);
+        const float distance = compound.getChildTransform(i).getOrigin().length();
+        record.childReach = std::max(record.childReach, distance);
+    }
+}
+
+bool SameLocalPlacement(const ColliderRecord& child, const Transform& t, const Transform& bodyTransform) {
+    return child.localChecked && t.parent() == &bodyTransform && t.localPosition() == child.checkedLocalPosition &&
+           t.localRotation() == child.checkedLocalRotation && t.localScale() == child.checkedLocalScale &&
+           bodyTransform.lossyScale() == child.checkedBodyScale;
+}
+
+btScalar BreakingThreshold(const btCollisionObject& object) {
+    return object.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold);
+}
+
+// Whether a compound holds one child placed at its origin without a turn, so the child's shape can stand for it.
+bool AtCentreUnturned(const btCompoundShape& compound) {
+    if (compound.getNumChildShapes() != 1) return false;
+    const btTransform& local = compound.getChildTransform(0);
+    return local.getOrigin().length2() <= btScalar(1e-12) && local.getBasis() == btMatrix3x3::getIdentity();
+}
+
 }  // namespace
 
 BodyRecord* Simulation::FindOwner(const Collider& collider) const {
@@ -137,6 +176,9 @@ void Simulation::RebuildStandalone(ColliderRecord& record) {
         record.objects.push_back(std::move(object));
     }
     if (record.objects.empty()) return;
+    btScalar& threshold = record.objectRecord.breakingThreshold;
+    threshold = 0;
+    for (auto& object : record.objects) threshold = std::max(threshold, BreakingThreshold(*object));
     PushStandalonePose(record);
     const int group = StandaloneGroup(record);
     for (auto& object : record.objects) {
@@ -163,8 +205,10 @@ void Simulation::RebuildBody(BodyRecord& record) {
     LayOutCompound(record);
     const bool hasShape = record.compound->getNumChildShapes() > 0;
     if (!record.placeholder) record.placeholder = std::make_unique<btSphereShape>(0.5f);
-    btCollisionShape* shape = hasShape ? static_cast<btCollisionShape*>(record.compound.get())
-                                       : static_cast<btCollisionShape*>(record.placeholder.get());
+    record.direct = AtCentreUnturned(*record.compound);
+    btCollisionShape* shape = record.direct ? record.compound->getChildShape(0)
+                              : hasShape    ? static_cast<btCollisionShape*>(record.compound.get())
+                                            : static_cast<btCollisionShape*>(record.placeholder.get());
     if (!record.body)
         CreateBulletBody(record, shape);
     else
@@ -177,9 +221,11 @@ void Simulation::RebuildBody(BodyRecord& record) {
     record.body->setInterpolationWorldTransform(pose);
     record.pushedMatrix = t.localToWorldMatrix();
     record.restingWritten = false;
+    record.kinematicSaves = 2;
     // A body without convex colliders still moves but touches nothing.
     const int group = record.builtKinematic ? KinematicGroup : DynamicGroup;
     _world->addRigidBody(record.body.get(), group, hasShape ? FilterMaskFor(group) : 0);
+    record.objectRecord.breakingThreshold = BreakingThreshold(*record.body);
     record.inWorld = true;
     if (record.builtKinematic)
         record.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -209,11 +255,13 @@ void Simulation::LayOutCompound(BodyRecord& record) {
         LocalFrame frame = FrameRelativeTo(*child->collider, bodyTransform);
         child->builtLocalPosition = frame.position;
         child->builtLocalRotation = frame.rotation;
+        child->localChecked = false;
     }
     record.centerOfMass = CenterOfMass(record.children);
     for (ColliderRecord* child : record.children)
         compound.addChildShape(ToBt(child->builtLocalPosition - record.centerOfMass, child->builtLocalRotation),
                                child->shape.shape.get());
+    MeasureChildren(record);
 }
 
 void Simulation::CreateBulletBody(BodyRecord& record, btCollisionShape* shape) {
@@ -244,8 +292,10 @@ void Simulation::ApplyBodySettings(BodyRecord& record) {
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
+        // The inertia is the compound's (a box around the colliders) whether or not Bullet gets a child's shape.
         btVector3 inertia(0, 0, 0);
-        body.getCollisionShape()->calculateLocalInertia(rb._mass, inertia);
+        const btCollisionShape* shape = record.direct ? record.compound.get() : body.getCollisionShape();
+        shape->calculateLocalInertia(rb._mass, inertia);
         body.setMassProps(rb._mass, inertia);
         body.setCollisionFlags(flags);
     }
@@ -273,9 +323,11 @@ void Simulation::PushBodyPose(BodyRecord& record) {
     }
     if (record.inWorld) _world->updateSingleAabb(record.body.get());
     record.pushedMatrix = t.localToWorldMatrix();
+    record.kinematicSaves = 2;
 }
 
 bool Simulation::ChildrenMoved(BodyRecord& record) const {
+    if (PlacedAsChecked(record)) return false;  // found from local placements, without world placements
     if (!ChildrenMovedSinceCheck(record)) return false;  // same placements as when the frames last matched
     const Transform& bodyTransform = record.rigidbody->transform();
     for (const ColliderRecord* child : record.children) {
@@ -298,7 +350,7 @@ bool Simulation::ChildrenMoved(BodyRecord& record) const {
 // shapes rebuilt where their scale changed), then the centre of mass, the mass properties and the pose are set as
 // a rebuild sets them. A body whose children left is rebuilt.
 bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
-    if (!record.body || !record.compound || !record.inWorld || record.children.empty()) return false;
+    if (!record.body || !record.compound || !record.inWorld || record.children.empty() || record.direct) return false;
     btCompoundShape& compound = *record.compound;
     if (compound.getNumChildShapes() != static_cast<int>(record.children.size())) return false;
     bool rescaled = false;
@@ -322,6 +374,7 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
                 i, ToBt(child.builtLocalPosition - record.centerOfMass, child.builtLocalRotation), false);
         }
         compound.recalculateLocalAabb();
+        MeasureChildren(record);
     }
     ApplyBodySettings(record);
     const btTransform pose = record.BodyTransformFor(bodyTransform.position(), bodyTransform.rotation());
@@ -330,9 +383,26 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
     record.body->setInterpolationWorldTransform(pose);
     record.pushedMatrix = bodyTransform.localToWorldMatrix();
     record.restingWritten = false;
+    record.kinematicSaves = 2;
     if (!record.builtKinematic) record.body->activate(true);
     _world->updateSingleAabb(record.body.get());
+    record.objectRecord.breakingThreshold = BreakingThreshold(*record.body);
     MarkChildrenChecked(record);
+    return true;
+}
+
+// Whether every collider is on the body's own object at its built scale, or on a direct child whose local
+// placement and the body's scale are as when its frame last matched: then no frame changed, and no world
+// placement of a child has to be brought up to date to see it.
+bool Simulation::PlacedAsChecked(const BodyRecord& record) const {
+    const Transform& bodyTransform = record.rigidbody->transform();
+    for (const ColliderRecord* child : record.children) {
+        if (!child) continue;
+        const Transform& t = child->collider->transform();
+        if (&t == &bodyTransform ? !SameScale(t.lossyScale(), child->builtScale)
+                                 : !SameLocalPlacement(*child, t, bodyTransform))
+            return false;
+    }
     return true;
 }
 
@@ -344,9 +414,19 @@ bool Simulation::ChildrenMovedSinceCheck(const BodyRecord& record) const {
 }
 
 void Simulation::MarkChildrenChecked(BodyRecord& record) const {
-    record.childrenCheckedVersion = record.rigidbody->transform().worldVersion();
-    for (ColliderRecord* child : record.children)
-        if (child) child->checkedVersion = child->collider->transform().worldVersion();
+    const Transform& bodyTransform = record.rigidbody->transform();
+    record.childrenCheckedVersion = bodyTransform.worldVersion();
+    for (ColliderRecord* child : record.children) {
+        if (!child) continue;
+        const Transform& t = child->collider->transform();
+        child->checkedVersion = t.worldVersion();
+        child->localChecked = t.parent() == &bodyTransform;
+        if (!child->localChecked) continue;
+        child->checkedLocalPosition = t.localPosition();
+        child->checkedLocalRotation = t.localRotation();
+        child->checkedLocalScale = t.localScale();
+        child->checkedBodyScale = bodyTransform.lossyScale();
+    }
 }
 
 void Simulation::SyncTransforms() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -105,11 +106,38 @@ void Compass::Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosit
     }
 }
 
+namespace {
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+// The element's reading for this direction and view: the angles are measured again only when one of them moved.
+CompassElementBase::Reading& Compass::ReadingFor(CompassElementBase& element, Engine::Vector3 direction,
+                                                 const ViewAxes& view) {
+    using Engine::Vector3;
+    CompassElementBase::Reading& r = element.reading();
+    if (r.valid && SameBits(direction, r.direction) && SameBits(view.horizontal, r.horizontalAxis) &&
+        SameBits(view.vertical, r.verticalAxis))
+        return r;
+    const Vector3 up = Vector3::up();
+    r = {};
+    r.valid = true;
+    r.direction = direction;
+    r.horizontalAxis = view.horizontal;
+    r.verticalAxis = view.vertical;
+    r.horizontalAngle = Vector3::SignedAngle(view.horizontal, Vector3::ProjectOnPlane(direction, up), up);
+    return r;
+}
+
 void Compass::Place(CompassElementBase& element, const ViewAxes& view, bool useHeight, bool useFading) const {
     using Engine::Vector3;
-    const Vector3 up = Vector3::up();
-    Vector3 direction = element.GetDirection();
-    float h = Vector3::SignedAngle(view.horizontal, Vector3::ProjectOnPlane(direction, up), up);
+    const Vector3 direction = element.GetDirection();
+    CompassElementBase::Reading& reading = ReadingFor(element, direction, view);
+    float h = reading.horizontalAngle;
     float halfAngle = visibilityAngle / 2;
     if (h < -halfAngle || h > halfAngle) {
         element.Hide();
@@ -117,7 +145,12 @@ void Compass::Place(CompassElementBase& element, const ViewAxes& view, bool useH
     }
     float y = 0;
     if (useHeight) {
-        float v = Vector3::SignedAngle(view.vertical, Vector3::ProjectOnPlane(direction, EAST), EAST);
+        if (!reading.hasElevation) {
+            reading.elevationAngle =
+                Vector3::SignedAngle(view.vertical, Vector3::ProjectOnPlane(direction, EAST), EAST);
+            reading.hasElevation = true;
+        }
+        float v = reading.elevationAngle;
         if (v < -MAX_ELEVATION || v > MAX_ELEVATION) {
             element.Hide();
             return;

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/math/Vector.h"
+#include "game/ui/hud/CompassElement.h"
 
 namespace Engine {
 class Transform;
@@ -52,6 +53,8 @@ private:
     };
 
     void Place(CompassElementBase& element, const ViewAxes& view, bool useHeight, bool useFading) const;
+    static CompassElementBase::Reading& ReadingFor(CompassElementBase& element, Engine::Vector3 direction,
+                                                   const ViewAxes& view);
 
     Engine::RectTransform* _compassRectTransform = nullptr;
     float _compassWidth = 0;

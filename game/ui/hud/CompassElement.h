@@ -23,8 +23,24 @@ public:
     void Hide();
     float alpha() const { return _alpha; }
 
+    // The compass's last angles for this element and what they were measured from: while the direction and
+    // the camera's axes stay the same, so do the angles.
+    struct Reading {
+        bool valid = false;
+        bool hasElevation = false;
+        Engine::Vector3 direction;
+        Engine::Vector3 horizontalAxis;
+        Engine::Vector3 verticalAxis;
+        float horizontalAngle = 0;
+        float elevationAngle = 0;
+    };
+    Reading& reading() { return _reading; }
+
 protected:
     float _alpha = 1;
+
+private:
+    Reading _reading;
 };
 
 class DirectionCompassElement : public CompassElementBase {

@@ -89,6 +89,7 @@ protected:
     void CheckSaveAgainst(const App::MenuVisit& visit) {
         SCOPED_TRACE("visit " + std::to_string(visits));
         ASSERT_TRUE(visit.finished) << visit.failure;
+        Engine::Files::WaitForBackgroundWrites();  // the saves the visit started
         const auto file = temp / "LocalUserData";
         ASSERT_TRUE(std::filesystem::exists(file)) << "the video's points are saved at once";
         const nlohmann::json save = DecryptWithOpenssl(

@@ -169,6 +169,38 @@ TEST_F(AnimatedParts, APausedGameFreezesThePoseAndAMissingPartWarnsOnce) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "\"Tail\""), 1);
 }
 
+// A pose that holds (a paused game, the last frame of a state that does not loop) is not recomputed, yet a part
+// another hand moved in between takes the pose again in the next Update, and parts below it follow.
+TEST_F(AnimatedParts, AHeldPoseIsWrittenAgainOverAPartMovedByOtherCode) {
+    Transform& hand = world.Create("Hand", arm).transform();
+    hand.SetLocalPosition({0, 0, 1});
+    Animator& animator = root->AddComponent<Animator>(Controller());
+    world.Frames(2);  // Swing at 0.25 s: the arm pitched 40°
+    const Quaternion pose = arm->localRotation();
+    const Vector3 handAtPose = hand.position();
+    Time::SetTimeScale(0);
+    world.Frame();
+    EXPECT_EQ(arm->localRotation(), pose);
+    arm->SetLocalRotation(Quaternion::Euler(0, 45, 0));
+    arm->SetLocalPosition({1, 1, 1});
+    EXPECT_GT((hand.position() - handAtPose).Magnitude(), 0.5f);
+    world.Frame();
+    EXPECT_EQ(arm->localRotation(), pose);
+    EXPECT_NEAR((arm->localPosition() - Vector3{0.3f, 0.4f, 0}).Magnitude(), 0, 1e-6f);
+    EXPECT_NEAR((hand.position() - handAtPose).Magnitude(), 0, 1e-5f);
+
+    Time::SetTimeScale(1);
+    animator.SetTrigger("Fall");
+    world.Frames(10);  // the fall has ended and holds its last frame
+    leg->SetLocalRotation(Quaternion::identity());
+    world.Frame();
+    EXPECT_NEAR(DegreesApart(leg->localRotation(), Quaternion::Euler(90, 0, 0)), 0, 0.1f);
+    // Played again, the held state moves its parts from the start of its clip.
+    animator.Play("Swing", 0.25f);
+    world.Frame();
+    EXPECT_NEAR(DegreesApart(arm->localRotation(), Quaternion::Euler(60, 0, 0)), 0, 1.0f);
+}
+
 TEST(WheelSpin, WheelsRollWithTheDistanceDrivenAlongTheirForwardAxis) {
     TestWorld world{1, Frame};
     GameObject& truck = world.Create("Truck");

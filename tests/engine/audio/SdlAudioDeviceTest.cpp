@@ -1,4 +1,4 @@
-// The sound device over SDL2_mixer: it opens on the dummy driver (as in CI) and plays what services send, and a
+// The sound device over SDL2's audio device: it opens on the dummy driver (as in CI) and plays what services send, and a
 // driver that does not exist gives a reason instead of a crash or a hang. Timing of the audio thread is not
 // checked here: what is mixed is checked on the mixer itself, sample by sample.
 #include <gtest/gtest.h>

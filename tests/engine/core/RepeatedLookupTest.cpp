@@ -3,6 +3,7 @@
 // inverse world matrix. Each must stay right while components and objects come, go and move.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -15,6 +16,8 @@ struct Shape : Component {};
 struct Circle : Shape {};
 struct Square : Shape {};
 struct Passive : Component {};
+template <int N>
+struct Tag : Component {};
 
 // Counts its Update and LateUpdate calls (also into `tally`, which outlives it); destroys `victim` (at once) in
 // its first Update when asked to.
@@ -102,7 +105,21 @@ TEST(RepeatedLookups, GetComponentFollowsComponentsAddedAndDestroyed) {
         EXPECT_EQ(o.GetComponent<Counter>(), nullptr);
         EXPECT_EQ(o.GetComponent<Stepper>(), nullptr);
         EXPECT_EQ(o.GetComponent<Shape>(), &circle);
+        EXPECT_EQ(o.GetComponent<Tag<0>>(), nullptr);
+        EXPECT_EQ(o.GetComponent<Tag<1>>(), nullptr);
+        EXPECT_EQ(o.GetComponent<Tag<2>>(), nullptr);
+        EXPECT_EQ(o.GetComponent<Tag<3>>(), nullptr);
     }
+    // The stamp changes with every component that comes or goes, and another object never shares it.
+    const std::uint64_t stamp = o.componentsStamp();
+    EXPECT_NE(world.Create("p").componentsStamp(), stamp);
+    auto& tag = o.AddComponent<Tag<0>>();
+    EXPECT_NE(o.componentsStamp(), stamp);
+    const std::uint64_t withTag = o.componentsStamp();
+    Destroy(&tag);
+    EXPECT_EQ(o.componentsStamp(), withTag);  // still there until the frame's end
+    world.Frame();
+    EXPECT_NE(o.componentsStamp(), withTag);
 }
 
 TEST(RepeatedLookups, FindObjectOfTypeFollowsCreationActivationAndDestruction) {

@@ -1,6 +1,9 @@
 // Transforms: world and local placement, re-parenting, sibling order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "engine/core/Runtime.h"
 #include "tests/support/TestHarness.h"
 
@@ -86,6 +89,64 @@ TEST(Transform, ReparentingUnderAnInactiveParentDeactivatesInHierarchy) {
     EXPECT_FALSE(o.activeInHierarchy());
     o.transform().SetParent(nullptr);
     EXPECT_TRUE(o.activeInHierarchy());
+}
+
+// A write of the placement held leaves the computed world placement alone; any real change (a signed zero, a
+// parent's move, a new parent, a scale) reaches the object and everything below it.
+TEST(Transform, RewritingTheHeldPlacementKeepsTheWorldAndEveryChangeReachesTheChildren) {
+    TestWorld world;
+    auto& parent = world.Create("parent");
+    parent.transform().SetLocalPositionAndRotation({1, 2, 3}, Quaternion::Euler(0, 90, 0));
+    auto& child = world.Create("child", &parent.transform());
+    child.transform().SetLocalPosition({0, 0, 1});
+    Transform& c = child.transform();
+    const std::uint64_t version = c.worldVersion();
+    parent.transform().SetLocalPosition({1, 2, 3});
+    parent.transform().SetLocalRotation(parent.transform().localRotation());
+    parent.transform().SetLocalScale({1, 1, 1});
+    c.SetLocalPositionAndRotation(c.localPosition(), c.localRotation());
+    EXPECT_EQ(c.worldVersion(), version);
+    ExpectNear(c.position(), {2, 2, 3});
+
+    c.SetLocalPosition({-0.0f, 0, 1});  // the same number, other bits: recomputed, same place
+    EXPECT_NE(c.worldVersion(), version);
+    ExpectNear(c.position(), {2, 2, 3});
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vector3 childWorld;
+        float childScale;
+    };
+    auto& other = world.Create("other");
+    other.transform().SetLocalPosition({0, 10, 0});
+    auto& grandchild = world.Create("grandchild", &c);
+    const Step steps[] = {
+        {"parent moved", [&] { parent.transform().SetLocalPosition({5, 2, 3}); }, {6, 2, 3}, 1},
+        {"parent turned", [&] { parent.transform().SetLocalRotation(Quaternion::identity()); }, {5, 2, 4}, 1},
+        {"parent scaled", [&] { parent.transform().SetLocalScale({2, 2, 2}); }, {5, 2, 5}, 2},
+        {"parent moved, its children's scale read, then scaled while still moved",
+         [&] {
+             parent.transform().SetLocalPosition({5, 2, 2});
+             grandchild.transform().lossyScale();
+             parent.transform().SetLocalScale({3, 3, 3});
+         },
+         {5, 2, 5}, 3},
+        {"moved to another parent keeping the local placement",
+         [&] { c.SetParent(&other.transform(), false); }, {0, 10, 1}, 1},
+        {"new parent moved", [&] { other.transform().SetPosition({0, 20, 0}); }, {0, 20, 1}, 1},
+        {"new parent scaled", [&] { other.transform().SetLocalScale({0.5f, 0.5f, 0.5f}); }, {0, 20, 0.5f}, 0.5f},
+    };
+    for (const Step& step : steps) {
+        c.position();  // computed (and kept) before the change
+        grandchild.transform().lossyScale();
+        step.change();
+        SCOPED_TRACE(step.what);
+        ExpectNear(c.position(), step.childWorld);
+        ExpectNear(c.InverseTransformPoint(step.childWorld), {0, 0, 0});
+        ExpectNear(grandchild.transform().lossyScale(), Vector3::one() * step.childScale);
+        ExpectNear(grandchild.transform().position(), step.childWorld);
+    }
 }
 
 }  // namespace

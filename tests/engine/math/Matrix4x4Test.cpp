@@ -1,6 +1,7 @@
 // Transform matrices: translation-rotation-scale, inverse, and applying them to points and vectors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "engine/math/Matrix4x4.h"
@@ -71,6 +72,29 @@ TEST(Matrix4x4, ProductAppliesTheRightMatrixFirst) {
     EXPECT_TRUE(VecNear((a * b).MultiplyPoint3x4({1, 0, 0}), {5, 10, -2}, 1e-5));
     const Vector3 v{0.5f, -3, 7};
     EXPECT_TRUE(VecNear((a * b).MultiplyPoint3x4(v), a.MultiplyPoint3x4(b.MultiplyPoint3x4(v)), 1e-4));
+}
+
+// World placements must come out the same bit for bit on every run and build: each element of a product is
+// 0 + a(r,0)·b(0,c) + a(r,1)·b(1,c) + a(r,2)·b(2,c) + a(r,3)·b(3,c), added in that order (signed zeros included).
+TEST(Matrix4x4, ProductAddsEachElementsTermsInOrderBitForBit) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> value(-3, 3);
+    for (int round = 0; round < 200; ++round) {
+        Matrix4x4 a, b;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                a.At(r, c) = round % 4 == 0 && (r + c) % 3 == 0 ? -0.0f : value(rng);
+                b.At(r, c) = round % 5 == 0 && r == c ? -0.0f : value(rng);
+            }
+        const Matrix4x4 product = a * b;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                float sum = 0;
+                for (int k = 0; k < 4; ++k) sum += a.At(r, k) * b.At(k, c);
+                EXPECT_EQ(std::memcmp(&product.m[c][r], &sum, sizeof(float)), 0)
+                    << "element (" << r << ", " << c << ") in round " << round;
+            }
+    }
 }
 
 TEST(Matrix4x4, MultiplyPointDividesByTheProjectedW) {

@@ -129,5 +129,94 @@ TEST_F(ContactTest, KinematicAndStaticGeometryDoNotReportToEachOther) {
     EXPECT_NEAR(lift.transform().position().y, 0.3f, 1e-6f);  // kinematic: only its Transform moves it
 }
 
+// Bodies of one collider each: whatever form the simulation gives them, every report and hit names that collider
+// and its body, against a kinematic body, a static trigger and a ray.
+TEST_F(ContactTest, OneColliderBodiesNameTheirColliderInContactsTriggersAndHits) {
+    GameObject& deck = Object("deck", {0, -0.5f, 0}, "Ground");
+    Rigidbody& deckBody = deck.AddComponent<Rigidbody>();
+    deckBody.SetKinematic(true);
+    BoxCollider& deckCollider = deck.AddComponent<BoxCollider>(Vector3{10, 1, 10});
+    auto& deckLog = deck.AddComponent<ContactLog>();
+    BoxCollider& zone = Box("zone", {0, 3, 0}, {4, 1, 4});
+    zone.SetTrigger(true);
+    GameObject& ball = Object("ball", {0, 6, 0}, "Enemy");
+    SphereCollider& ballCollider = ball.AddComponent<SphereCollider>(0.5f);
+    Rigidbody& ballBody = ball.AddComponent<Rigidbody>();
+    auto& ballLog = ball.AddComponent<ContactLog>();
+
+    world.Seconds(3.0f);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.03f);
+    ASSERT_EQ(ballLog.triggers.size(), 1u);
+    EXPECT_EQ(ballLog.triggers[0], &zone);
+    ASSERT_EQ(ballLog.collisions.size(), 1u);
+    EXPECT_EQ(ballLog.collisions[0].collider, &deckCollider);
+    EXPECT_EQ(ballLog.collisions[0].rigidbody, &deckBody);
+    EXPECT_EQ(ballLog.collisions[0].thisCollider, &ballCollider);
+    ASSERT_EQ(deckLog.collisions.size(), 1u);
+    EXPECT_EQ(deckLog.collisions[0].collider, &ballCollider);
+    EXPECT_EQ(deckLog.collisions[0].rigidbody, &ballBody);
+    EXPECT_EQ(deckLog.collisions[0].thisCollider, &deckCollider);
+    auto hit = Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, Layers::GetMask({"Enemy"}), QueryTriggers::Ignore);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, &ballCollider);
+    EXPECT_EQ(hit->rigidbody, &ballBody);
+}
+
+// Two long craft flying nose to tail: the rear one's broadphase box reaches far ahead into the front one's for a
+// second without a report; it speeds up and rams it (one report each), falls back, and rams it again (one more).
+TEST_F(ContactTest, LongCraftFlyingNoseToTailReportOnlyWhenTheyMeet) {
+    auto craft = [&](const char* name, float x) -> Rigidbody& {
+        GameObject& o = Object(name, {x, 50, 0}, "Enemy");
+        Rigidbody& body = o.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetFreezeRotation(true);
+        o.AddComponent<BoxCollider>(Vector3{30, 4, 4});
+        o.AddComponent<BoxCollider>(Vector3{4, 1, 30}, Vector3{0, 1, 0});  // the wings
+        o.AddComponent<ContactLog>();
+        return body;
+    };
+    Rigidbody& front = craft("front", 40);
+    Rigidbody& rear = craft("rear", 0);
+    auto reports = [](Rigidbody& body) { return body.GetComponent<ContactLog>()->collisions.size(); };
+    front.SetVelocity({40, 0, 0});
+    rear.SetVelocity({40, 0, 0});
+    world.Seconds(1.0f);  // 10 m apart, boxes stretched 15 m ahead
+    EXPECT_EQ(reports(front), 0u);
+    EXPECT_EQ(reports(rear), 0u);
+
+    for (int ram = 1; ram <= 2; ++ram) {
+        front.SetVelocity({40, 0, 0});
+        rear.SetVelocity({55, 0, 0});
+        for (int i = 0; i < 100 && reports(rear) < static_cast<std::size_t>(ram); ++i) world.Frame();
+        EXPECT_EQ(reports(front), static_cast<std::size_t>(ram));
+        EXPECT_EQ(reports(rear), static_cast<std::size_t>(ram));
+        EXPECT_EQ(front.GetComponent<ContactLog>()->collisions.back().rigidbody, &rear);
+        front.SetVelocity({40, 0, 0});
+        rear.SetVelocity({30, 0, 0});
+        world.Seconds(0.5f);  // falls 5 m behind
+        EXPECT_EQ(reports(rear), static_cast<std::size_t>(ram));
+    }
+}
+
+// A body asleep on the ground wakes when another lands on it and hears the landing.
+TEST_F(ContactTest, ASleepingBodyWakesWhenAnotherLandsOnIt) {
+    Ground();
+    GameObject& crate = FallingBox("crate", {0, 0.5f, 0});
+    auto& crateLog = crate.AddComponent<ContactLog>();
+    Rigidbody& crateBody = *crate.GetComponent<Rigidbody>();
+    world.Seconds(3.0f);
+    ASSERT_TRUE(crateBody.IsSleeping());
+    const std::size_t before = crateLog.collisions.size();
+    GameObject& ball = Object("ball", {0.2f, 4, 0}, "Enemy");
+    ball.AddComponent<SphereCollider>(0.5f);
+    ball.AddComponent<Rigidbody>();
+    for (int i = 0; i < 100 && crateLog.collisions.size() == before; ++i) world.Frame();
+    ASSERT_EQ(crateLog.collisions.size(), before + 1);
+    EXPECT_EQ(crateLog.collisions.back().gameObject, &ball);
+    EXPECT_FALSE(crateBody.IsSleeping());
+    world.Seconds(3.0f);
+    EXPECT_GT(ball.transform().position().y, 1.2f);  // on the crate, not through it
+}
+
 }  // namespace
 }  // namespace Engine::Testing

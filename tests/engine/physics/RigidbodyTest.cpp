@@ -185,6 +185,38 @@ TEST_F(RigidbodyTest, DisabledBodiesKeepTheirVelocity) {
     EXPECT_NEAR(body.position().z, 0.12f, 1e-4f);  // two steps moved, one step paused
 }
 
+// A kinematic body's velocity is what its Transform's motion made it in the last step: the walking speed while it
+// walks, zero from the first step it stands, and a velocity the game sets does not stay. Standing, it still holds
+// up a dynamic body dropped onto it.
+TEST_F(RigidbodyTest, AKinematicBodyThatStopsReadsStillAndStillHoldsABodyDroppedOnIt) {
+    GameObject& deck = Object("deck", {0, -0.5f, 0});
+    Rigidbody& kinematic = deck.AddComponent<Rigidbody>();
+    kinematic.SetKinematic(true);
+    deck.AddComponent<BoxCollider>(Vector3{6, 1, 6});
+    world.Frame();
+    for (int i = 0; i < 10; ++i) {  // 2 m/s toward +x
+        deck.transform().Translate({0.04f, 0, 0});
+        world.Frame();
+        EXPECT_NEAR((kinematic.velocity() - Vector3{2, 0, 0}).Magnitude(), 0, 1e-3f) << "moving step " << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+        world.Frame();
+        EXPECT_NEAR(kinematic.velocity().Magnitude(), 0, 1e-4f) << "still step " << i;
+    }
+    kinematic.SetVelocity({5, 0, 0});
+    world.Frame();
+    EXPECT_NEAR(kinematic.velocity().Magnitude(), 0, 1e-4f);
+
+    GameObject& crate = Object("crate", {0.4f, 3, 0});
+    crate.AddComponent<BoxCollider>();
+    Rigidbody& body = crate.AddComponent<Rigidbody>();
+    world.Seconds(4.0f);
+    EXPECT_NEAR(body.position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(body.position().x, 0.4f, 0.01f);
+    EXPECT_LT(body.velocity().Magnitude(), 0.01f);
+    EXPECT_NEAR(deck.transform().position().x, 0.4f, 1e-4f);
+}
+
 // The poses a renderer draws between: the object's pose before the last step (a teleport by the game
 // included) and after it; equal once the body rests.
 TEST_F(RigidbodyTest, KeepsTheObjectsPoseBeforeAndAfterTheLastStep) {

@@ -72,6 +72,7 @@ TEST_F(TrianglesTest, MeshGivesItsOwnTrianglesInWorldSpace) {
     EXPECT_EQ(m.vertices[3], (Vector3{2, 5, 0}));
     EXPECT_THROW(MeshCollider({{0, 0, 0}}, {0, 0}), std::invalid_argument);
     EXPECT_THROW(MeshCollider({{0, 0, 0}}, {0, 0, 1}), std::invalid_argument);
+    EXPECT_THROW(MeshCollider({{0, 0, 0}}, {0, 0, -1}), std::invalid_argument);
     // The navigation bake reads the ground layer's colliders.
     auto ground = Physics::CollidersOnLayer(Layer("Ground"));
     ASSERT_EQ(ground.size(), 1u);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -135,6 +140,70 @@ TEST(Files, APreviousFileThatCannotBeKeptCostsAWarningNotTheNewContent) {
     ASSERT_TRUE(Files::ReplaceKeepingPrevious(temp / "save", "new", temp / "save.bak", &error)) << error;
     EXPECT_EQ(Files::ReadAllBytes(temp / "save"), "new");
     EXPECT_EQ(log.Count(LogLevel::Warning, "cannot keep the previous version"), 1);
+
+    // A write on another thread hands its warnings back instead of logging them there.
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(Files::ReplaceKeepingPrevious(temp / "save", "newer", temp / "save.bak", &error, &warnings)) << error;
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+// A background writer whose first write is held until the test lets it go: writes submitted meanwhile return at
+// once, only the latest of them is made, and the reports come on the owner's thread, in order, at its Wait.
+TEST(Files, ABackgroundWriterMakesTheLatestWriteOnItsOwnThreadAndReportsOnTheOwners) {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false, released = false;
+    std::vector<std::string> made, reported;
+    std::vector<std::thread::id> writerThreads, reportThreads;
+    Files::BackgroundWriter writer([&](const Files::WriteReport& report) {
+        reported.push_back(report.warnings.at(0));
+        reportThreads.push_back(std::this_thread::get_id());
+    });
+    auto write = [&](std::string name) {
+        return [&, name] {
+            std::unique_lock<std::mutex> guard(lock);
+            made.push_back(name);
+            writerThreads.push_back(std::this_thread::get_id());
+            if (name == "first") {
+                held = true;
+                changed.notify_all();
+                changed.wait(guard, [&] { return released; });
+            }
+            return Files::WriteReport{{}, {name}};
+        };
+    };
+    writer.Submit(write("first"));
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return held; });
+    }
+    for (const char* name : {"second", "third", "latest"}) writer.Submit(write(name));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+    }
+    changed.notify_all();
+    writer.Wait();
+    EXPECT_EQ(made, (std::vector<std::string>{"first", "latest"}));
+    EXPECT_EQ(reported, made);
+    ASSERT_EQ(writerThreads.size(), 2u);
+    EXPECT_NE(writerThreads[0], std::this_thread::get_id());
+    EXPECT_EQ(reportThreads, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
+}
+
+// Failures come back as the report's error whether the write returns one or throws; waiting for every writer of
+// the process reports them too.
+TEST(Files, ABackgroundWritersFailuresAreReportedAsErrors) {
+    std::vector<std::string> errors;
+    Files::BackgroundWriter writer([&errors](const Files::WriteReport& report) { errors.push_back(report.error); });
+    writer.Submit([] { return Files::WriteReport{"the disk is full", {}}; });
+    writer.Wait();
+    writer.Submit([]() -> Files::WriteReport { throw std::runtime_error("cannot create the file"); });
+    Files::WaitForBackgroundWrites();
+    writer.Submit([] { return Files::WriteReport{}; });
+    writer.Wait();
+    EXPECT_EQ(errors, (std::vector<std::string>{"the disk is full", "cannot create the file", ""}));
 }
 
 TEST(Files, ReadOfMissingFileOrFolderGivesNothingAndAMessage) {

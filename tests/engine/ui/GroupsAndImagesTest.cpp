@@ -39,6 +39,15 @@ TEST(CanvasGroups, NestedGroupsMultiplyAlphaAndCombineSwitches) {
     EXPECT_FLOAT_EQ(e.alpha, 0.5f);
     EXPECT_TRUE(e.interactable);
     EXPECT_FALSE(e.blocksRaycasts);
+
+    // Groups that come or go after an object was asked about count from the next question on.
+    auto& leafGroup = leaf.AddComponent<CanvasGroup>();
+    leafGroup.alpha = 0.5f;
+    EXPECT_FLOAT_EQ(CanvasGroup::Combined(leaf).alpha, 0.25f);
+    Destroy(&outerGroup);
+    ui.world.Frame();
+    EXPECT_FLOAT_EQ(CanvasGroup::Combined(leaf).alpha, 0.5f);
+    EXPECT_TRUE(CanvasGroup::Combined(leaf).blocksRaycasts);
 }
 
 TEST(ImageFill, VisiblePartFollowsMethodOriginAndAmount) {

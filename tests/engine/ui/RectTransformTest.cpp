@@ -134,5 +134,40 @@ TEST(RectTransform, AFreshElementSitsAtItsAnchorWithoutBeingPlaced) {
     EXPECT_EQ(rect.anchoredPosition(), Vector2::zero());
 }
 
+// The parent's rectangle and the object's own canvas are remembered between layouts; a rectangle or a canvas
+// that comes or goes later still counts in the next one.
+TEST(RectTransform, LayoutFollowsRectanglesAndCanvasesAddedOrDestroyedLater) {
+    UiTestWorld ui;
+    auto& canvas = ui.MakeCanvas("c");
+    auto& holder = ui.world.Create("holder", &canvas.transform());
+    auto& dot = ui.world.Create("dot", &holder.transform()).AddComponent<RectTransform>();
+    dot.SetAnchor({0, 0});
+    dot.sizeDelta = {10, 10};
+    dot.SetAnchoredPosition({0, 0});
+    EXPECT_EQ(dot.parentRect(), nullptr);
+    EXPECT_FLOAT_EQ(dot.transform().localPosition().x, 0);  // no parent rectangle: the anchor is its origin
+
+    auto& box = holder.AddComponent<RectTransform>();
+    box.sizeDelta = {200, 100};
+    dot.SetAnchoredPosition({0, 0});
+    EXPECT_EQ(dot.parentRect(), &box);
+    EXPECT_FLOAT_EQ(dot.transform().localPosition().x, -100);  // the box's bottom-left corner
+
+    Destroy(&box);
+    ui.world.Frame();
+    dot.SetAnchoredPosition({0, 0});
+    EXPECT_EQ(dot.parentRect(), nullptr);
+    EXPECT_FLOAT_EQ(dot.transform().localPosition().x, 0);
+
+    // A screen canvas added to the holder makes it the screen's rectangle (1 920 × 1 080 canvas units).
+    holder.AddComponent<RectTransform>();
+    ui.world.Frame();
+    EXPECT_FLOAT_EQ(holder.GetComponent<RectTransform>()->size().x, 100);
+    holder.AddComponent<Canvas>();
+    EXPECT_FLOAT_EQ(holder.GetComponent<RectTransform>()->size().x, 1920);
+    dot.SetAnchoredPosition({0, 0});
+    EXPECT_FLOAT_EQ(dot.transform().localPosition().x, -960);
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -27,9 +27,11 @@ constexpr int Killed = 3;
 
 class CrashDuringSave : public BattleWorld {
 protected:
-    // Runs `action` in a child process that ends at once at its n-th file step; true when the action finished
-    // before that step came.
+    // Runs `action` in a child process that ends at once at its n-th file step; true when the action and the
+    // writes it started in the background finished before that step came. The parent's own writes are done
+    // before the fork, since the child gets no writer thread.
     static bool CompletesBeforeStep(int n, const std::function<void()>& action) {
+        Engine::Files::WaitForBackgroundWrites();
         const pid_t pid = ::fork();
         if (pid == 0) {
             int steps = 0;
@@ -38,6 +40,7 @@ protected:
             });
             Engine::LogCapture quiet;
             action();
+            Engine::Files::WaitForBackgroundWrites();
             ::_exit(Completed);
         }
         int status = 0;
@@ -58,6 +61,7 @@ protected:
     }
 
     std::map<std::string, std::string> Snapshot() {
+        Engine::Files::WaitForBackgroundWrites();  // no temporary file of a save in flight
         std::map<std::string, std::string> files;
         for (const std::string& name : temp.Names()) files[name] = RawBytes(temp / name);
         return files;

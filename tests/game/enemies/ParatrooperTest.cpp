@@ -1,7 +1,7 @@
 // Paratroopers from the real template: the canopy's opening with its drag, landing on "Ground" (or on the
-// player's position) as a foot soldier with the hit points left, the canopy's collapse, a cut canopy and the fall
-// damage by height, the ones lost at sea or in the hills, and the kills of a paratrooper killed in the air,
-// after landing, and of its soldier.
+// player's position) as a foot soldier with the hit points left, the canopy's collapse where it came down, a cut
+// canopy and the fall damage by height, the ones lost at sea or in the hills, and the kills of a paratrooper
+// killed in the air, after landing, and of its soldier.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,9 +71,12 @@ TEST_F(ParatrooperTest, LandsAsASoldierWithTheHitPointsLeftThenTheCanopyCollapse
     EXPECT_EQ(w.EnemyCount(EnemyType::Soldier), 1);
 
     Engine::Weak<Engine::GameObject> handle(&p.gameObject());
+    const Vector3 cameDown = p.transform().position();
     w.world.Seconds(0.5f);
     ASSERT_TRUE(handle);
     EXPECT_NEAR(p.parachute->localScale().y, 0.5f, 0.05f);
+    EXPECT_LT((p.transform().position() - cameDown).Magnitude(), 1e-4f)
+        << "the canopy collapses where it came down, not pushed by the soldier in its place";
     EXPECT_FLOAT_EQ(p.parachute->localScale().x, 1) << "keeps its width while collapsing";
     ASSERT_TRUE(w.RunUntil([&] { return !handle; }, 3));
     EXPECT_NEAR(Engine::Time::GameTimeExact() - landedAt, 0.99, 3 * FrameTime);

@@ -98,6 +98,33 @@ TEST_F(CompassTest, EnemyMarkersRiseWithElevationUpToTheirLimit) {
     EXPECT_FLOAT_EQ(compass.EnemyElement(&at30)->alpha(), 1);  // markers do not fade
 }
 
+// A marker follows whichever of its inputs moved: the enemy, the camera's direction or the camera's place.
+TEST_F(CompassTest, AMarkerFollowsItsEnemyTheCamerasTurnAndTheCamerasPlace) {
+    const float w = width();
+    Engine::Transform& enemy = Enemy({0, 0, 100});
+    EnemyCompassElement& marker = *compass.EnemyElement(&enemy);
+    struct Step {
+        const char* what;
+        Vector3 enemyAt, cameraForward, cameraAt;
+        float x;  // in strip widths
+    };
+    const Step steps[] = {
+        {"ahead", {0, 0, 100}, {0, 0, 1}, {}, 0},
+        {"the same again", {0, 0, 100}, {0, 0, 1}, {}, 0},
+        {"the enemy moved right", {100, 0, 100}, {0, 0, 1}, {}, 0.25f},
+        {"the camera turned toward it", {100, 0, 100}, {1, 0, 1}, {}, 0},
+        {"the camera moved", {100, 0, 100}, {1, 0, 1}, {100, 0, 0}, -0.25f},
+    };
+    for (const Step& step : steps) {
+        enemy.SetPosition(step.enemyAt);
+        compass.Refresh(step.cameraForward, step.cameraAt);
+        SCOPED_TRACE(step.what);
+        EXPECT_TRUE(Shown(marker));
+        EXPECT_NEAR(At(marker).x, step.x * w, 0.05f);
+        EXPECT_NEAR(At(Label("北")).x, step.cameraForward.x > 0 ? -0.25f * w : 0, 0.05f);
+    }
+}
+
 TEST_F(CompassTest, MarkersComeAndGoWithTheirEnemies) {
     Engine::Transform& first = Enemy({0, 0, 50});
     Engine::Transform& second = Enemy({10, 0, 50});

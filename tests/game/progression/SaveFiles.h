@@ -24,13 +24,16 @@ inline std::string Decrypted(std::string_view cipher,
     return {bytes.begin(), bytes.end()};
 }
 
+// The game writes its saves in the background: these helpers look at the files once those writes are done.
 inline std::string RawBytes(const std::filesystem::path& path) {
+    Engine::Files::WaitForBackgroundWrites();
     auto bytes = Engine::Files::ReadAllBytes(path);
     EXPECT_TRUE(bytes.has_value()) << "cannot read " << path;
     return bytes.value_or("");
 }
 
 inline void PlantRaw(const std::filesystem::path& path, std::string_view bytes) {
+    Engine::Files::WaitForBackgroundWrites();
     ASSERT_TRUE(Engine::Files::WriteAllBytesAtomic(path, bytes)) << path;
 }
 

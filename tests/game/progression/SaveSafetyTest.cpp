@@ -54,8 +54,11 @@ TEST_F(SaveSafety, AMissingSaveOrOneWithoutARecordLoadsAndRestoresTheBackup) {
 // Win basic 1 twice, delete the save, win once more: the progress of the backup is loaded and kept (only the
 // second win's better rating, which only the deleted file held, is gone).
 TEST_F(SaveSafety, DeletingTheSaveBetweenBattlesLosesNoProgress) {
-    game().UserDataService().PassStage(StageCategory::Basic, 1, 2);
-    game().UserDataService().PassStage(StageCategory::Basic, 1, 3);
+    UserDataService& data = game().UserDataService();
+    data.PassStage(StageCategory::Basic, 1, 2);
+    ASSERT_TRUE(data.WaitForSaves());
+    data.PassStage(StageCategory::Basic, 1, 3);
+    ASSERT_TRUE(data.WaitForSaves());
     std::filesystem::remove(SaveFile());
     Engine::LogCapture log;
     Loaded().PassStage(StageCategory::Basic, 2, 1);
@@ -88,8 +91,10 @@ TEST_F(SaveSafety, ReplacingABackupWithLessProgressSaysSo) {
     Engine::LogCapture log;
     UserDataService& data = Loaded();
     data.IncreaseBonusPoint(10);
+    ASSERT_TRUE(data.WaitForSaves());
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "less progress"), 1);
     data.IncreaseBonusPoint(10);  // the backup now holds the same progress as the save
+    ASSERT_TRUE(data.WaitForSaves());
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "less progress"), 1);
 }
 

@@ -2,10 +2,13 @@
 // interrupted writes, and the recovery from files that cannot be read.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -14,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "game/progression/AesEncryptUtils.h"
+#include "game/progression/GameManager.h"
 #include "game/progression/LocalFileStorage.h"
 #include "game/progression/MockPlatformService.h"
 #include "game/progression/UserDataService.h"
@@ -48,6 +52,7 @@ void RunOpenssl(const std::string& arguments) {
 std::string CipherName(std::string_view key) { return "-aes-" + std::to_string(key.size() * 8) + "-ecb"; }
 
 void OpensslDecrypt(std::string_view key, const std::filesystem::path& in, const std::filesystem::path& out) {
+    Engine::Files::WaitForBackgroundWrites();  // the game's saves are written in the background
     RunOpenssl("enc -d " + CipherName(key) + " -K " + Hex(key) + " -in '" + in.string() + "' -out '" +
                out.string() + "'");
 }
@@ -159,15 +164,70 @@ TEST_F(SaveFormat, AnInterruptedWriteLeavesTheOldFileAndTheChangeIsWrittenNextTi
             Engine::LogCapture log;
             Engine::Files::SetWriteFaultForTesting(fault);
             data.IncreaseBonusPoint(10);
+            EXPECT_FALSE(data.WaitForSaves()) << "a failed save reported as written";
             Engine::Files::SetWriteFaultForTesting(Engine::Files::WriteFault::None);
-            EXPECT_EQ(log.Count(Engine::LogLevel::Error, "cannot save the user data"), 1);
+            EXPECT_EQ(log.Count(Engine::LogLevel::Error, "cannot save \"LocalUserData\""), 1);
         }
+        ASSERT_TRUE(data.SaveError().has_value());
+        EXPECT_NE(data.SaveError()->find("simulated failure"), std::string::npos) << *data.SaveError();
         EXPECT_EQ(RawBytes(SaveFile()), old);
         EXPECT_EQ(data.Get().bonusPointBalance, 10);
         data.IncreaseBonusPoint(5);
+        EXPECT_TRUE(data.WaitForSaves());
+        EXPECT_FALSE(data.SaveError().has_value());
         EXPECT_EQ(StoredText(SaveFile()), RecordText(1, 0, R"({"1":3})", "{}", 0, 15));
         EXPECT_EQ(RawBytes(BackupFile()), old);
     }
+}
+
+// Saves are written on the storage's own thread. One write is held at its sync: the game's next change still
+// returns at once, the file on disk is the old one until the held write is let go, and then the latest change
+// is what the file holds, with the one before it as the backup.
+TEST_F(SaveFormat, TheGameNeverWaitsForTheDiskAndTheLatestChangeEndsOnDisk) {
+    UserDataService& data = game().UserDataService();
+    data.IncreaseBonusPoint(1);
+    ASSERT_TRUE(data.WaitForSaves());
+    const std::string first = RawBytes(SaveFile());
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false, released = false;
+    Engine::Files::SetFileStepObserverForTesting([&](Engine::Files::FileStep step, const std::filesystem::path&) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (step != Engine::Files::FileStep::SyncTemporary || held) return;
+        held = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return released; });
+    });
+    data.IncreaseBonusPoint(1);
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return held; });
+    }
+    for (int i = 0; i < 20; ++i) data.IncreaseBonusPoint(1);  // while the write is held
+    EXPECT_EQ(Engine::Files::ReadAllBytes(SaveFile()), first);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+    }
+    changed.notify_all();
+    Engine::Files::SetFileStepObserverForTesting({});
+    EXPECT_TRUE(data.WaitForSaves());
+    EXPECT_EQ(StoredText(SaveFile()), RecordText(0, 0, "{}", "{}", 0, 22));
+    EXPECT_EQ(StoredText(BackupFile()), RecordText(0, 0, "{}", "{}", 0, 2));
+}
+
+// Many changes in a row, then the manager goes as at the end of the process: its last change is on disk by
+// the time it is gone (read without waiting for anything).
+TEST_F(SaveFormat, ChangesInQuickSuccessionAreAllOnDiskOnceTheGameIsGone) {
+    UserDataService& data = game().UserDataService();
+    for (int stage = 1; stage <= 10; ++stage) data.PassStage(StageCategory::Basic, stage, 1 + stage % 3);
+    data.IncreaseBonusPoint(70);
+    const std::string expected = data.Get().ToJsonText();
+    GameManager::ResetForTesting();
+    const std::optional<std::string> bytes = Engine::Files::ReadAllBytes(SaveFile());
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(Decrypted(*bytes), expected);
+    for (const std::string& name : temp.Names()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
 }
 
 // One way a save file can be unreadable, as the bytes on disk.
@@ -267,6 +327,7 @@ TEST_F(CorruptSave, AFileThatTurnedUnreadableBeforeAWriteIsMovedAsideNotBackedUp
     PlantRaw(SaveFile(), "damaged meanwhile");
     Engine::LogCapture log;
     data.IncreaseBonusPoint(1);
+    EXPECT_TRUE(data.WaitForSaves());
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1);
     EXPECT_EQ(RawBytes(BackupFile()), goodBackup);
     EXPECT_EQ(NamesMatching("LocalUserData\\.corrupt-.*").size(), 1u);

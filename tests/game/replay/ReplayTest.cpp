@@ -117,6 +117,7 @@ TEST_F(ReplayTest, AReplayLeavesThePlayersRecordAsItWas) {
     Recorded recorded = PlayRecorded(StageCategory::Basic, 1, 3, 120);
     ASSERT_EQ(recorded.summary.result, "win");
     UserDataService& userData = GameManager::Instance().UserDataService();
+    ASSERT_TRUE(userData.WaitForSaves());  // the battle's own save is on disk before the files are compared
     const std::string before = userData.Get().ToJsonText();
     const auto saveFiles = temp.Names();
     std::map<std::string, std::string> bytes;

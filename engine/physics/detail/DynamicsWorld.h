@@ -1,0 +1,72 @@
+#pragma once
+// Bullet's dynamics world with its per-step passes over every object cut to the objects that need them. Only the
+// physics library's sources include this header.
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace Engine::PhysicsDetail {
+
+// Static and kinematic objects move only when the simulation pushes a pose, and every push refreshes their bounds
+// at once; so the bounds refresh only visits moving dynamic bodies instead of every awake object. Bullet's refresh
+// before collision detection spans each body's pose and its predicted pose for the step; the one after the step
+// (queries between steps need the bounds where the bodies went) finds both poses equal and measures the shape once.
+//
+// Bullet derives a kinematic body's velocity each step from how far its pose moved since the last step. A body
+// not moved for a step has the velocity of standing still from then on, so only bodies the simulation lists
+// (moved in the last two steps, or given a velocity) are visited instead of every kinematic body.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* configuration, const std::vector<btRigidBody*>& kinematicToSave)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), _kinematicToSave(kinematicToSave) {}
+
+    void saveKinematicState(btScalar timeStep) override {
+        for (btRigidBody* body : _kinematicToSave) body->saveKinematicState(timeStep);
+    }
+
+    void updateAabbs() override {
+        const int count = m_collisionObjects.size();
+        for (int i = 0; i < count; ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (Moving(*object)) updateSingleAabb(object);
+        }
+    }
+
+    // The refresh after a step: Bullet's bounds of a body at its pose, widened by the contact margin, where the
+    // pose it came from is the same one (as after every integration); Bullet's own refresh otherwise.
+    void RefreshBoundsAfterStep() {
+        const int count = m_collisionObjects.size();
+        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        for (int i = 0; i < count; ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!Moving(*object)) continue;
+            if (!SameTransform(object->getWorldTransform(), object->getInterpolationWorldTransform())) {
+                updateSingleAabb(object);
+                continue;
+            }
+            btVector3 lo, hi;
+            object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+            lo -= margin;
+            hi += margin;
+            if ((hi - lo).length2() < btScalar(1e12)) {
+                getBroadphase()->setAabb(object->getBroadphaseHandle(), lo, hi, getDispatcher());
+            } else {
+                updateSingleAabb(object);  // Bullet's handling of a body flung out of range
+            }
+        }
+    }
+
+private:
+    static bool Moving(const btCollisionObject& object) {
+        return object.isActive() && !object.isStaticOrKinematicObject();
+    }
+    static bool SameTransform(const btTransform& a, const btTransform& b) {
+        return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&
+               a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
+    }
+
+    const std::vector<btRigidBody*>& _kinematicToSave;
+};
+
+}  // namespace Engine::PhysicsDetail
