@@ -72,11 +72,13 @@ private:
 
     struct AppliedTuning {
         float speed = -1, acceleration = -1, radius = -1, height = -1;
-        bool steersAlone = false;  // without avoidance and separation
+        unsigned char updateFlags = 0;  // what the crowd does for it each step
         bool operator==(const AppliedTuning&) const = default;
     };
 
-    AppliedTuning CurrentTuning(bool steersAlone) const { return {speed, acceleration, radius, height, steersAlone}; }
+    AppliedTuning CurrentTuning(unsigned char updateFlags) const {
+        return {speed, acceleration, radius, height, updateFlags};
+    }
     void ForgetPath();
 
     NavigationService* _service = nullptr;
@@ -88,6 +90,11 @@ private:
     Vector3 _destination;
     NavPolygonPath _path;
     Vector3 _holdPosition;        // where a stopped or arrived agent stands
+    Vector3 _holdPlacement;       // that point on the ground, where its object stands
+    Vector3 _stepStart;           // where the crowd's last step began
+    Vector3 _stepStartPlacement;  // the ground points where it began and ended
+    Vector3 _stepEndPlacement;
+    Vector3 _shown;               // where its object was last placed
     float _heldRemaining = 0;     // the remaining distance while it stands
 };
 

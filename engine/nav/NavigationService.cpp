@@ -22,8 +22,8 @@ using NavDetail::Store;
 
 namespace {
 
-// The crowd is advanced in steps of at most this much game time, so long frames stay stable.
-constexpr float kMaxCrowdStep = 1.0f / 30.0f;
+// Rounding slack when the game's time catches up with the crowd's.
+constexpr double kStepSlack = 1e-6;
 // An agent with no stopping distance arrives this close to the end of its path (the crowd slows down
 // toward the end and would only creep closer).
 constexpr float kArrivalTolerance = 0.05f;
@@ -35,18 +35,31 @@ constexpr int kAvoidanceType = 0;
 // A navigation mesh cache larger than this is not read (the bay's is about a megabyte).
 constexpr std::size_t kMaxCacheBytes = 64u << 20;
 
-// `steersAlone` leaves out velocity-obstacle avoidance and separation from nearby agents.
-dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, bool steersAlone) {
+// How far an agent looks for other agents and mesh edges to steer clear of: twelve radii, but no more than
+// this, so the large vehicles do not weigh every agent and edge within twenty metres each step.
+constexpr float kMaxCollisionQueryRange = 8.0f;
+// An agent straightens its corridor toward the corners it sees on one crowd step in this many.
+constexpr unsigned kVisibilityEvery = 4;
+
+// What the crowd does for an agent each step: `steersAlone` leaves out velocity-obstacle avoidance and
+// separation from nearby agents, `straightens` shortens its corridor toward a corner in sight.
+unsigned char UpdateFlags(bool steersAlone, bool straightens) {
+    int flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    if (!steersAlone) flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    if (straightens) flags |= DT_CROWD_OPTIMIZE_VIS;
+    return static_cast<unsigned char>(flags);
+}
+
+dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, unsigned char updateFlags) {
     dtCrowdAgentParams p{};
     p.radius = std::clamp(agent.radius, 0.0f, maxRadius);
     p.height = std::max(agent.height, 0.01f);
     p.maxAcceleration = std::max(agent.acceleration, 0.0f);
     p.maxSpeed = std::max(agent.speed, 0.0f);
-    p.collisionQueryRange = std::max(p.radius, 0.1f) * 12.0f;
+    p.collisionQueryRange = std::min(std::max(p.radius, 0.1f) * 12.0f, kMaxCollisionQueryRange);
     p.pathOptimizationRange = std::max(p.radius, 0.1f) * 30.0f;
     p.separationWeight = kSeparationWeight;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (!steersAlone) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = updateFlags;
     p.obstacleAvoidanceType = kAvoidanceType;
     p.queryFilterType = 0;
     p.userData = nullptr;
@@ -76,9 +89,10 @@ void TurnToward(Transform& t, Vector3 velocity, float maxDegrees, bool upright) 
     const bool headingKnown = forward.x * forward.x + forward.z * forward.z > 1e-8f;
     const float currentYaw = headingKnown ? std::atan2(forward.x, forward.z) * Mathf::Rad2Deg : targetYaw;
     const float step = Mathf::Clamp(Mathf::DeltaAngle(currentYaw, targetYaw), -maxDegrees, maxDegrees);
-    if (upright)
-        t.SetRotation(Quaternion::Euler(0, currentYaw + step, 0));
-    else if (step != 0)
+    if (upright) {
+        const Quaternion turned = Quaternion::AngleAxis(currentYaw + step, Vector3::up());
+        if (turned != rotation) t.SetRotation(turned);
+    } else if (step != 0)
         t.SetRotation(Quaternion::AngleAxis(step, Vector3::up()) * rotation);
 }
 
@@ -223,7 +237,8 @@ bool NavigationService::Place(NavAgent& agent, Vector3 position) {
     }
     float pos[3];
     Store(onMesh, pos);
-    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, false);
+    const unsigned char flags = UpdateFlags(false, true);
+    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, flags);
     const int index = _crowd->addAgent(pos, &params);
     if (index < 0) {
         Log::Warning(Log::Format("NavAgent '", agent.gameObject().name(), "': the crowd is full (", _maxAgents,
@@ -231,10 +246,23 @@ bool NavigationService::Place(NavAgent& agent, Vector3 position) {
         return false;
     }
     agent._crowdIndex = index;
-    agent._applied = agent.CurrentTuning(false);
+    agent._applied = agent.CurrentTuning(flags);
     agent._holdPosition = Load(_crowd->getAgent(index)->npos);
-    agent.transform().SetPosition(_mesh->OnGround(agent._holdPosition));
+    agent._holdPlacement = _mesh->OnGround(agent._holdPosition);
+    agent._stepStart = agent._holdPosition;
+    agent._stepStartPlacement = agent._stepEndPlacement = agent._shown = agent._holdPlacement;
+    agent.transform().SetPosition(agent._shown);
+    UpdateCrowdState(agent);
     return true;
+}
+
+// A stopped or arrived agent leaves the crowd's simulation: Detour neither plans, steers, collides nor moves
+// it, while the agents walking near it still meet it as an obstacle standing still. Every other agent walks.
+void NavigationService::UpdateCrowdState(NavAgent& agent) {
+    dtCrowdAgent* ag = CrowdAgent(agent);
+    if (!ag || ag->corridor.getFirstPoly() == 0) return;
+    const bool standing = agent._stopped || agent._arrived;
+    ag->state = standing ? DT_CROWDAGENT_STATE_INVALID : DT_CROWDAGENT_STATE_WALKING;
 }
 
 void NavigationService::RemoveFromCrowd(NavAgent& agent) {
@@ -277,34 +305,77 @@ void NavigationService::FollowPath(NavAgent& agent) {
     ag->targetReplanTime = 0;
     ag->targetState = DT_CROWDAGENT_TARGET_VALID;
     ag->ncorners = 0;  // the old path's corners; the next crowd update finds the new ones
+    UpdateCrowdState(agent);
 }
 
-// The agent stops where it is: no move target, no velocity, and it stays put when others push it.
-void NavigationService::Hold(NavAgent& agent) {
+// The agent stops at `onMesh` (a point it has passed in its last step, or where it stands), its object at
+// `placement`: no move target, no velocity, and it stays put when others push it.
+void NavigationService::Hold(NavAgent& agent, Vector3 onMesh, Vector3 placement) {
     dtCrowdAgent* ag = CrowdAgent(agent);
     if (!ag) return;
     _crowd->resetMoveTarget(agent._crowdIndex);
     dtVset(ag->vel, 0, 0, 0);
     dtVset(ag->nvel, 0, 0, 0);
     dtVset(ag->dvel, 0, 0, 0);
+    MoveInCrowd(agent, onMesh, placement);
     agent._holdPosition = Load(ag->npos);
+    agent._holdPlacement = placement;
+    UpdateCrowdState(agent);
+}
+
+// Puts the crowd's agent at `onMesh`, a point of its last step, and ends that step there with its object at
+// `placement`.
+void NavigationService::MoveInCrowd(NavAgent& agent, Vector3 onMesh, Vector3 placement) {
+    dtCrowdAgent* ag = CrowdAgent(agent);
+    if (onMesh != Load(ag->npos)) {
+        float to[3];
+        Store(onMesh, to);
+        ag->corridor.movePosition(to, _mesh->detourQuery(), _crowd->getFilter(0));
+        dtVcopy(ag->npos, ag->corridor.getPos());
+    }
+    agent._stepStart = Load(ag->npos);
+    agent._stepStartPlacement = agent._stepEndPlacement = placement;
+}
+
+// Where the agent was last shown on the mesh: between where its last crowd step began and ended.
+Vector3 NavigationService::ShownOnMesh(const NavAgent& agent) const {
+    const dtCrowdAgent* ag = CrowdAgent(agent);
+    const Vector3 end = Load(ag->npos);
+    if (agent._stopped || agent._arrived || _shownFraction >= 1) return end;
+    return agent._stepStart + (end - agent._stepStart) * _shownFraction;
+}
+
+// Where a walking agent's object stands this frame: between the ground points where its last step began and
+// ended (over the few centimetres of one step the ground is taken as straight).
+Vector3 NavigationService::ShownPlacement(const NavAgent& agent) const {
+    if (_shownFraction >= 1) return agent._stepEndPlacement;
+    return agent._stepStartPlacement + (agent._stepEndPlacement - agent._stepStartPlacement) * _shownFraction;
 }
 
 void NavigationService::ResetPath(NavAgent& agent) {
     agent.ForgetPath();
-    if (CrowdAgent(agent)) _crowd->resetMoveTarget(agent._crowdIndex);
+    if (!CrowdAgent(agent)) return;
+    _crowd->resetMoveTarget(agent._crowdIndex);
+    UpdateCrowdState(agent);
 }
 
 void NavigationService::SetStopped(NavAgent& agent, bool stopped) {
     if (agent._stopped == stopped) return;
     dtCrowdAgent* ag = CrowdAgent(agent);
     if (stopped) {
-        if (ag && agent._hasPath && !agent._arrived) agent._heldRemaining = CorridorRemaining(agent);
+        // It halts where it was last shown, which may lie a fraction of a crowd step behind the crowd.
+        if (!ag) {
+            agent._stopped = true;
+            return;
+        }
+        const Vector3 shown = ShownOnMesh(agent);
         agent._stopped = true;
-        Hold(agent);
+        Hold(agent, shown, agent._shown);
+        if (agent._hasPath && !agent._arrived) agent._heldRemaining = CorridorRemaining(agent);
         return;
     }
     agent._stopped = false;
+    UpdateCrowdState(agent);
     if (!ag || !agent._hasPath || agent._arrived) return;
     // Walk on along the same path, planned again from where the agent stands.
     NavPolygonPath path = _mesh->FindPolygonPath(ag->corridor.getFirstPoly(), Load(ag->npos), agent._destination);
@@ -318,9 +389,11 @@ Vector3 NavigationService::Velocity(const NavAgent& agent) const {
     return ag ? Load(ag->vel) : Vector3::zero();
 }
 
+// The new velocity starts where the agent was last shown, not at the end of its last step.
 void NavigationService::SetVelocity(NavAgent& agent, Vector3 velocity) {
     dtCrowdAgent* ag = CrowdAgent(agent);
     if (!ag) return;
+    MoveInCrowd(agent, ShownOnMesh(agent), agent._shown);
     Store(velocity, ag->vel);
     Store(velocity, ag->nvel);
 }
@@ -358,19 +431,27 @@ bool NavigationService::Warp(NavAgent& agent, Vector3 position) {
 
 // ---- the frame ----
 
+// The crowd runs in fixed steps of kCrowdStep ahead of the game's time, by less than one step; each frame
+// shows every walking agent where its last step has carried it by the game's time.
 void NavigationService::OnUpdate(float deltaTime) {
     if (!_crowd || !(deltaTime > 0)) return;
-    for (NavAgent* agent : _agents) ApplyTuning(*agent);
-    const int steps = std::max(1, static_cast<int>(std::ceil(deltaTime / kMaxCrowdStep)));
-    for (int i = 0; i < steps; ++i) StepCrowd(deltaTime / steps);
+    _lead -= deltaTime;
+    while (_lead < -kStepSlack) {
+        StepCrowd(kCrowdStep);
+        _lead += kCrowdStep;
+    }
+    _lead = std::max(_lead, 0.0);
+    _shownFraction = static_cast<float>(1.0 - _lead / kCrowdStep);
     WritePlacements(deltaTime);
 }
 
-// Pushes changed tuning to the crowd. Close to the end of its path (inside the crowd's slow-down range of two
-// radii) an agent goes straight for the end: there its steering slows to a crawl, so velocity-obstacle
-// avoidance (which keeps it a radius off the mesh edge an end point may lie on) and separation from nearby
-// agents would hold it short of the end for good. Collisions still keep agents apart there. A stopped or
-// arrived agent is put back where it stands after every step, so it skips avoidance and separation as well.
+// Pushes changed tuning to the crowd before a step. Close to the end of its path (inside the crowd's slow-down
+// range of two radii) an agent goes straight for the end: there its steering slows to a crawl, so
+// velocity-obstacle avoidance (which keeps it a radius off the mesh edge an end point may lie on) and
+// separation from nearby agents would hold it short of the end for good. Collisions still keep agents apart
+// there. An agent that met no other agent and no mesh edge in the last step has nothing to avoid or keep
+// away from, so it goes straight at its desired velocity too. Corridors are straightened on one step in
+// kVisibilityEvery, each agent on its own step of the cycle.
 void NavigationService::ApplyTuning(NavAgent& agent) {
     const dtCrowdAgent* ag = CrowdAgent(agent);
     if (!ag) return;
@@ -378,33 +459,40 @@ void NavigationService::ApplyTuning(NavAgent& agent) {
     bool exact = false;
     const bool finalApproach = agent._hasPath && !standing && ag->ncorners > 0 &&
                                DistanceThroughCorners(*ag, &exact) < 2 * agent.radius && exact;
-    const bool steersAlone = standing || finalApproach;
-    const NavAgent::AppliedTuning wanted = agent.CurrentTuning(steersAlone);
+    const bool alone = ag->nneis == 0 && ag->boundary.getSegmentCount() == 0;
+    const bool straightens = (_steps + static_cast<unsigned>(agent._crowdIndex)) % kVisibilityEvery == 0;
+    const unsigned char flags = UpdateFlags(standing || finalApproach || alone, straightens);
+    const NavAgent::AppliedTuning wanted = agent.CurrentTuning(flags);
     if (agent._applied == wanted) return;
-    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, steersAlone);
+    const dtCrowdAgentParams params = CrowdParams(agent, _maxAgentRadius, flags);
     _crowd->updateAgentParameters(agent._crowdIndex, &params);
     agent._applied = wanted;
 }
 
 void NavigationService::StepCrowd(float dt) {
+    for (NavAgent* agent : _agents) {
+        const dtCrowdAgent* ag = CrowdAgent(*agent);
+        if (!ag) continue;
+        ApplyTuning(*agent);
+        agent->_stepStart = Load(ag->npos);
+        agent->_stepStartPlacement = agent->_stepEndPlacement;
+    }
     _crowd->update(dt, nullptr);
+    ++_steps;
+    for (NavAgent* agent : _agents) {
+        const dtCrowdAgent* ag = CrowdAgent(*agent);
+        if (ag && !agent->_stopped && !agent->_arrived) agent->_stepEndPlacement = _mesh->OnGround(Load(ag->npos));
+    }
     HoldStandingAgents();
     DetectArrivals();
 }
 
-// Stopped and arrived agents stand where they stopped even when walking agents bump into them.
+// Stopped and arrived agents are out of the crowd's simulation, so nothing moves them; a velocity set on one
+// lasts until the next step.
 void NavigationService::HoldStandingAgents() {
     for (NavAgent* agent : _agents) {
         if (!agent->_stopped && !agent->_arrived) continue;
-        dtCrowdAgent* ag = CrowdAgent(*agent);
-        if (!ag) continue;
-        float hold[3];
-        Store(agent->_holdPosition, hold);
-        if (dtVdistSqr(ag->npos, hold) > 1e-10f) {
-            ag->corridor.movePosition(hold, _mesh->detourQuery(), _crowd->getFilter(0));
-            dtVcopy(ag->npos, ag->corridor.getPos());
-        }
-        dtVset(ag->vel, 0, 0, 0);
+        if (dtCrowdAgent* ag = CrowdAgent(*agent)) dtVset(ag->vel, 0, 0, 0);
     }
 }
 
@@ -421,7 +509,7 @@ void NavigationService::DetectArrivals() {
         if (remaining > threshold) continue;
         agent->_arrived = true;
         agent->_heldRemaining = remaining;
-        Hold(*agent);
+        Hold(*agent, Load(ag->npos), agent->_stepEndPlacement);
     }
 }
 
@@ -430,9 +518,12 @@ void NavigationService::WritePlacements(float dt) {
         const dtCrowdAgent* ag = CrowdAgent(*agent);
         if (!ag) continue;
         Transform& t = agent->transform();
-        t.SetPosition(_mesh->OnGround(Load(ag->npos)));
+        const bool standing = agent->_stopped || agent->_arrived;
+        // Turning first reads the rotation before the new position makes the world placement stale.
         if (agent->updateRotation)
             TurnToward(t, Load(ag->vel), std::max(agent->angularSpeed, 0.0f) * dt, agent->updateUpAxis);
+        agent->_shown = standing ? agent->_holdPlacement : ShownPlacement(*agent);
+        t.SetPosition(agent->_shown);
     }
 }
 

@@ -70,6 +70,10 @@ public:
     // How far (box half-size) agents and destinations are searched for on the mesh.
     void SetSnapExtents(Vector3 halfExtents) { _mesh->snapExtents = halfExtents; }
 
+    // The crowd advances in steps of this much game time; frames in between show each walking agent part of
+    // the way through its last step.
+    static constexpr float kCrowdStep = 1.0f / 20.0f;
+
     int maxAgents() const { return _maxAgents; }
     int registeredAgentCount() const { return static_cast<int>(_agents.size()); }
 
@@ -101,7 +105,11 @@ private:
     bool Place(NavAgent& agent, Vector3 position);
     void RemoveFromCrowd(NavAgent& agent);
     void FollowPath(NavAgent& agent);
-    void Hold(NavAgent& agent);
+    void Hold(NavAgent& agent, Vector3 onMesh, Vector3 placement);
+    Vector3 ShownOnMesh(const NavAgent& agent) const;
+    Vector3 ShownPlacement(const NavAgent& agent) const;
+    void MoveInCrowd(NavAgent& agent, Vector3 onMesh, Vector3 placement);
+    void UpdateCrowdState(NavAgent& agent);
     float CorridorRemaining(const NavAgent& agent) const;
     void ApplyTuning(NavAgent& agent);
     void StepCrowd(float dt);
@@ -115,6 +123,9 @@ private:
     std::vector<NavAgent*> _agents;  // enabled agents, in the order they were enabled
     int _maxAgents;
     float _maxAgentRadius;
+    double _lead = 0;           // how far the crowd's time runs ahead of the game's, below one step
+    float _shownFraction = 1;   // how far into its last step each walking agent was shown
+    unsigned _steps = 0;        // crowd steps taken
 };
 
 }  // namespace Engine

@@ -120,28 +120,38 @@ TEST(NavAgentWalk, AnIslandDestinationLeavesTheAgentAtTheNearestShore) {
 }
 
 TEST(NavAgentStop, StoppedAgentHaltsInThatFrameKeepsItsPathAndWalksOnWhenReleased) {
-    NavScene scene(TriangleSoup::Flat(20));
-    NavAgent& agent = scene.Spawn({-15, 0, 0});
-    const Vector3 target{15, 0, 0};
-    ASSERT_TRUE(agent.SetDestination(target));
-    scene.world.Seconds(1.0f);
-    ASSERT_GT(agent.velocity().Magnitude(), 1.0f);
+    // The crowd steps less often than frames come: stop the agent on each frame of a crowd step's cycle.
+    const int framesPerStep = static_cast<int>(std::ceil(NavigationService::kCrowdStep * 60.0f - 1e-3f));
+    for (int phase = 0; phase < framesPerStep + 1; ++phase) {
+        SCOPED_TRACE(phase);
+        NavScene scene(TriangleSoup::Flat(20));
+        NavAgent& agent = scene.Spawn({-15, 0, 0});
+        const Vector3 target{15, 0, 0};
+        ASSERT_TRUE(agent.SetDestination(target));
+        scene.world.Seconds(1.0f);
+        scene.world.Frames(phase);
+        ASSERT_GT(agent.velocity().Magnitude(), 1.0f);
 
-    const Vector3 held = agent.transform().position();
-    agent.SetStopped(true);
-    agent.SetVelocity(Vector3::zero());
-    EXPECT_EQ(agent.velocity(), Vector3::zero());
-    for (int i = 0; i < 60; ++i) {
-        scene.world.Frame();
-        ASSERT_LT(Vector3::Distance(agent.transform().position(), held), 1e-4f) << "frame " << i;
+        const Vector3 held = agent.transform().position();
+        agent.SetStopped(true);
+        agent.SetVelocity(Vector3::zero());
+        EXPECT_EQ(agent.velocity(), Vector3::zero());
+        for (int i = 0; i < 60; ++i) {
+            scene.world.Frame();
+            ASSERT_EQ(agent.transform().position(), held) << "frame " << i;
+        }
+        EXPECT_TRUE(agent.isStopped());
+        EXPECT_TRUE(agent.hasPath());
+        EXPECT_NEAR(agent.remainingDistance(), Vector3::Distance(held, target), 0.05f);
+
+        agent.SetStopped(false);
+        const Vector3 before = agent.transform().position();
+        scene.world.Frames(framesPerStep);
+        EXPECT_GT(HorizontalDistance(agent.transform().position(), before), 0.0f) << "walks on from where it held";
+        EXPECT_LT(HorizontalDistance(agent.transform().position(), before), 0.05f);
+        EXPECT_TRUE(scene.RunUntil(20, [&] { return agent.hasArrived(); }));
+        EXPECT_LT(HorizontalDistance(agent.transform().position(), target), 0.1f);
     }
-    EXPECT_TRUE(agent.isStopped());
-    EXPECT_TRUE(agent.hasPath());
-    EXPECT_NEAR(agent.remainingDistance(), Vector3::Distance(held, target), 0.05f);
-
-    agent.SetStopped(false);
-    EXPECT_TRUE(scene.RunUntil(20, [&] { return agent.hasArrived(); }));
-    EXPECT_LT(HorizontalDistance(agent.transform().position(), target), 0.1f);
 }
 
 TEST(NavAgentStop, StoppedAgentHoldsItsPlaceWhenAnotherWalksAtIt) {
@@ -174,6 +184,36 @@ TEST(NavAgentStop, StoppedAgentHoldsItsPlaceWhenAnotherWalksAtIt) {
     }
 }
 
+TEST(NavAgentWalk, MovesEveryFrameNoFasterThanItsSpeedAtAnyFrameRate) {
+    // Frames of 60 Hz, then shorter and longer ones than a crowd step.
+    float arrivalAt60 = 0;
+    for (float frameTime : {1.0f / 60.0f, 1.0f / 144.0f, 1.0f / 16.0f}) {
+        SCOPED_TRACE(frameTime);
+        NavScene scene(TriangleSoup::Flat(20));
+        scene.world.SetFrameTime(frameTime);
+        NavAgent& agent = scene.Spawn({-15, 0, 0});
+        ASSERT_TRUE(agent.SetDestination({15, 0, 0}));
+        int frames = 0, stills = 0;
+        float fastest = 0;
+        Vector3 last = agent.transform().position();
+        const bool arrived = scene.RunUntil(
+            20, [&] { return agent.hasArrived(); },
+            [&] {
+                const float moved = HorizontalDistance(agent.transform().position(), last);
+                last = agent.transform().position();
+                fastest = std::max(fastest, moved / frameTime);
+                // After a second it walks at full speed, well short of the end.
+                if (++frames * frameTime > 1.0f && last.x < 10 && moved < 0.5f * agent.speed * frameTime) ++stills;
+            });
+        ASSERT_TRUE(arrived);
+        EXPECT_EQ(stills, 0) << "a frame in which a walking agent barely moved";
+        EXPECT_LE(fastest, agent.speed * 1.001f);
+        const float arrival = frames * frameTime;
+        if (arrivalAt60 == 0) arrivalAt60 = arrival;
+        EXPECT_NEAR(arrival, arrivalAt60, NavigationService::kCrowdStep + frameTime) << "arrival time";
+    }
+}
+
 TEST(NavAgentStop, ZeroVelocityRestartsFromRestAndZeroTimeScaleFreezes) {
     NavScene scene(TriangleSoup::Flat(20));
     NavAgent& agent = scene.Spawn({-15, 0, 0});
@@ -183,9 +223,9 @@ TEST(NavAgentStop, ZeroVelocityRestartsFromRestAndZeroTimeScaleFreezes) {
     EXPECT_EQ(agent.velocity(), Vector3::zero());
     const Vector3 before = agent.transform().position();
     scene.world.Frame();
-    const float dt = scene.world.frameTime();
-    EXPECT_LE(agent.velocity().Magnitude(), agent.acceleration * dt + 1e-3f);
-    EXPECT_LE(Vector3::Distance(agent.transform().position(), before), agent.acceleration * dt * dt + 1e-3f);
+    const float step = NavigationService::kCrowdStep;
+    EXPECT_LE(agent.velocity().Magnitude(), agent.acceleration * step + 1e-3f);
+    EXPECT_LE(Vector3::Distance(agent.transform().position(), before), agent.acceleration * step * step + 1e-3f);
 
     Time::SetTimeScale(0);
     const Vector3 frozen = agent.transform().position();
@@ -206,7 +246,7 @@ TEST(NavAgentStop, HaltsOnceTheRemainingPathIsWithinTheStoppingDistance) {
         ASSERT_TRUE(agent.SetDestination(target));
         ASSERT_TRUE(scene.RunUntil(20, [&] { return agent.hasArrived(); }));
         const Vector3 stop = agent.transform().position();
-        const float step = agent.speed * scene.world.frameTime();
+        const float step = agent.speed * NavigationService::kCrowdStep;  // the farthest one crowd step goes
         const float distance = Vector3::Distance(stop, target);
         EXPECT_LE(distance, std::max(stoppingDistance, 0.05f) + 1e-3f);
         EXPECT_GT(distance, stoppingDistance - step - 0.02f);
@@ -244,6 +284,52 @@ TEST(NavAgentCrowd, ThirtyAgentsReachTheirPlacesWithoutOverlapping) {
     for (std::size_t i = 0; i < agents.size(); ++i)
         EXPECT_LT(HorizontalDistance(agents[i]->transform().position(), targets[i]), 0.3f) << "agent " << i;
     EXPECT_GT(closest, 0.7f);  // two radii are 1 m; the crowd may squeeze them a little, never through each other
+}
+
+TEST(NavAgentCrowd, WalkersCrossAGroupOfArrivedAgentsThatNeverMove) {
+    NavScene scene(TriangleSoup::Flat(30, 4));
+    std::vector<NavAgent*> standing;
+    for (int i = 0; i < 9; ++i) {
+        const Vector3 spot{-3.0f + 3.0f * (i % 3), 0, -3.0f + 3.0f * (i / 3)};
+        standing.push_back(&scene.Spawn(spot + Vector3{0.6f, 0, 0}, "standing"));
+        ASSERT_TRUE(standing.back()->SetDestination(spot));
+    }
+    ASSERT_TRUE(scene.RunUntil(5, [&] {
+        for (NavAgent* a : standing)
+            if (!a->hasArrived()) return false;
+        return true;
+    }));
+    std::vector<Vector3> stands;
+    for (NavAgent* a : standing) stands.push_back(a->transform().position());
+
+    std::vector<NavAgent*> walkers;
+    std::vector<Vector3> targets;
+    for (int i = 0; i < 6; ++i) {
+        walkers.push_back(&scene.Spawn({-20, 0, -5.0f + 2.0f * i}, "walker"));
+        targets.push_back({20, 0, 5.0f - 2.0f * i});  // crossing each other inside the group
+        ASSERT_TRUE(walkers.back()->SetDestination(targets.back()));
+    }
+    int moves = 0;
+    float closest = 1e9f;
+    const bool arrived = scene.RunUntil(
+        40,
+        [&] {
+            for (NavAgent* a : walkers)
+                if (!a->hasArrived()) return false;
+            return true;
+        },
+        [&] {
+            for (std::size_t i = 0; i < standing.size(); ++i) {
+                if (standing[i]->transform().position() != stands[i]) ++moves;
+                for (NavAgent* w : walkers)
+                    closest = std::min(closest, HorizontalDistance(stands[i], w->transform().position()));
+            }
+        });
+    EXPECT_TRUE(arrived);
+    for (std::size_t i = 0; i < walkers.size(); ++i)
+        EXPECT_LT(HorizontalDistance(walkers[i]->transform().position(), targets[i]), 0.3f) << "walker " << i;
+    EXPECT_EQ(moves, 0) << "an arrived agent moved";
+    EXPECT_GT(closest, 0.7f);
 }
 
 TEST(NavAgentLifecycle, DestroyingOrDisablingWalkingAgentsIsSafe) {
