@@ -19,8 +19,13 @@ if [ -z "$number" ]; then
   rm -rf "$dir"
   exit 1
 fi
+# This X server comes without a session bus. Without an address, libdbus (which SDL's video start-up calls)
+# launches one by forking from the game while its content is built on another thread, and under the address
+# sanitizer such a child can hang in malloc before it execs; it would also leave a bus daemon behind. An address
+# that leads nowhere makes the connection simply fail.
+bus=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$dir/no-session-bus}
 rc=0
-DISPLAY=":$number" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@" || rc=$?
+DISPLAY=":$number" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS="$bus" "$@" || rc=$?
 kill "$server" 2>/dev/null
 wait "$server" 2>/dev/null
 rm -rf "$dir"
