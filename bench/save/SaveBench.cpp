@@ -85,17 +85,41 @@ double MsSince(Clock::time_point start, Clock::time_point end) {
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+// A temporary data folder holding a long campaign's record (saved, so the first timed save keeps it as the
+// backup); the game's services and the folder go with it.
+class CampaignFolder {
+public:
+    CampaignFolder() {
+        std::string folder = (fs::temp_directory_path() / "quellfort-bench-save-XXXXXX").string();
+        if (!mkdtemp(folder.data())) return;
+        _folder = folder;
+        Engine::DataFolder::Set(_folder);
+        Quellfort::GameManager::ResetForTesting();
+        PlayLongCampaign(data());
+        data().WaitForSaves();
+    }
+    ~CampaignFolder() {
+        if (_folder.empty()) return;
+        Quellfort::GameManager::ResetForTesting();
+        Engine::DataFolder::Reset();
+        fs::remove_all(_folder);
+    }
+    bool ok() const { return !_folder.empty(); }
+    const fs::path& path() const { return _folder; }
+    Quellfort::UserDataService& data() { return Quellfort::GameManager::Instance().UserDataService(); }
+
+private:
+    fs::path _folder;
+};
+
 void BM_SaveUnderLoad(benchmark::State& state) {
-    std::string folder = (fs::temp_directory_path() / "quellfort-bench-save-XXXXXX").string();
-    if (!mkdtemp(folder.data())) {
+    CampaignFolder campaign;
+    if (!campaign.ok()) {
         state.SkipWithError("cannot create a temporary folder");
         return;
     }
-    Engine::DataFolder::Set(folder);
-    Quellfort::GameManager::ResetForTesting();
-    Quellfort::UserDataService& data = Quellfort::GameManager::Instance().UserDataService();
-    PlayLongCampaign(data);  // also a previous version to keep as the backup from the first timed save on
-    data.WaitForSaves();
+    Quellfort::UserDataService& data = campaign.data();
+    const fs::path& folder = campaign.path();
     std::vector<double> hitch, durable;
     std::atomic<int> syncs{0};
     Engine::Files::SetFileStepObserverForTesting([&syncs](Engine::Files::FileStep step, const fs::path&) {
@@ -116,9 +140,6 @@ void BM_SaveUnderLoad(benchmark::State& state) {
         }
     }
     Engine::Files::SetFileStepObserverForTesting({});
-    Quellfort::GameManager::ResetForTesting();
-    Engine::DataFolder::Reset();
-    fs::remove_all(folder);
     if (!written) state.SkipWithError("a save was not written");
     state.counters["hitch_p50_ms"] = Percentile(hitch, 0.5);
     state.counters["hitch_p99_ms"] = Percentile(hitch, 0.99);
@@ -131,16 +152,13 @@ void BM_SaveUnderLoad(benchmark::State& state) {
 BENCHMARK(BM_SaveUnderLoad)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_SaveOnTheCallersThreadUnderLoad(benchmark::State& state) {
-    std::string folder = (fs::temp_directory_path() / "quellfort-bench-save-XXXXXX").string();
-    if (!mkdtemp(folder.data())) {
+    CampaignFolder campaign;
+    if (!campaign.ok()) {
         state.SkipWithError("cannot create a temporary folder");
         return;
     }
-    Engine::DataFolder::Set(folder);
-    Quellfort::GameManager::ResetForTesting();
-    Quellfort::UserDataService& data = Quellfort::GameManager::Instance().UserDataService();
-    PlayLongCampaign(data);
-    data.WaitForSaves();
+    Quellfort::UserDataService& data = campaign.data();
+    const fs::path& folder = campaign.path();
     Kiv::Utils::LocalFileStorage storage(Quellfort::Platform::AppPlatformService::DefaultAesKey,
                                          fs::path(folder) / Quellfort::Platform::AppPlatformService::UserDataFileName);
     std::vector<double> ms;
@@ -155,9 +173,6 @@ void BM_SaveOnTheCallersThreadUnderLoad(benchmark::State& state) {
             ms.push_back(taken);
         }
     }
-    Quellfort::GameManager::ResetForTesting();
-    Engine::DataFolder::Reset();
-    fs::remove_all(folder);
     state.counters["sync_p50_ms"] = Percentile(ms, 0.5);
     state.counters["sync_p99_ms"] = Percentile(ms, 0.99);
 }
