@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Files.h"
@@ -122,6 +123,16 @@ bool ParseCategory(const std::string& text, StageCategory& category) {
     return true;
 }
 
+// A whole number of the facts line that fits T. The JSON reader keeps a number too large for 64 bits as a
+// floating-point value, and converting that (or any fraction) to an integer is undefined, so it is refused.
+template <typename T>
+T WholeNumber(const nlohmann::json& value, const char* what) {
+    const bool fits = value.is_number_unsigned() ? std::in_range<T>(value.get<std::uint64_t>())
+                                                 : value.is_number_integer() && std::in_range<T>(value.get<std::int64_t>());
+    if (!fits) throw std::invalid_argument(std::string("the ") + what + " is no whole number in range");
+    return value.get<T>();
+}
+
 // The facts line; throws nlohmann::json exceptions for a wrong shape, which the caller turns into a message.
 ReplayInfo ParseInfo(std::string_view line) {
     const nlohmann::json json = nlohmann::json::parse(line);
@@ -130,10 +141,10 @@ ReplayInfo ParseInfo(std::string_view line) {
     if (info.start != "battle" && info.start != "menu") throw std::invalid_argument("an unknown start");
     info.version = json.at("version").get<std::string>();
     info.stageTable = json.at("stageTable").get<std::string>();
-    info.seed = json.at("seed").get<std::uint64_t>();
+    info.seed = WholeNumber<std::uint64_t>(json.at("seed"), "seed");
     if (!ParseCategory(json.at("stage").at("category").get<std::string>(), info.category))
         throw std::invalid_argument("an unknown stage category");
-    info.stageNum = json.at("stage").at("num").get<int>();
+    info.stageNum = WholeNumber<int>(json.at("stage").at("num"), "stage number");
     info.nobodyWatches = json.at("nobodyWatches").get<bool>();
     info.recordedAt = json.value("recordedAt", std::string());
     info.settings = json.at("settings");

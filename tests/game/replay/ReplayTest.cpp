@@ -182,6 +182,13 @@ TEST_F(ReplayFileTest, ADamagedFileIsRefusedWithItsMessage) {
         {"facts no JSON", Replace(valid, "{\"start\"", "{start"), "line 2: the battle's facts are damaged"},
         {"unknown category", Replace(valid, "\"category\":\"basic\"", "\"category\":\"hard\""),
          "line 2: the battle's facts are damaged"},
+        // Numbers past 64 bits are read as floating point: converting one to an integer must be refused.
+        {"stage number past 64 bits", Replace(valid, "\"num\":1}", "\"num\":22222222222222222222222222222222222222222}"),
+         "line 2: the battle's facts are damaged"},
+        {"stage number past int", Replace(valid, "\"num\":1}", "\"num\":4294967297}"),
+         "line 2: the battle's facts are damaged"},
+        {"negative seed", Replace(valid, "\"seed\":3", "\"seed\":-3"), "line 2: the battle's facts are damaged"},
+        {"fractional seed", Replace(valid, "\"seed\":3", "\"seed\":3.5"), "line 2: the battle's facts are damaged"},
         {"frames out of range", Replace(valid, "frames ", "frames 99999999"), "line 3: the frame count is out of range"},
         {"unknown entry", Replace(valid, firstFrame, firstFrame + "X 1 2\n"), "line 5: an unknown entry \"X\""},
         {"event kind", Replace(valid, firstFrame, firstFrame + "E 99 0 00000000 00000000 0\n"),
