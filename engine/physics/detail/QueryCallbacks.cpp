@@ -113,10 +113,15 @@ bool RayLine::process(const btBroadphaseProxy* proxy) {
     return true;
 }
 
-SweepLine::SweepLine(const btConvexShape& shape, const btTransform& from, const btTransform& to,
-                     const btVector3& extent, QueryFilter filter, btCollisionWorld::ConvexResultCallback& result)
-    : _shape(shape), _from(from), _to(to), _reach(extent + btVector3(PartSlack, PartSlack, PartSlack)),
+SweepLine::SweepLine(const btSphereShape& sphere, const btTransform& from, const btTransform& to, QueryFilter filter,
+                     btCollisionWorld::ConvexResultCallback& result)
+    : _sphere(sphere), _sweep(sphere.getRadius(), from.getOrigin(), to.getOrigin()), _from(from), _to(to),
       _filter(filter), _result(result) {
+    btTransform still;
+    still.setIdentity();
+    btVector3 min;
+    sphere.getAabb(still, min, _extent);
+    _reach = _extent + btVector3(PartSlack, PartSlack, PartSlack);
     SetLine(*this, from.getOrigin(), to.getOrigin(), true);
 }
 
@@ -124,11 +129,14 @@ bool SweepLine::process(const btBroadphaseProxy* proxy) {
     if (_result.m_closestHitFraction == btScalar(0)) return false;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!_result.needsCollision(object->getBroadphaseHandle())) return true;
-    if (object->getCollisionShape()->isCompound())
-        SweepParts(*object, *static_cast<const btCompoundShape*>(object->getCollisionShape()));
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->isCompound())
+        SweepParts(*object, *static_cast<const btCompoundShape*>(shape));
+    else if (SphereSweep::Handles(*shape))
+        _sweep.Against(*object, *shape, object->getWorldTransform(), nullptr, _result);
     else
-        btCollisionWorld::objectQuerySingle(&_shape, _from, _to, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), _result, 0);
+        btCollisionWorld::objectQuerySingle(&_sphere, _from, _to, object, shape, object->getWorldTransform(),
+                                            _result, 0);
     return true;
 }
 
@@ -144,9 +152,13 @@ void SweepLine::SweepParts(const btCollisionObject& object, const btCompoundShap
         btVector3 min, max;
         shape->getAabb(partPose, min, max);
         if (!SegmentMeetsBox(_from.getOrigin(), _to.getOrigin(), min - _reach, max + _reach)) continue;
-        btCollisionObjectWrapper wrap(&whole, shape, &object, partPose, -1, i);
         PartResult part(i, _result);
-        btCollisionWorld::objectQuerySingleInternal(&_shape, _from, _to, &wrap, part, 0);
+        if (SphereSweep::Handles(*shape)) {
+            _sweep.Against(object, *shape, partPose, nullptr, part);
+            continue;
+        }
+        btCollisionObjectWrapper wrap(&whole, shape, &object, partPose, -1, i);
+        btCollisionWorld::objectQuerySingleInternal(&_sphere, _from, _to, &wrap, part, 0);
     }
 }
 

@@ -74,12 +74,8 @@ void Simulation::Sweep(const btSphereShape& sphere, const btTransform& from, con
         _world->convexSweepTest(&sphere, from, to, callback);
         return;
     }
-    btTransform still;
-    still.setIdentity();
-    btVector3 castMin, castMax;
-    sphere.getAabb(still, castMin, castMax);
-    SweepLine line(sphere, from, to, castMax, filter, callback);
-    WalkLine(filter.mask, from.getOrigin(), to.getOrigin(), castMin, castMax, line);
+    SweepLine line(sphere, from, to, filter, callback);
+    WalkLine(filter.mask, from.getOrigin(), to.getOrigin(), -line.extent(), line.extent(), line);
 }
 
 void Simulation::CastRay(const btVector3& from, const btVector3& to, LayerMask mask,
