@@ -57,6 +57,11 @@ public:
     // along) the collider's nearest surface; a centre inside a box's core always counts as inside.
     std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                          LayerMask mask, QueryTriggers triggers) const;
+    // The same among the colliders `takes` accepts: the first of `SphereCastAll`'s list it accepts. It is asked
+    // only about hits nearer than the best so far, and the sweep looks no farther than the best so far, so a
+    // long sweep whose first hits decide costs little.
+    std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                         LayerMask mask, QueryTriggers triggers, const ColliderPredicate& takes) const;
     // Every collider the swept sphere touches, once each at its nearest hit, nearest first; equal distances
     // keep the colliders' registration order.
     std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,

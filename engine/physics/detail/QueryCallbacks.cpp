@@ -144,6 +144,8 @@ void SweepLine::SweepParts(const btCollisionObject& object, const btCompoundShap
     const ObjectRecord* record = RecordOf(&object);
     const btTransform& pose = object.getWorldTransform();
     btCollisionObjectWrapper whole(nullptr, &compound, &object, pose, -1, -1);
+    // Only the part of the path up to the best hit so far can still give a hit the query takes.
+    const btVector3 end = _from.getOrigin().lerp(_to.getOrigin(), std::min<btScalar>(1, _result.m_closestHitFraction));
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         const Collider* collider = record ? record->ColliderAt(i) : nullptr;
         if (!collider || !Accepts(*collider, _filter.mask, _filter.triggers)) continue;
@@ -151,7 +153,7 @@ void SweepLine::SweepParts(const btCollisionObject& object, const btCompoundShap
         const btTransform partPose = pose * compound.getChildTransform(i);
         btVector3 min, max;
         shape->getAabb(partPose, min, max);
-        if (!SegmentMeetsBox(_from.getOrigin(), _to.getOrigin(), min - _reach, max + _reach)) continue;
+        if (!SegmentMeetsBox(_from.getOrigin(), end, min - _reach, max + _reach)) continue;
         PartResult part(i, _result);
         if (SphereSweep::Handles(*shape)) {
             _sweep.Against(object, *shape, partPose, nullptr, part);
@@ -197,6 +199,7 @@ btScalar AnyRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bo
 btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) {
     Collider* collider = _filter.Accept(r.m_hitCollisionObject, ChildIndexOf(r.m_localShapeInfo));
     if (!collider || !Nearer(r.m_hitFraction, *collider, _best)) return m_closestHitFraction;
+    if (_takes && !(*_takes)(*collider)) return m_closestHitFraction;
     _best = MakeHit(collider, r, normalInWorldSpace);
     m_closestHitFraction = JustBeyond(r.m_hitFraction);
     return m_closestHitFraction;

@@ -56,15 +56,18 @@ private:
     bool _hit = false;
 };
 
+// The nearest hit, among the colliders `takes` accepts when given (asked only about hits nearer than the best).
 class ClosestSweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
-    explicit ClosestSweepCallback(QueryFilter filter) : _filter(filter) {}
+    explicit ClosestSweepCallback(QueryFilter filter, const ColliderPredicate* takes = nullptr)
+        : _filter(filter), _takes(takes) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return _filter.Wants(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
     const RawHit& best() const { return _best; }
 
 private:
     QueryFilter _filter;
+    const ColliderPredicate* _takes;
     RawHit _best;
 };
 

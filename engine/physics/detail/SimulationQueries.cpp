@@ -120,13 +120,14 @@ bool Simulation::RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance
 }
 
 std::optional<RaycastHit> Simulation::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                                 LayerMask mask, QueryTriggers triggers) {
+                                                 LayerMask mask, QueryTriggers triggers,
+                                                 const ColliderPredicate* takes) {
     auto cast = PrepareCast(origin, direction, maxDistance);
     if (!cast || !(radius >= 0)) return std::nullopt;
     SyncStructure();
     btSphereShape sphere(std::max(radius, MinQueryRadius));
     SweepEnds ends = SweepFrom(origin, *cast);
-    ClosestSweepCallback callback({mask, triggers});
+    ClosestSweepCallback callback({mask, triggers}, takes);
     Sweep(sphere, ends.from, ends.to, {mask, triggers}, callback);
     if (!callback.best().collider) return std::nullopt;
     return ToSweepHit(callback.best(), origin, *cast);
