@@ -93,7 +93,7 @@ private:
     // The step (SimulationStep.cpp).
     void IntegrateVelocities(float dt);
     void ClampFastMotion();
-    float ClampFraction(const BodyRecord& record) const;
+    float ClampFraction(const BodyRecord& record);
     bool SurfaceNearPath(const BodyRecord& record) const;
     void WriteBackBodies();
     void FollowBodies();
