@@ -146,6 +146,10 @@ void SweepLine::SweepParts(const btCollisionObject& object, const btCompoundShap
     btCollisionObjectWrapper whole(nullptr, &compound, &object, pose, -1, -1);
     // Only the part of the path up to the best hit so far can still give a hit the query takes.
     const btVector3 end = _from.getOrigin().lerp(_to.getOrigin(), std::min<btScalar>(1, _result.m_closestHitFraction));
+    // The bodies' tree holds a body by a box 2 m wider than its own: a path through that margin alone meets none
+    // of its parts.
+    if (const btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+        if (!SegmentMeetsBox(_from.getOrigin(), end, proxy->m_aabbMin - _reach, proxy->m_aabbMax + _reach)) return;
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         const Collider* collider = record ? record->ColliderAt(i) : nullptr;
         if (!collider || !Accepts(*collider, _filter.mask, _filter.triggers)) continue;
