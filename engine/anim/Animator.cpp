@@ -287,20 +287,20 @@ Animator::PoseInputs Animator::CurrentPoseInputs() const {
 
 // Writes over `position` and `rotation` what the state's clip keys for the part at `clipTime`.
 void Animator::SampleState(const AnimatorState& state, float clipTime, std::size_t part, Vector3& position,
-                           Quaternion& rotation) {
+                           Quaternion& rotation, KeyCursor& cursor) {
     if (!state.clip || part >= state.partCurves.size() || state.partCurves[part] < 0) return;
-    state.clip->SampleInto(state.partCurves[part], clipTime, position, rotation);
+    state.clip->SampleInto(state.partCurves[part], clipTime, position, rotation, cursor);
 }
 
 void Animator::ComputePose(const PoseInputs& inputs, const AnimatorState& current, const AnimatorState* next,
                            std::size_t part, PartBinding& binding) const {
     Vector3 position = binding.restPosition;
     Quaternion rotation = binding.restRotation;
-    SampleState(current, inputs.currentTime, part, position, rotation);
+    SampleState(current, inputs.currentTime, part, position, rotation, binding.currentKeys);
     if (next) {
         Vector3 nextPosition = binding.restPosition;
         Quaternion nextRotation = binding.restRotation;
-        SampleState(*next, inputs.nextTime, part, nextPosition, nextRotation);
+        SampleState(*next, inputs.nextTime, part, nextPosition, nextRotation, binding.nextKeys);
         position = Vector3::LerpUnclamped(position, nextPosition, inputs.progress);
         rotation = Quaternion::Lerp(rotation, nextRotation, inputs.progress);
     }

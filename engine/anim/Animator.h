@@ -127,6 +127,9 @@ private:
         bool posed = false;
         Vector3 posePosition;
         Quaternion poseRotation;
+        // Where the current and the next state's clips last found their keys for this part.
+        KeyCursor currentKeys;
+        KeyCursor nextKeys;
     };
     // What a pose is computed from: the playing states, their clips and clip times, the crossfade's progress.
     struct PoseInputs {
@@ -163,7 +166,7 @@ private:
     void ComputePose(const PoseInputs& inputs, const AnimatorState& current, const AnimatorState* next,
                      std::size_t part, PartBinding& binding) const;
     static void SampleState(const AnimatorState& state, float clipTime, std::size_t part, Vector3& position,
-                            Quaternion& rotation);
+                            Quaternion& rotation, KeyCursor& cursor);
     const AnimatorState& StateAt(int index) const { return _controller->states()[index]; }
 
     // Index of parameter `name` if it exists with `type`; -1 (after a warning) otherwise.
