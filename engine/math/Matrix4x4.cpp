@@ -1,6 +1,7 @@
 #include "engine/math/Matrix4x4.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -16,8 +17,34 @@ Matrix4x4 Matrix4x4::TRS(Vector3 p, Quaternion q, Vector3 s) {
     return out;
 }
 
+namespace {
+
+bool IsExactIdentity(const Matrix4x4& a) {
+    static const Matrix4x4 identity;
+    return std::memcmp(a.m, identity.m, sizeof a.m) == 0;
+}
+
+// The product with an exact identity on either side, value for value as the full sum gives it: each entry's sum
+// is the entry itself plus zeros (0 × e for the others, which is ±0 for finite e), starting from +0, and that is
+// the entry with -0 turned into +0 — what `e + 0` gives. False for a non-finite entry (0 × ∞ is not zero), which
+// a non-finite sum of all entries shows.
+bool ProductWithIdentity(const Matrix4x4& a, const Matrix4x4& o, Matrix4x4& r) {
+    const Matrix4x4* other = IsExactIdentity(a) ? &o : IsExactIdentity(o) ? &a : nullptr;
+    if (!other) return false;
+    float sum = 0;
+    for (const auto& column : other->m)
+        for (float e : column) sum += e;
+    if (!std::isfinite(sum)) return false;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) r.m[c][row] = other->m[c][row] + 0.0f;
+    return true;
+}
+
+}  // namespace
+
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
     Matrix4x4 r;
+    if (ProductWithIdentity(*this, o, r)) return r;
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float sum = 0;

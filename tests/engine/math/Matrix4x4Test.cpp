@@ -1,6 +1,7 @@
 // Transform matrices: translation-rotation-scale, inverse, and applying them to points and vectors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -86,6 +87,11 @@ TEST(Matrix4x4, ProductAddsEachElementsTermsInOrderBitForBit) {
                 a.At(r, c) = round % 4 == 0 && (r + c) % 3 == 0 ? -0.0f : value(rng);
                 b.At(r, c) = round % 5 == 0 && r == c ? -0.0f : value(rng);
             }
+        // An exact identity on either side, also beside a matrix with an infinite entry (0 × ∞ is not zero).
+        if (round % 6 == 1) a = Matrix4x4::Identity();
+        if (round % 6 == 2) b = Matrix4x4::Identity();
+        if (round % 12 == 1) b.At(1, 2) = INFINITY;
+        if (round % 12 == 2) a.At(0, 3) = -INFINITY;
         const Matrix4x4 product = a * b;
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c) {
