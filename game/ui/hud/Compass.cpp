@@ -90,8 +90,13 @@ void Compass::LateUpdate() {
 
 void Compass::Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosition) {
     // The view's projections and the rectangle the elements are laid out in are the same for every element.
+    const float halfAngle = visibilityAngle / 2;
     Layout layout{{Engine::Vector3::ProjectOnPlane(cameraForward, Engine::Vector3::up()),
                    Engine::Vector3::ProjectOnPlane(cameraForward, EAST)},
+                  halfAngle,
+                  // The margin is far wider than the rounding of either cosine, so only directions whose angle
+                  // clearly exceeds the limit count as behind.
+                  halfAngle < 180 ? std::cos(halfAngle * Engine::Mathf::Deg2Rad) - 1e-3f : -2.0f,
                   nullptr,
                   {}};
     if (auto* parent = compassElementParent->gameObject().GetComponent<Engine::RectTransform>()) {
@@ -126,8 +131,10 @@ bool SameBits(const T& a, const T& b) {
 // A direction certainly outside the visible half-angle (its cosine with the view clearly below the limit's) is
 // marked behind without measuring its angle.
 CompassElementBase::Reading& Compass::ReadingFor(CompassElementBase& element, Engine::Vector3 direction,
-                                                 const ViewAxes& view, float halfAngle) {
+                                                 const Layout& layout) {
     using Engine::Vector3;
+    const ViewAxes& view = layout.view;
+    const float halfAngle = layout.halfAngle;
     CompassElementBase::Reading& r = element.reading();
     if (r.valid && SameBits(direction, r.direction) && SameBits(view.horizontal, r.horizontalAxis) &&
         SameBits(view.vertical, r.verticalAxis) && (!r.behind || SameBits(halfAngle, r.behindLimit)))
@@ -139,12 +146,9 @@ CompassElementBase::Reading& Compass::ReadingFor(CompassElementBase& element, En
     r.horizontalAxis = view.horizontal;
     r.verticalAxis = view.vertical;
     const Vector3 flat = Vector3::ProjectOnPlane(direction, up);
-    if (halfAngle < 180) {
-        // The margin is far wider than the rounding of either cosine, so only directions whose angle clearly
-        // exceeds the limit are marked.
-        const float limitCosine = std::cos(halfAngle * Engine::Mathf::Deg2Rad) - 1e-3f;
+    if (layout.behindCosine > -1) {
         const float lengths = std::sqrt(view.horizontal.SqrMagnitude() * flat.SqrMagnitude());
-        if (Vector3::Dot(view.horizontal, flat) < limitCosine * lengths && lengths > 1e-6f) {
+        if (Vector3::Dot(view.horizontal, flat) < layout.behindCosine * lengths && lengths > 1e-6f) {
             r.behind = true;
             r.behindLimit = halfAngle;
             return r;
@@ -157,8 +161,8 @@ CompassElementBase::Reading& Compass::ReadingFor(CompassElementBase& element, En
 void Compass::Place(CompassElementBase& element, const Layout& layout, bool useHeight, bool useFading) const {
     using Engine::Vector3;
     const Vector3 direction = element.GetDirection();
-    float halfAngle = visibilityAngle / 2;
-    CompassElementBase::Reading& reading = ReadingFor(element, direction, layout.view, halfAngle);
+    const float halfAngle = layout.halfAngle;
+    CompassElementBase::Reading& reading = ReadingFor(element, direction, layout);
     float h = reading.horizontalAngle;
     if (reading.behind || h < -halfAngle || h > halfAngle) {
         element.Hide();
