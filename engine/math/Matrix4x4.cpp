@@ -5,14 +5,33 @@
 
 namespace Engine {
 
+namespace {
+
+// Four floats, one per lane; every operation works lane by lane with the rounding of the scalar one.
+typedef float Lanes __attribute__((vector_size(16)));
+
+}  // namespace
+
+// The columns are q * (s.x, 0, 0), q * (0, s.y, 0) and q * (0, 0, s.z), worked out together: lane i carries the
+// i-th of those vectors through the very operations of Quaternion::operator*(Vector3), so each column has the
+// bits the three rotations one by one would give.
 Matrix4x4 Matrix4x4::TRS(Vector3 p, Quaternion q, Vector3 s) {
-    Vector3 r = q * Vector3{s.x, 0, 0};
-    Vector3 u = q * Vector3{0, s.y, 0};
-    Vector3 f = q * Vector3{0, 0, s.z};
+    const Lanes vx{s.x, 0, 0, 0}, vy{0, s.y, 0, 0}, vz{0, 0, s.z, 0};
+    // t = Cross(qv, v) * 2
+    const Lanes tx = (q.y * vz - q.z * vy) * 2.0f;
+    const Lanes ty = (q.z * vx - q.x * vz) * 2.0f;
+    const Lanes tz = (q.x * vy - q.y * vx) * 2.0f;
+    // v + t * w + Cross(qv, t)
+    const Lanes rx = vx + tx * q.w + (q.y * tz - q.z * ty);
+    const Lanes ry = vy + ty * q.w + (q.z * tx - q.x * tz);
+    const Lanes rz = vz + tz * q.w + (q.x * ty - q.y * tx);
     Matrix4x4 out;
-    out.m[0][0] = r.x; out.m[0][1] = r.y; out.m[0][2] = r.z; out.m[0][3] = 0;
-    out.m[1][0] = u.x; out.m[1][1] = u.y; out.m[1][2] = u.z; out.m[1][3] = 0;
-    out.m[2][0] = f.x; out.m[2][1] = f.y; out.m[2][2] = f.z; out.m[2][3] = 0;
+    for (int c = 0; c < 3; ++c) {
+        out.m[c][0] = rx[c];
+        out.m[c][1] = ry[c];
+        out.m[c][2] = rz[c];
+        out.m[c][3] = 0;
+    }
     out.m[3][0] = p.x; out.m[3][1] = p.y; out.m[3][2] = p.z; out.m[3][3] = 1;
     return out;
 }

@@ -42,6 +42,28 @@ TEST(Matrix4x4, TrsScalesThenRotatesThenTranslatesAPoint) {
     }
 }
 
+// The matrix's columns are the scaled axes turned by the rotation, bit for bit as rotating each axis gives them
+// (world matrices and the positions read from them must not depend on which of the two computed them).
+TEST(Matrix4x4, TrsColumnsAreTheRotatedScaledAxesBitForBit) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> value(-2, 2);
+    for (int round = 0; round < 300; ++round) {
+        Quaternion q{value(rng), value(rng), value(rng), value(rng)};
+        if (round % 3 == 0) q = q.Normalized();
+        if (round % 7 == 0) q = {round % 2 ? -0.0f : 0.0f, 0, -0.0f, 1};
+        Vector3 s{value(rng), round % 5 == 0 ? 0.0f : value(rng), round % 4 == 0 ? -0.0f : value(rng)};
+        const Vector3 p{value(rng), value(rng), value(rng)};
+        const Matrix4x4 m = Matrix4x4::TRS(p, q, s);
+        const Vector3 axes[3] = {q * Vector3{s.x, 0, 0}, q * Vector3{0, s.y, 0}, q * Vector3{0, 0, s.z}};
+        for (int c = 0; c < 3; ++c) {
+            const float expected[4] = {axes[c].x, axes[c].y, axes[c].z, 0};
+            EXPECT_EQ(std::memcmp(m.m[c], expected, sizeof expected), 0) << "column " << c << " in round " << round;
+        }
+        const float translation[4] = {p.x, p.y, p.z, 1};
+        EXPECT_EQ(std::memcmp(m.m[3], translation, sizeof translation), 0) << "round " << round;
+    }
+}
+
 TEST(Matrix4x4, InverseUndoesRandomTransforms) {
     std::mt19937 rng(99);
     std::uniform_real_distribution<float> pos(-100, 100), angle(-180, 180), scale(0.1f, 5), unit(-1, 1);
