@@ -16,14 +16,57 @@
 
 namespace Engine {
 
+// What a build needs before it makes any physics object: the scaled vertices, the indices grouped tile by tile,
+// and, with a tree file, the key of these triangles and what the file held for them.
+struct MeshCollider::Prepared {
+    Vector3 scale;
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::vector<PhysicsDetail::MeshTile> tiles;
+    bool keyed = false;  // a tree file is named and every vertex is finite
+    std::uint64_t key = 0;
+    TreeCacheStatus status = TreeCacheStatus::NotUsed;
+    std::string why;  // why the file was refused, when it was damaged
+    std::optional<std::vector<PhysicsDetail::TreeLayout>> layouts;
+};
+
 MeshCollider::MeshCollider(std::vector<Vector3> vertices, std::vector<int> indices) {
     Validate(vertices, indices);
     _vertices = std::move(vertices);
     _indices = std::move(indices);
 }
 
+MeshCollider::~MeshCollider() { DropPrepared(); }
+
+void MeshCollider::DropPrepared() const {
+    if (_preparing.valid()) _preparing.wait();
+    _preparing = {};
+    _prepared.reset();
+}
+
+void MeshCollider::PrepareShapes(const std::vector<MeshCollider*>& colliders) {
+    std::vector<std::pair<const MeshCollider*, std::shared_ptr<std::optional<Prepared>>>> jobs;
+    std::vector<Vector3> scales;
+    for (MeshCollider* collider : colliders) {
+        collider->DropPrepared();
+        if (collider->_indices.empty()) continue;
+        collider->_prepared = std::make_shared<std::optional<Prepared>>();
+        jobs.emplace_back(collider, collider->_prepared);
+        scales.push_back(collider->transform().lossyScale());
+    }
+    if (jobs.empty()) return;
+    // The colliders wait for this in their builds, changes and destructors, so it never outlives what it reads.
+    std::shared_future<void> done = std::async(std::launch::async, [jobs, scales] {
+                                        for (std::size_t i = 0; i < jobs.size(); ++i)
+                                            *jobs[i].second = jobs[i].first->Prepare(scales[i]);
+                                    }).share();
+    for (MeshCollider* collider : colliders)
+        if (collider->_prepared) collider->_preparing = done;
+}
+
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indices) {
     Validate(vertices, indices);
+    DropPrepared();
     _vertices = std::move(vertices);
     _indices = std::move(indices);
     ShapeChanged();
@@ -46,6 +89,7 @@ void MeshCollider::CollectWorldTriangles(std::vector<Vector3>& vertices, std::ve
 }
 
 void MeshCollider::SetTreeCacheFile(std::filesystem::path file) {
+    DropPrepared();
     _treeCacheFile = std::move(file);
     ShapeChanged();
 }
@@ -114,50 +158,72 @@ std::vector<std::unique_ptr<btCollisionShape>> LayOutAll(PhysicsDetail::ShapeBui
 
 }  // namespace
 
-std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(
-    PhysicsDetail::ShapeBuild& out, const std::vector<PhysicsDetail::MeshTile>& tiles) const {
-    const int vertexCount = static_cast<int>(_vertices.size());
-    _treeCacheStatus = TreeCacheStatus::NotUsed;
-    if (_treeCacheFile.empty() || !AllFinite(out.meshVertices)) return BuildAll(out, tiles, vertexCount, nullptr);
+MeshCollider::Prepared MeshCollider::Prepare(Vector3 lossyScale) const {
+    Prepared prepared;
+    prepared.scale = lossyScale;
+    prepared.vertices.reserve(_vertices.size() * 3);
+    for (Vector3 v : _vertices) {
+        Vector3 s = Vector3::Scale(v, lossyScale);
+        prepared.vertices.insert(prepared.vertices.end(), {s.x, s.y, s.z});
+    }
+    prepared.indices = _indices;
+    prepared.tiles = PhysicsDetail::GroupIntoTiles(prepared.vertices, prepared.indices, kTrianglesPerTile);
+    prepared.keyed = !_treeCacheFile.empty() && AllFinite(prepared.vertices);
+    if (!prepared.keyed) return prepared;
     std::vector<int> tileIndexCounts, tileTriangles;
-    for (const PhysicsDetail::MeshTile& tile : tiles) {
+    for (const PhysicsDetail::MeshTile& tile : prepared.tiles) {
         tileIndexCounts.push_back(tile.indexCount);
         tileTriangles.push_back(tile.indexCount / 3);
     }
-    const std::uint64_t key =
-        PhysicsDetail::TreeSourceKey(out.meshVertices, out.meshIndices, tileIndexCounts, kTrianglesPerTile);
-    TreeCacheStatus status = TreeCacheStatus::Missing;
-    std::string why;
+    prepared.key =
+        PhysicsDetail::TreeSourceKey(prepared.vertices, prepared.indices, tileIndexCounts, kTrianglesPerTile);
+    prepared.status = TreeCacheStatus::Missing;
     if (std::optional<std::string> bytes = Files::ReadAllBytes(_treeCacheFile, nullptr, kMaxTreeFileBytes))
-        if (auto layouts = PhysicsDetail::DecodeTreeLayouts(*bytes, key, tileTriangles, &status, &why)) {
-            _treeCacheStatus = TreeCacheStatus::Loaded;
-            return LayOutAll(out, tiles, vertexCount, *layouts);
-        }
-    if (status == TreeCacheStatus::Damaged)
-        Log::Warning(Log::Format("mesh tree file ", _treeCacheFile, " is damaged (", why, "); building anew"));
+        prepared.layouts =
+            PhysicsDetail::DecodeTreeLayouts(*bytes, prepared.key, tileTriangles, &prepared.status, &prepared.why);
+    if (prepared.layouts) prepared.status = TreeCacheStatus::Loaded;
+    return prepared;
+}
+
+std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(PhysicsDetail::ShapeBuild& out,
+                                                                        Prepared& prepared) const {
+    const int vertexCount = static_cast<int>(_vertices.size());
+    const std::vector<PhysicsDetail::MeshTile>& tiles = prepared.tiles;
+    _treeCacheStatus = TreeCacheStatus::NotUsed;
+    if (!prepared.keyed) return BuildAll(out, tiles, vertexCount, nullptr);
+    if (prepared.layouts) {
+        _treeCacheStatus = TreeCacheStatus::Loaded;
+        return LayOutAll(out, tiles, vertexCount, *prepared.layouts);
+    }
+    if (prepared.status == TreeCacheStatus::Damaged)
+        Log::Warning(Log::Format("mesh tree file ", _treeCacheFile, " is damaged (", prepared.why, "); building anew"));
     else
-        Log::Info(Log::Format("mesh tree file ", _treeCacheFile, " is ", TreeCacheStatusName(status), "; building"));
+        Log::Info(Log::Format("mesh tree file ", _treeCacheFile, " is ", TreeCacheStatusName(prepared.status),
+                              "; building"));
     std::vector<PhysicsDetail::TreeLayout> layouts;
     std::vector<std::unique_ptr<btCollisionShape>> trees = BuildAll(out, tiles, vertexCount, &layouts);
     std::string writeError;
-    if (!Files::WriteAllBytesAtomic(_treeCacheFile, PhysicsDetail::EncodeTreeLayouts(key, layouts), &writeError))
+    if (!Files::WriteAllBytesAtomic(_treeCacheFile, PhysicsDetail::EncodeTreeLayouts(prepared.key, layouts),
+                                    &writeError))
         Log::Warning(Log::Format("cannot keep the mesh tree file: ", writeError));
-    _treeCacheStatus = status;
+    _treeCacheStatus = prepared.status;
     return trees;
 }
 
 void MeshCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale) const {
     if (_indices.empty()) return;  // nothing to collide with
-    out.meshVertices.reserve(_vertices.size() * 3);
-    for (Vector3 v : _vertices) {
-        Vector3 s = Vector3::Scale(v, lossyScale);
-        out.meshVertices.insert(out.meshVertices.end(), {s.x, s.y, s.z});
+    std::optional<Prepared> prepared;
+    if (_prepared) {
+        _preparing.wait();
+        // Only an exact match of the scale reuses it: the scaled vertices are what the trees are built over.
+        if (*_prepared && (*_prepared)->scale == lossyScale) prepared = std::move(**_prepared);
+        DropPrepared();
     }
-    out.meshIndices = _indices;
+    if (!prepared) prepared = Prepare(lossyScale);
+    out.meshVertices = std::move(prepared->vertices);
+    out.meshIndices = std::move(prepared->indices);
     out.volume = 0;
-    const std::vector<PhysicsDetail::MeshTile> tiles =
-        PhysicsDetail::GroupIntoTiles(out.meshVertices, out.meshIndices, kTrianglesPerTile);
-    std::vector<std::unique_ptr<btCollisionShape>> trees = BuildTrees(out, tiles);
+    std::vector<std::unique_ptr<btCollisionShape>> trees = BuildTrees(out, *prepared);
     if (trees.size() == 1) {
         out.shape = std::move(trees.front());
         return;

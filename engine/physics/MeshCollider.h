@@ -4,6 +4,8 @@
 // the body's object without adding to the body's shape or mass. Rays hit its triangles from the front only,
 // the side Cross(b − a, c − a) points to; sweeps, overlaps and contacts see both sides.
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,7 @@ public:
     MeshCollider() = default;
     // Throws std::invalid_argument when the index count is not a multiple of 3 or an index is out of range.
     MeshCollider(std::vector<Vector3> vertices, std::vector<int> indices);
+    ~MeshCollider() override;
 
     void SetMesh(std::vector<Vector3> vertices, std::vector<int> indices);
     const std::vector<Vector3>& vertices() const { return _vertices; }
@@ -45,20 +48,34 @@ public:
     const std::filesystem::path& treeCacheFile() const { return _treeCacheFile; }
     TreeCacheStatus treeCacheStatus() const { return _treeCacheStatus; }
 
+    // Starts preparing the shapes of these colliders on one other thread, one after the other: each mesh scaled
+    // to its object's scale now, its triangles grouped into tiles and its trees read from its tree file. Building
+    // a shape takes what was prepared for it when the mesh, the file and the scale are still the same (waiting
+    // for it if need be), so the build of a scene goes on while a large mesh's collision is being laid out.
+    static void PrepareShapes(const std::vector<MeshCollider*>& colliders);
+
     bool IsConvex() const override { return false; }
     void CollectWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
     void BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale) const override;
 
 private:
+    struct Prepared;
+
     static void Validate(const std::vector<Vector3>& vertices, const std::vector<int>& indices);
+    // The part of a shape's build that touches no physics object and logs nothing, so it may run on any thread.
+    Prepared Prepare(Vector3 lossyScale) const;
     // The tiles' trees, laid out from the tree file when it holds them, else built (and the file written).
-    std::vector<std::unique_ptr<btCollisionShape>> BuildTrees(PhysicsDetail::ShapeBuild& out,
-                                                              const std::vector<PhysicsDetail::MeshTile>& tiles) const;
+    std::vector<std::unique_ptr<btCollisionShape>> BuildTrees(PhysicsDetail::ShapeBuild& out, Prepared& prepared) const;
+    // Waits for a preparation still running and forgets it (the mesh or its file are about to change).
+    void DropPrepared() const;
 
     std::vector<Vector3> _vertices;
     std::vector<int> _indices;
     std::filesystem::path _treeCacheFile;
     mutable TreeCacheStatus _treeCacheStatus = TreeCacheStatus::NotUsed;  // set when the shape is built
+    // A preparation started by PrepareShapes: ready once `_preparing` is, then taken by the next build.
+    mutable std::shared_ptr<std::optional<Prepared>> _prepared;
+    mutable std::shared_future<void> _preparing;
 };
 
 }  // namespace Engine

@@ -92,11 +92,15 @@ Engine::MeshCollider& BuildTerrain(Engine::Transform& root) {
     Engine::GameObject& terrain = Engine::GameObject::Create("Terrain", &root);
     Engine::GameObject& beach = TerrainPiece("Beach", terrain.transform(), GameConfig::LAYER_GROUND(),
                                              std::move(meshes.ground), "terrain_beach", "sand");
-    TerrainPiece("Hills", terrain.transform(), GameConfig::LAYER_MOUNTING(), std::move(meshes.hills),
-                 "terrain_hills", "grass_rock");
-    TerrainPiece("Seabed", terrain.transform(), GameConfig::LAYER_DEFAULT(), std::move(meshes.seabed),
-                 "terrain_seabed", "seabed");
-    return *beach.GetComponent<Engine::MeshCollider>();
+    Engine::GameObject& hills = TerrainPiece("Hills", terrain.transform(), GameConfig::LAYER_MOUNTING(),
+                                             std::move(meshes.hills), "terrain_hills", "grass_rock");
+    Engine::GameObject& seabed = TerrainPiece("Seabed", terrain.transform(), GameConfig::LAYER_DEFAULT(),
+                                              std::move(meshes.seabed), "terrain_seabed", "seabed");
+    // The collision of the three is laid out on another core while the rest of the scene is built.
+    auto& ground = *beach.GetComponent<Engine::MeshCollider>();
+    Engine::MeshCollider::PrepareShapes(
+        {&ground, hills.GetComponent<Engine::MeshCollider>(), seabed.GetComponent<Engine::MeshCollider>()});
+    return ground;
 }
 
 Engine::Transform& BuildSea(Engine::Transform& root) {
