@@ -20,14 +20,13 @@ namespace Engine {
 // and, with a tree file, the key of these triangles and what the file held for them.
 struct MeshCollider::Prepared {
     Vector3 scale;
-    std::vector<btScalar> vertices;
-    std::vector<int> indices;
+    PhysicsDetail::ShapeBuild build;  // its vertices and tiled indices; its trees too once laid out
+    bool laidOut = false;
     std::vector<PhysicsDetail::MeshTile> tiles;
     bool keyed = false;  // a tree file is named and every vertex is finite
     std::uint64_t key = 0;
     TreeCacheStatus status = TreeCacheStatus::NotUsed;
     std::string why;  // why the file was refused, when it was damaged
-    std::optional<std::vector<PhysicsDetail::TreeLayout>> layouts;
 };
 
 MeshCollider::MeshCollider(std::vector<Vector3> vertices, std::vector<int> indices) {
@@ -156,32 +155,48 @@ std::vector<std::unique_ptr<btCollisionShape>> LayOutAll(PhysicsDetail::ShapeBui
     return trees;
 }
 
+// A single tree is the shape itself. Otherwise each tile's tree is a collision object of its own under this
+// collider: the broadphase pairs a body only with the tiles it overlaps, and every hit and contact still names
+// this one collider.
+void PlaceTrees(PhysicsDetail::ShapeBuild& out, std::vector<std::unique_ptr<btCollisionShape>> trees) {
+    out.volume = 0;
+    if (trees.size() == 1)
+        out.shape = std::move(trees.front());
+    else
+        out.meshParts = std::move(trees);
+}
+
 }  // namespace
 
 MeshCollider::Prepared MeshCollider::Prepare(Vector3 lossyScale) const {
     Prepared prepared;
     prepared.scale = lossyScale;
-    prepared.vertices.reserve(_vertices.size() * 3);
+    std::vector<btScalar>& vertices = prepared.build.meshVertices;
+    std::vector<int>& indices = prepared.build.meshIndices;
+    vertices.reserve(_vertices.size() * 3);
     for (Vector3 v : _vertices) {
         Vector3 s = Vector3::Scale(v, lossyScale);
-        prepared.vertices.insert(prepared.vertices.end(), {s.x, s.y, s.z});
+        vertices.insert(vertices.end(), {s.x, s.y, s.z});
     }
-    prepared.indices = _indices;
-    prepared.tiles = PhysicsDetail::GroupIntoTiles(prepared.vertices, prepared.indices, kTrianglesPerTile);
-    prepared.keyed = !_treeCacheFile.empty() && AllFinite(prepared.vertices);
+    indices = _indices;
+    prepared.tiles = PhysicsDetail::GroupIntoTiles(vertices, indices, kTrianglesPerTile);
+    prepared.keyed = !_treeCacheFile.empty() && AllFinite(vertices);
     if (!prepared.keyed) return prepared;
     std::vector<int> tileIndexCounts, tileTriangles;
     for (const PhysicsDetail::MeshTile& tile : prepared.tiles) {
         tileIndexCounts.push_back(tile.indexCount);
         tileTriangles.push_back(tile.indexCount / 3);
     }
-    prepared.key =
-        PhysicsDetail::TreeSourceKey(prepared.vertices, prepared.indices, tileIndexCounts, kTrianglesPerTile);
+    prepared.key = PhysicsDetail::TreeSourceKey(vertices, indices, tileIndexCounts, kTrianglesPerTile);
     prepared.status = TreeCacheStatus::Missing;
+    std::optional<std::vector<PhysicsDetail::TreeLayout>> layouts;
     if (std::optional<std::string> bytes = Files::ReadAllBytes(_treeCacheFile, nullptr, kMaxTreeFileBytes))
-        prepared.layouts =
-            PhysicsDetail::DecodeTreeLayouts(*bytes, prepared.key, tileTriangles, &prepared.status, &prepared.why);
-    if (prepared.layouts) prepared.status = TreeCacheStatus::Loaded;
+        layouts = PhysicsDetail::DecodeTreeLayouts(*bytes, prepared.key, tileTriangles, &prepared.status, &prepared.why);
+    if (!layouts) return prepared;
+    prepared.status = TreeCacheStatus::Loaded;
+    PlaceTrees(prepared.build,
+               LayOutAll(prepared.build, prepared.tiles, static_cast<int>(_vertices.size()), *layouts));
+    prepared.laidOut = true;
     return prepared;
 }
 
@@ -191,10 +206,6 @@ std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(PhysicsD
     const std::vector<PhysicsDetail::MeshTile>& tiles = prepared.tiles;
     _treeCacheStatus = TreeCacheStatus::NotUsed;
     if (!prepared.keyed) return BuildAll(out, tiles, vertexCount, nullptr);
-    if (prepared.layouts) {
-        _treeCacheStatus = TreeCacheStatus::Loaded;
-        return LayOutAll(out, tiles, vertexCount, *prepared.layouts);
-    }
     if (prepared.status == TreeCacheStatus::Damaged)
         Log::Warning(Log::Format("mesh tree file ", _treeCacheFile, " is damaged (", prepared.why, "); building anew"));
     else
@@ -220,17 +231,15 @@ void MeshCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale
         DropPrepared();
     }
     if (!prepared) prepared = Prepare(lossyScale);
-    out.meshVertices = std::move(prepared->vertices);
-    out.meshIndices = std::move(prepared->indices);
-    out.volume = 0;
-    std::vector<std::unique_ptr<btCollisionShape>> trees = BuildTrees(out, *prepared);
-    if (trees.size() == 1) {
-        out.shape = std::move(trees.front());
+    if (prepared->laidOut) {
+        _treeCacheStatus = TreeCacheStatus::Loaded;
+        out = std::move(prepared->build);  // the tiles' meshes point into its vertex and index buffers, which move
         return;
     }
-    // One tree per tile, each a collision object of its own under this collider: the broadphase pairs a body
-    // only with the tiles it overlaps, and every hit and contact still names this one collider.
-    out.meshParts = std::move(trees);
+    out.meshVertices = std::move(prepared->build.meshVertices);
+    out.meshIndices = std::move(prepared->build.meshIndices);
+    out.volume = 0;
+    PlaceTrees(out, BuildTrees(out, *prepared));
 }
 
 }  // namespace Engine

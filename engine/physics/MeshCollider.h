@@ -51,7 +51,8 @@ public:
     // Starts preparing the shapes of these colliders on one other thread, one after the other: each mesh scaled
     // to its object's scale now, its triangles grouped into tiles and its trees read from its tree file. Building
     // a shape takes what was prepared for it when the mesh, the file and the scale are still the same (waiting
-    // for it if need be), so the build of a scene goes on while a large mesh's collision is being laid out.
+    // for it if need be), so the build of a scene goes on while a large mesh's collision is being laid out. Trees
+    // the file does not hold are built on the game's thread, at the shape's build, as without preparation.
     static void PrepareShapes(const std::vector<MeshCollider*>& colliders);
 
     bool IsConvex() const override { return false; }
@@ -62,9 +63,10 @@ private:
     struct Prepared;
 
     static void Validate(const std::vector<Vector3>& vertices, const std::vector<int>& indices);
-    // The part of a shape's build that touches no physics object and logs nothing, so it may run on any thread.
+    // The part of a shape's build that logs nothing and reads only this collider, so it may run on any thread:
+    // the scaled and tiled triangles, and the whole shape when the tree file holds its trees.
     Prepared Prepare(Vector3 lossyScale) const;
-    // The tiles' trees, laid out from the tree file when it holds them, else built (and the file written).
+    // The tiles' trees built (and the tree file written) when the file did not hold them.
     std::vector<std::unique_ptr<btCollisionShape>> BuildTrees(PhysicsDetail::ShapeBuild& out, Prepared& prepared) const;
     // Waits for a preparation still running and forgets it (the mesh or its file are about to change).
     void DropPrepared() const;
