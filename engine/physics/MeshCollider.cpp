@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -35,32 +38,83 @@ MeshCollider::MeshCollider(std::vector<Vector3> vertices, std::vector<int> indic
     _indices = std::move(indices);
 }
 
+// Preparations shared by one worker, which takes them from the last, and the game's thread, which does its own
+// when it comes to a build the worker has not begun. Each collider of the batch holds it; the last one joins the
+// worker, after every collider has claimed, waited for or given up its own job.
+struct MeshCollider::PrepareBatch {
+    enum class State { Waiting, Running, Done };
+    struct Job {
+        const MeshCollider* collider;
+        Vector3 scale;
+        State state = State::Waiting;
+        std::optional<Prepared> result;
+    };
+
+    std::mutex lock;
+    std::condition_variable finished;
+    std::vector<Job> jobs;
+    std::thread worker;
+
+    ~PrepareBatch() {
+        if (worker.joinable()) worker.join();
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> held(lock);
+        for (std::size_t i = jobs.size(); i-- > 0;) {
+            Job& job = jobs[i];
+            if (job.state != State::Waiting) continue;
+            job.state = State::Running;
+            held.unlock();
+            Prepared prepared = job.collider->Prepare(job.scale);
+            held.lock();
+            job.result = std::move(prepared);
+            job.state = State::Done;
+            finished.notify_all();
+        }
+    }
+
+    // The job's result once it is done; nullopt when it had not begun (then it never will).
+    std::optional<Prepared> Claim(std::size_t index) {
+        std::unique_lock<std::mutex> held(lock);
+        Job& job = jobs[index];
+        if (job.state == State::Waiting) {
+            job.state = State::Done;
+            return std::nullopt;
+        }
+        finished.wait(held, [&job] { return job.state == State::Done; });
+        return std::move(job.result);
+    }
+};
+
 MeshCollider::~MeshCollider() { DropPrepared(); }
 
 void MeshCollider::DropPrepared() const {
-    if (_preparing.valid()) _preparing.wait();
-    _preparing = {};
-    _prepared.reset();
+    if (!_batch) return;
+    _batch->Claim(_job);
+    _batch.reset();
+}
+
+std::optional<MeshCollider::Prepared> MeshCollider::TakePrepared(Vector3 lossyScale) const {
+    if (!_batch) return std::nullopt;
+    std::optional<Prepared> prepared = _batch->Claim(_job);
+    _batch.reset();
+    // Only an exact match of the scale reuses it: the scaled vertices are what the trees are built over.
+    if (prepared && prepared->scale != lossyScale) prepared.reset();
+    return prepared;
 }
 
 void MeshCollider::PrepareShapes(const std::vector<MeshCollider*>& colliders) {
-    std::vector<std::pair<const MeshCollider*, std::shared_ptr<std::optional<Prepared>>>> jobs;
-    std::vector<Vector3> scales;
+    auto batch = std::make_shared<PrepareBatch>();
     for (MeshCollider* collider : colliders) {
         collider->DropPrepared();
         if (collider->_indices.empty()) continue;
-        collider->_prepared = std::make_shared<std::optional<Prepared>>();
-        jobs.emplace_back(collider, collider->_prepared);
-        scales.push_back(collider->transform().lossyScale());
+        collider->_batch = batch;
+        collider->_job = batch->jobs.size();
+        batch->jobs.push_back({collider, collider->transform().lossyScale(), PrepareBatch::State::Waiting, std::nullopt});
     }
-    if (jobs.empty()) return;
-    // The colliders wait for this in their builds, changes and destructors, so it never outlives what it reads.
-    std::shared_future<void> done = std::async(std::launch::async, [jobs, scales] {
-                                        for (std::size_t i = 0; i < jobs.size(); ++i)
-                                            *jobs[i].second = jobs[i].first->Prepare(scales[i]);
-                                    }).share();
-    for (MeshCollider* collider : colliders)
-        if (collider->_prepared) collider->_preparing = done;
+    if (batch->jobs.empty()) return;
+    batch->worker = std::thread([raw = batch.get()] { raw->Work(); });
 }
 
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indices) {
@@ -223,13 +277,7 @@ std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(PhysicsD
 
 void MeshCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale) const {
     if (_indices.empty()) return;  // nothing to collide with
-    std::optional<Prepared> prepared;
-    if (_prepared) {
-        _preparing.wait();
-        // Only an exact match of the scale reuses it: the scaled vertices are what the trees are built over.
-        if (*_prepared && (*_prepared)->scale == lossyScale) prepared = std::move(**_prepared);
-        DropPrepared();
-    }
+    std::optional<Prepared> prepared = TakePrepared(lossyScale);
     if (!prepared) prepared = Prepare(lossyScale);
     if (prepared->laidOut) {
         _treeCacheStatus = TreeCacheStatus::Loaded;

@@ -212,6 +212,12 @@ TEST_F(TreeFileTest, APreparedShapeIsUsedOnlyWhileNothingChangedSince) {
         TreeCacheStatus status;
     } cases[] = {
         {"unchanged", prepare, built, TreeCacheStatus::Loaded},
+        // Two in one batch: the worker begins with the last, the first build may find its own not yet begun.
+        {"in a batch of two", [&](GameObject&, MeshCollider& m) {
+             GameObject& below = GameObject::Create("below");
+             below.transform().SetPosition({0, -100, 0});
+             MeshCollider::PrepareShapes({&m, &below.AddComponent<MeshCollider>(terrain.vertices, terrain.indices)});
+         }, built, TreeCacheStatus::Loaded},
         {"scaled after", [&](GameObject& o, MeshCollider& m) { prepare(o, m); o.transform().SetLocalScale({1, 1.5f, 1}); },
          Play(terrain, {}, nullptr, {1, 1.5f, 1}), TreeCacheStatus::Stale},
         {"mesh changed after", [&](GameObject& o, MeshCollider& m) { prepare(o, m); m.SetMesh(raised.vertices, raised.indices); },
