@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -370,6 +371,10 @@ int RunMenuScreenshot(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large blocks (meshes, trees, files read) come from the heap and freed memory stays there for the next one:
+    // a block mapped on its own, or a heap given back, costs a fault per page each time it is touched anew.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = Quellfort::App::ParseCommandLine(args);
     if (!parsed.options) {
