@@ -174,7 +174,12 @@ void PrintSummary(const Quellfort::App::BattleSummary& summary, const Options& o
 int RunBattle(const Options& o, Quellfort::StageCategory category) {
     ProgressLine line;
     try {
-        Quellfort::App::BattleSummary summary = PlayBattle(BattleOptions(o, category, o.stageNum, line), o);
+        // The replay is written while the battle's world is torn down; it is on disk before the summary shows.
+        Quellfort::App::ReplayInBackground replay;
+        Quellfort::App::BattleRunOptions run = BattleOptions(o, category, o.stageNum, line);
+        run.recorded = [&replay](Quellfort::Replay::Replay&& r) { replay.Start(std::move(r)); };
+        Quellfort::App::BattleSummary summary = PlayBattle(std::move(run), o);
+        replay.Finish();
         line.Finish();
         PrintSummary(summary, o);
         return 0;
