@@ -112,6 +112,33 @@ void SaveReplay(const Replay::Replay& replay) {
     Engine::Log::Warning(Engine::Log::Format("the battle's replay was not written: ", error));
 }
 
+void ReplayInBackground::Start(Replay::Replay replay) {
+    Finish();
+    // The folder is found here: the data folder is the game's thread's to read.
+    Replay::ReplayFolder folder = Replay::ReplayFolder::InDataFolder();
+    _write = std::async(std::launch::async | std::launch::deferred,
+                        [folder = std::move(folder), replay = std::move(replay)] {
+                            Outcome outcome;
+                            try {
+                                if (auto file = folder.Save(replay, &outcome.error, &outcome.warnings))
+                                    outcome.file = file->string();
+                            } catch (const std::exception& e) {
+                                outcome.error = e.what();
+                            }
+                            return outcome;
+                        });
+}
+
+void ReplayInBackground::Finish() {
+    if (!_write.valid()) return;
+    const Outcome outcome = _write.get();
+    for (const std::string& warning : outcome.warnings) Engine::Log::Warning(warning);
+    if (outcome.file)
+        Engine::Log::Info(Engine::Log::Format("replay written to ", *outcome.file));
+    else
+        Engine::Log::Warning(Engine::Log::Format("the battle's replay was not written: ", outcome.error));
+}
+
 Replay::ReadResult LoadPlayableReplay(const std::string& file) {
     Replay::ReadResult read = Replay::Load(file);
     if (!read.replay) return read;

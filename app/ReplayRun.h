@@ -1,8 +1,10 @@
 #pragma once
 // Recording battles into the replays folder and playing a replay back, headless or in the window.
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessBattle.h"
 #include "engine/platform/Window.h"
@@ -19,6 +21,28 @@ bool IsReplaySpeed(int speed);
 // Writes a finished battle's replay into the data folder's replays/ (the last 20 kept). A failure is logged and
 // the game goes on: the battle's result is saved already, a lost replay loses nothing else.
 void SaveReplay(const Replay::Replay& replay);
+
+// SaveReplay on another thread, so the game's thread goes on with the battle's end (its teardown) meanwhile.
+// Finish waits for the write and logs its outcome as SaveReplay does; the destructor finishes a write still
+// under way, so a replay started is on disk (or reported lost) before the program goes on.
+class ReplayInBackground {
+public:
+    ReplayInBackground() = default;
+    ReplayInBackground(const ReplayInBackground&) = delete;
+    ReplayInBackground& operator=(const ReplayInBackground&) = delete;
+    ~ReplayInBackground() { Finish(); }
+
+    void Start(Replay::Replay replay);
+    void Finish();
+
+private:
+    struct Outcome {
+        std::optional<std::string> file;
+        std::string error;
+        std::vector<std::string> warnings;
+    };
+    std::future<Outcome> _write;
+};
 
 // Reads a replay file and checks that this build can play it; the replay, or the message why not.
 Replay::ReadResult LoadPlayableReplay(const std::string& file);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -173,7 +174,12 @@ void PrintSummary(const Quellfort::App::BattleSummary& summary, const Options& o
 int RunBattle(const Options& o, Quellfort::StageCategory category) {
     ProgressLine line;
     try {
-        Quellfort::App::BattleSummary summary = PlayBattle(BattleOptions(o, category, o.stageNum, line), o);
+        // The replay is written while the battle's world is torn down; it is on disk before the summary shows.
+        Quellfort::App::ReplayInBackground replay;
+        Quellfort::App::BattleRunOptions run = BattleOptions(o, category, o.stageNum, line);
+        run.recorded = [&replay](Quellfort::Replay::Replay&& r) { replay.Start(std::move(r)); };
+        Quellfort::App::BattleSummary summary = PlayBattle(std::move(run), o);
+        replay.Finish();
         line.Finish();
         PrintSummary(summary, o);
         return 0;
@@ -370,6 +376,10 @@ int RunMenuScreenshot(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large blocks (meshes, trees, files read) come from the heap and freed memory stays there for the next one:
+    // a block mapped on its own, or a heap given back, costs a fault per page each time it is touched anew.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = Quellfort::App::ParseCommandLine(args);
     if (!parsed.options) {

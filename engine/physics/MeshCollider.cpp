@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,14 +19,107 @@
 
 namespace Engine {
 
+// What a build needs before it makes any physics object: the scaled vertices, the indices grouped tile by tile,
+// and, with a tree file, the key of these triangles and what the file held for them.
+struct MeshCollider::Prepared {
+    Vector3 scale;
+    PhysicsDetail::ShapeBuild build;  // its vertices and tiled indices; its trees too once laid out
+    bool laidOut = false;
+    std::vector<PhysicsDetail::MeshTile> tiles;
+    bool keyed = false;  // a tree file is named and every vertex is finite
+    std::uint64_t key = 0;
+    TreeCacheStatus status = TreeCacheStatus::NotUsed;
+    std::string why;  // why the file was refused, when it was damaged
+};
+
 MeshCollider::MeshCollider(std::vector<Vector3> vertices, std::vector<int> indices) {
     Validate(vertices, indices);
     _vertices = std::move(vertices);
     _indices = std::move(indices);
 }
 
+// Preparations shared by one worker, which takes them from the last, and the game's thread, which does its own
+// when it comes to a build the worker has not begun. Each collider of the batch holds it; the last one joins the
+// worker, after every collider has claimed, waited for or given up its own job.
+struct MeshCollider::PrepareBatch {
+    enum class State { Waiting, Running, Done };
+    struct Job {
+        const MeshCollider* collider;
+        Vector3 scale;
+        State state = State::Waiting;
+        std::optional<Prepared> result;
+    };
+
+    std::mutex lock;
+    std::condition_variable finished;
+    std::vector<Job> jobs;
+    std::thread worker;
+
+    ~PrepareBatch() {
+        if (worker.joinable()) worker.join();
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> held(lock);
+        for (std::size_t i = jobs.size(); i-- > 0;) {
+            Job& job = jobs[i];
+            if (job.state != State::Waiting) continue;
+            job.state = State::Running;
+            held.unlock();
+            Prepared prepared = job.collider->Prepare(job.scale);
+            held.lock();
+            job.result = std::move(prepared);
+            job.state = State::Done;
+            finished.notify_all();
+        }
+    }
+
+    // The job's result once it is done; nullopt when it had not begun (then it never will).
+    std::optional<Prepared> Claim(std::size_t index) {
+        std::unique_lock<std::mutex> held(lock);
+        Job& job = jobs[index];
+        if (job.state == State::Waiting) {
+            job.state = State::Done;
+            return std::nullopt;
+        }
+        finished.wait(held, [&job] { return job.state == State::Done; });
+        return std::move(job.result);
+    }
+};
+
+MeshCollider::~MeshCollider() { DropPrepared(); }
+
+void MeshCollider::DropPrepared() const {
+    if (!_batch) return;
+    _batch->Claim(_job);
+    _batch.reset();
+}
+
+std::optional<MeshCollider::Prepared> MeshCollider::TakePrepared(Vector3 lossyScale) const {
+    if (!_batch) return std::nullopt;
+    std::optional<Prepared> prepared = _batch->Claim(_job);
+    _batch.reset();
+    // Only an exact match of the scale reuses it: the scaled vertices are what the trees are built over.
+    if (prepared && prepared->scale != lossyScale) prepared.reset();
+    return prepared;
+}
+
+void MeshCollider::PrepareShapes(const std::vector<MeshCollider*>& colliders) {
+    auto batch = std::make_shared<PrepareBatch>();
+    for (MeshCollider* collider : colliders) {
+        collider->DropPrepared();
+        if (collider->_indices.empty()) continue;
+        collider->_batch = batch;
+        collider->_job = batch->jobs.size();
+        batch->jobs.push_back({collider, collider->transform().lossyScale(), PrepareBatch::State::Waiting, std::nullopt});
+    }
+    if (batch->jobs.empty()) return;
+    batch->worker = std::thread([raw = batch.get()] { raw->Work(); });
+}
+
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indices) {
     Validate(vertices, indices);
+    DropPrepared();
     _vertices = std::move(vertices);
     _indices = std::move(indices);
     ShapeChanged();
@@ -46,6 +142,7 @@ void MeshCollider::CollectWorldTriangles(std::vector<Vector3>& vertices, std::ve
 }
 
 void MeshCollider::SetTreeCacheFile(std::filesystem::path file) {
+    DropPrepared();
     _treeCacheFile = std::move(file);
     ShapeChanged();
 }
@@ -112,59 +209,85 @@ std::vector<std::unique_ptr<btCollisionShape>> LayOutAll(PhysicsDetail::ShapeBui
     return trees;
 }
 
+// A single tree is the shape itself. Otherwise each tile's tree is a collision object of its own under this
+// collider: the broadphase pairs a body only with the tiles it overlaps, and every hit and contact still names
+// this one collider.
+void PlaceTrees(PhysicsDetail::ShapeBuild& out, std::vector<std::unique_ptr<btCollisionShape>> trees) {
+    out.volume = 0;
+    if (trees.size() == 1)
+        out.shape = std::move(trees.front());
+    else
+        out.meshParts = std::move(trees);
+}
+
 }  // namespace
 
-std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(
-    PhysicsDetail::ShapeBuild& out, const std::vector<PhysicsDetail::MeshTile>& tiles) const {
-    const int vertexCount = static_cast<int>(_vertices.size());
-    _treeCacheStatus = TreeCacheStatus::NotUsed;
-    if (_treeCacheFile.empty() || !AllFinite(out.meshVertices)) return BuildAll(out, tiles, vertexCount, nullptr);
+MeshCollider::Prepared MeshCollider::Prepare(Vector3 lossyScale) const {
+    Prepared prepared;
+    prepared.scale = lossyScale;
+    std::vector<btScalar>& vertices = prepared.build.meshVertices;
+    std::vector<int>& indices = prepared.build.meshIndices;
+    vertices.reserve(_vertices.size() * 3);
+    for (Vector3 v : _vertices) {
+        Vector3 s = Vector3::Scale(v, lossyScale);
+        vertices.insert(vertices.end(), {s.x, s.y, s.z});
+    }
+    indices = _indices;
+    prepared.tiles = PhysicsDetail::GroupIntoTiles(vertices, indices, kTrianglesPerTile);
+    prepared.keyed = !_treeCacheFile.empty() && AllFinite(vertices);
+    if (!prepared.keyed) return prepared;
     std::vector<int> tileIndexCounts, tileTriangles;
-    for (const PhysicsDetail::MeshTile& tile : tiles) {
+    for (const PhysicsDetail::MeshTile& tile : prepared.tiles) {
         tileIndexCounts.push_back(tile.indexCount);
         tileTriangles.push_back(tile.indexCount / 3);
     }
-    const std::uint64_t key =
-        PhysicsDetail::TreeSourceKey(out.meshVertices, out.meshIndices, tileIndexCounts, kTrianglesPerTile);
-    TreeCacheStatus status = TreeCacheStatus::Missing;
-    std::string why;
+    prepared.key = PhysicsDetail::TreeSourceKey(vertices, indices, tileIndexCounts, kTrianglesPerTile);
+    prepared.status = TreeCacheStatus::Missing;
+    std::optional<std::vector<PhysicsDetail::TreeLayout>> layouts;
     if (std::optional<std::string> bytes = Files::ReadAllBytes(_treeCacheFile, nullptr, kMaxTreeFileBytes))
-        if (auto layouts = PhysicsDetail::DecodeTreeLayouts(*bytes, key, tileTriangles, &status, &why)) {
-            _treeCacheStatus = TreeCacheStatus::Loaded;
-            return LayOutAll(out, tiles, vertexCount, *layouts);
-        }
-    if (status == TreeCacheStatus::Damaged)
-        Log::Warning(Log::Format("mesh tree file ", _treeCacheFile, " is damaged (", why, "); building anew"));
+        layouts = PhysicsDetail::DecodeTreeLayouts(*bytes, prepared.key, tileTriangles, &prepared.status, &prepared.why);
+    if (!layouts) return prepared;
+    prepared.status = TreeCacheStatus::Loaded;
+    PlaceTrees(prepared.build,
+               LayOutAll(prepared.build, prepared.tiles, static_cast<int>(_vertices.size()), *layouts));
+    prepared.laidOut = true;
+    return prepared;
+}
+
+std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(PhysicsDetail::ShapeBuild& out,
+                                                                        Prepared& prepared) const {
+    const int vertexCount = static_cast<int>(_vertices.size());
+    const std::vector<PhysicsDetail::MeshTile>& tiles = prepared.tiles;
+    _treeCacheStatus = TreeCacheStatus::NotUsed;
+    if (!prepared.keyed) return BuildAll(out, tiles, vertexCount, nullptr);
+    if (prepared.status == TreeCacheStatus::Damaged)
+        Log::Warning(Log::Format("mesh tree file ", _treeCacheFile, " is damaged (", prepared.why, "); building anew"));
     else
-        Log::Info(Log::Format("mesh tree file ", _treeCacheFile, " is ", TreeCacheStatusName(status), "; building"));
+        Log::Info(Log::Format("mesh tree file ", _treeCacheFile, " is ", TreeCacheStatusName(prepared.status),
+                              "; building"));
     std::vector<PhysicsDetail::TreeLayout> layouts;
     std::vector<std::unique_ptr<btCollisionShape>> trees = BuildAll(out, tiles, vertexCount, &layouts);
     std::string writeError;
-    if (!Files::WriteAllBytesAtomic(_treeCacheFile, PhysicsDetail::EncodeTreeLayouts(key, layouts), &writeError))
+    if (!Files::WriteAllBytesAtomic(_treeCacheFile, PhysicsDetail::EncodeTreeLayouts(prepared.key, layouts),
+                                    &writeError))
         Log::Warning(Log::Format("cannot keep the mesh tree file: ", writeError));
-    _treeCacheStatus = status;
+    _treeCacheStatus = prepared.status;
     return trees;
 }
 
 void MeshCollider::BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale) const {
     if (_indices.empty()) return;  // nothing to collide with
-    out.meshVertices.reserve(_vertices.size() * 3);
-    for (Vector3 v : _vertices) {
-        Vector3 s = Vector3::Scale(v, lossyScale);
-        out.meshVertices.insert(out.meshVertices.end(), {s.x, s.y, s.z});
-    }
-    out.meshIndices = _indices;
-    out.volume = 0;
-    const std::vector<PhysicsDetail::MeshTile> tiles =
-        PhysicsDetail::GroupIntoTiles(out.meshVertices, out.meshIndices, kTrianglesPerTile);
-    std::vector<std::unique_ptr<btCollisionShape>> trees = BuildTrees(out, tiles);
-    if (trees.size() == 1) {
-        out.shape = std::move(trees.front());
+    std::optional<Prepared> prepared = TakePrepared(lossyScale);
+    if (!prepared) prepared = Prepare(lossyScale);
+    if (prepared->laidOut) {
+        _treeCacheStatus = TreeCacheStatus::Loaded;
+        out = std::move(prepared->build);  // the tiles' meshes point into its vertex and index buffers, which move
         return;
     }
-    // One tree per tile, each a collision object of its own under this collider: the broadphase pairs a body
-    // only with the tiles it overlaps, and every hit and contact still names this one collider.
-    out.meshParts = std::move(trees);
+    out.meshVertices = std::move(prepared->build.meshVertices);
+    out.meshIndices = std::move(prepared->build.meshIndices);
+    out.volume = 0;
+    PlaceTrees(out, BuildTrees(out, *prepared));
 }
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 // the body's object without adding to the body's shape or mass. Rays hit its triangles from the front only,
 // the side Cross(b − a, c − a) points to; sweeps, overlaps and contacts see both sides.
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
     MeshCollider() = default;
     // Throws std::invalid_argument when the index count is not a multiple of 3 or an index is out of range.
     MeshCollider(std::vector<Vector3> vertices, std::vector<int> indices);
+    ~MeshCollider() override;
 
     void SetMesh(std::vector<Vector3> vertices, std::vector<int> indices);
     const std::vector<Vector3>& vertices() const { return _vertices; }
@@ -45,20 +47,41 @@ public:
     const std::filesystem::path& treeCacheFile() const { return _treeCacheFile; }
     TreeCacheStatus treeCacheStatus() const { return _treeCacheStatus; }
 
+    // Starts preparing the shapes of these colliders on one other thread, the last first: each mesh scaled
+    // to its object's scale now, its triangles grouped into tiles and its trees read from its tree file. Building
+    // a shape takes what was prepared for it when the mesh, the file and the scale are still the same (waiting
+    // for it if need be, or preparing it itself when the worker has not begun it yet), so the build of a scene
+    // goes on while a large mesh's collision is being laid out, and the two threads share what is left. Trees
+    // the file does not hold are built on the game's thread, at the shape's build, as without preparation.
+    static void PrepareShapes(const std::vector<MeshCollider*>& colliders);
+
     bool IsConvex() const override { return false; }
     void CollectWorldTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
     void BuildShape(PhysicsDetail::ShapeBuild& out, Vector3 lossyScale) const override;
 
 private:
+    struct Prepared;
+    struct PrepareBatch;
+
     static void Validate(const std::vector<Vector3>& vertices, const std::vector<int>& indices);
-    // The tiles' trees, laid out from the tree file when it holds them, else built (and the file written).
-    std::vector<std::unique_ptr<btCollisionShape>> BuildTrees(PhysicsDetail::ShapeBuild& out,
-                                                              const std::vector<PhysicsDetail::MeshTile>& tiles) const;
+    // The part of a shape's build that logs nothing and reads only this collider, so it may run on any thread:
+    // the scaled and tiled triangles, and the whole shape when the tree file holds its trees.
+    Prepared Prepare(Vector3 lossyScale) const;
+    // The tiles' trees built (and the tree file written) when the file did not hold them.
+    std::vector<std::unique_ptr<btCollisionShape>> BuildTrees(PhysicsDetail::ShapeBuild& out, Prepared& prepared) const;
+    // This collider's prepared shape when it was prepared at this scale; a preparation not begun yet is given up
+    // (the caller prepares), one under way is waited for.
+    std::optional<Prepared> TakePrepared(Vector3 lossyScale) const;
+    // Waits for a preparation under way and forgets it (the mesh or its file are about to change).
+    void DropPrepared() const;
 
     std::vector<Vector3> _vertices;
     std::vector<int> _indices;
     std::filesystem::path _treeCacheFile;
     mutable TreeCacheStatus _treeCacheStatus = TreeCacheStatus::NotUsed;  // set when the shape is built
+    // The batch of PrepareShapes this collider's preparation is in, and its place there; taken by the next build.
+    mutable std::shared_ptr<PrepareBatch> _batch;
+    mutable std::size_t _job = 0;
 };
 
 }  // namespace Engine

@@ -27,10 +27,21 @@ constexpr int LastEventKind = static_cast<int>(InputService::Kind::MouseLook);
 
 const char* CategoryName(StageCategory category) { return category == StageCategory::Advanced ? "advanced" : "basic"; }
 
-std::string FloatBits(float value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", std::bit_cast<std::uint32_t>(value));
-    return text;
+// The float's bits as eight lowercase hex digits, appended.
+void AppendFloatBits(std::string& out, float value) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    char text[8];
+    for (int i = 7; i >= 0; --i, bits >>= 4) text[i] = digits[bits & 15];
+    out.append(text, sizeof text);
+}
+
+// A whole number in decimal (as std::to_string writes it), appended.
+template <typename Number>
+void AppendNumber(std::string& out, Number value) {
+    char text[24];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    out.append(text, end.ptr);
 }
 
 // ---- writing ----
@@ -49,15 +60,38 @@ nlohmann::ordered_json InfoJson(const ReplayInfo& info) {
     };
 }
 
+// A replay holds a line or more for each of thousands of frames: the lines are appended in place, with no
+// formatting call or temporary string per field.
 void WriteFrame(std::string& out, const Engine::RecordedFrame& f) {
-    out += "F " + std::to_string(f.frame) + ' ' + FloatBits(f.realDeltaSeconds) + ' ' + std::to_string(f.screenWidth) +
-           ' ' + std::to_string(f.screenHeight) + '\n';
-    for (const InputService::InputEvent& e : f.events)
-        out += "E " + std::to_string(static_cast<int>(e.kind)) + ' ' + std::to_string(e.pointerId) + ' ' +
-               FloatBits(e.position.x) + ' ' + FloatBits(e.position.y) + ' ' + std::to_string(static_cast<int>(e.key)) +
-               '\n';
-    for (const Engine::RecordedButtonChange& c : f.changes)
-        out += "B " + std::to_string(c.holder) + ' ' + (c.press ? "1 " : "0 ") + c.name + '\n';
+    out += "F ";
+    AppendNumber(out, f.frame);
+    out += ' ';
+    AppendFloatBits(out, f.realDeltaSeconds);
+    out += ' ';
+    AppendNumber(out, f.screenWidth);
+    out += ' ';
+    AppendNumber(out, f.screenHeight);
+    out += '\n';
+    for (const InputService::InputEvent& e : f.events) {
+        out += "E ";
+        AppendNumber(out, static_cast<int>(e.kind));
+        out += ' ';
+        AppendNumber(out, e.pointerId);
+        out += ' ';
+        AppendFloatBits(out, e.position.x);
+        out += ' ';
+        AppendFloatBits(out, e.position.y);
+        out += ' ';
+        AppendNumber(out, static_cast<int>(e.key));
+        out += '\n';
+    }
+    for (const Engine::RecordedButtonChange& c : f.changes) {
+        out += "B ";
+        AppendNumber(out, c.holder);
+        out += c.press ? " 1 " : " 0 ";
+        out += c.name;
+        out += '\n';
+    }
 }
 
 // ---- reading ----

@@ -54,7 +54,8 @@ std::filesystem::path ReplayFolder::NewFileName(const ReplayInfo& info) const {
     return _folder / (prefix + sequenceText + kind + Extension);
 }
 
-std::optional<std::filesystem::path> ReplayFolder::Save(const Replay& replay, std::string* error) const {
+std::optional<std::filesystem::path> ReplayFolder::Save(const Replay& replay, std::string* error,
+                                                        std::vector<std::string>* warnings) const {
     if (!Engine::Files::CreateDirectories(_folder, error)) return std::nullopt;
     const std::string text = ToText(replay);
     // A file the reader would refuse is not written at all (a window session of many hours).
@@ -63,8 +64,8 @@ std::optional<std::filesystem::path> ReplayFolder::Save(const Replay& replay, st
         return std::nullopt;
     }
     const std::filesystem::path file = NewFileName(replay.info);
-    if (!Engine::Files::WriteAllBytesAtomic(file, text, error)) return std::nullopt;
-    RemoveBeyondMaxKept();
+    if (!Engine::Files::ReplaceKeepingPrevious(file, text, {}, error, warnings)) return std::nullopt;
+    RemoveBeyondMaxKept(warnings);
     return file;
 }
 
@@ -77,13 +78,16 @@ std::vector<std::filesystem::path> ReplayFolder::List() const {
     return files;
 }
 
-void ReplayFolder::RemoveBeyondMaxKept() const {
+void ReplayFolder::RemoveBeyondMaxKept(std::vector<std::string>* warnings) const {
     const auto files = List();
     for (std::size_t i = 0; i + MaxKept < files.size(); ++i) {
         std::error_code ec;
-        if (!std::filesystem::remove(files[i], ec) && ec)
-            Engine::Log::Warning(Engine::Log::Format("cannot remove the old replay ", files[i].string(), ": ",
-                                                     ec.message()));
+        if (std::filesystem::remove(files[i], ec) || !ec) continue;
+        std::string warning = Engine::Log::Format("cannot remove the old replay ", files[i].string(), ": ", ec.message());
+        if (warnings)
+            warnings->push_back(std::move(warning));
+        else
+            Engine::Log::Warning(warning);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -87,16 +88,19 @@ Engine::GameObject& TerrainPiece(const char* name, Engine::Transform& parent, in
 }
 
 // The beach, the hills and the seabed; returns the walkable ground's collider for the navmesh.
-Engine::MeshCollider& BuildTerrain(Engine::Transform& root) {
-    BayTerrain::Meshes meshes = BayTerrain::BuildMeshes();
+Engine::MeshCollider& BuildTerrain(Engine::Transform& root, BayTerrain::Meshes meshes) {
     Engine::GameObject& terrain = Engine::GameObject::Create("Terrain", &root);
     Engine::GameObject& beach = TerrainPiece("Beach", terrain.transform(), GameConfig::LAYER_GROUND(),
                                              std::move(meshes.ground), "terrain_beach", "sand");
-    TerrainPiece("Hills", terrain.transform(), GameConfig::LAYER_MOUNTING(), std::move(meshes.hills),
-                 "terrain_hills", "grass_rock");
-    TerrainPiece("Seabed", terrain.transform(), GameConfig::LAYER_DEFAULT(), std::move(meshes.seabed),
-                 "terrain_seabed", "seabed");
-    return *beach.GetComponent<Engine::MeshCollider>();
+    Engine::GameObject& hills = TerrainPiece("Hills", terrain.transform(), GameConfig::LAYER_MOUNTING(),
+                                             std::move(meshes.hills), "terrain_hills", "grass_rock");
+    Engine::GameObject& seabed = TerrainPiece("Seabed", terrain.transform(), GameConfig::LAYER_DEFAULT(),
+                                              std::move(meshes.seabed), "terrain_seabed", "seabed");
+    // The collision of the three is laid out on another core while the rest of the scene is built.
+    auto& ground = *beach.GetComponent<Engine::MeshCollider>();
+    Engine::MeshCollider::PrepareShapes(
+        {&ground, hills.GetComponent<Engine::MeshCollider>(), seabed.GetComponent<Engine::MeshCollider>()});
+    return ground;
 }
 
 Engine::Transform& BuildSea(Engine::Transform& root) {
@@ -282,11 +286,15 @@ void AddBattleServices(Engine::Runtime& runtime) {
 }
 
 void BuildBattleScene(Engine::Runtime& runtime) {
+    // The bay's meshes depend on nothing of the runtime: they are computed on other threads while the services
+    // (the physics world's pools among them) are set up; here, in the end, where no thread can start.
+    std::future<BayTerrain::Meshes> meshes =
+        std::async(std::launch::async | std::launch::deferred, [] { return BayTerrain::BuildMeshes(); });
     AddBattleServices(runtime);
     Engine::GameObject& root = Engine::GameObject::Create("Battle");
     Engine::Transform& world = root.transform();
 
-    Engine::MeshCollider& ground = BuildTerrain(world);
+    Engine::MeshCollider& ground = BuildTerrain(world, meshes.get());
     Engine::Transform& sea = BuildSea(world);
     BuildClouds(world);
     BuildCover(world);

@@ -55,6 +55,10 @@ btDefaultCollisionConstructionInfo ConstructionInfo() {
     btDefaultCollisionConstructionInfo info;
     // Bullet's pool holds algorithms up to the size of its own largest one.
     info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(FirstContactAlgorithm));
+    // Bullet allocates and fills both pools whole when the world is made (4 096 entries each by default, 4.4 MB
+    // and ~1 100 page faults before the first frame); past a pool's end it takes each one from the heap instead.
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
     return info;
 }
 

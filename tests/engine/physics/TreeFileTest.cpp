@@ -48,8 +48,10 @@ void Put(std::vector<float>& out, Vector3 v) { out.insert(out.end(), {v.x, v.y, 
 
 // Builds the terrain in a fresh world (its trees kept in `file` unless empty) and returns everything a battle
 // could see of it: ray hits, sweep hits, and where dropped balls and boxes lie after a second and a half.
+// `meanwhile` runs after the collider is made and before anything queries it (to prepare its shape, and change it).
+using Meanwhile = std::function<void(GameObject&, MeshCollider&)>;
 std::vector<float> Play(const Terrain& terrain, const std::filesystem::path& file, TreeCacheStatus* status,
-                        Vector3 scale = Vector3::one()) {
+                        Vector3 scale = Vector3::one(), const Meanwhile& meanwhile = {}) {
     TestWorld world{1, 0.02f};
     world.runtime().AddService<PhysicsWorld>();
     DefineTestLayers();
@@ -58,6 +60,7 @@ std::vector<float> Play(const Terrain& terrain, const std::filesystem::path& fil
     ground.transform().SetLocalScale(scale);
     auto& mesh = ground.AddComponent<MeshCollider>(terrain.vertices, terrain.indices);
     mesh.SetTreeCacheFile(file);
+    if (meanwhile) meanwhile(ground, mesh);
     std::vector<GameObject*> bodies;
     for (int n = 0; n < 8; ++n) {
         GameObject& body = world.Create("body");
@@ -193,6 +196,48 @@ TEST_F(TreeFileTest, AFileOfOtherTrianglesOrAnotherScaleIsStaleAndReplaced) {
     EXPECT_EQ(status, TreeCacheStatus::Stale);
     EXPECT_EQ(Play(terrain, file, &status, {1, 1.5f, 1}), scaled);
     EXPECT_EQ(status, TreeCacheStatus::Loaded);
+}
+
+// A shape prepared on the other thread is used only while the mesh, its file and the scale are those it was
+// prepared for; any change before the first query makes the build start over from what the collider holds now.
+TEST_F(TreeFileTest, APreparedShapeIsUsedOnlyWhileNothingChangedSince) {
+    Play(terrain, file, nullptr);  // the file now holds the trees
+    Terrain raised = terrain;
+    raised.vertices[1000].y += 0.5f;
+    const auto prepare = [](GameObject&, MeshCollider& mesh) { MeshCollider::PrepareShapes({&mesh}); };
+    const struct {
+        const char* name;
+        Meanwhile change;
+        std::vector<float> expected;
+        TreeCacheStatus status;
+    } cases[] = {
+        {"unchanged", prepare, built, TreeCacheStatus::Loaded},
+        // Two in one batch: the worker begins with the last, the first build may find its own not yet begun.
+        {"in a batch of two", [&](GameObject&, MeshCollider& m) {
+             GameObject& below = GameObject::Create("below");
+             below.transform().SetPosition({0, -100, 0});
+             MeshCollider::PrepareShapes({&m, &below.AddComponent<MeshCollider>(terrain.vertices, terrain.indices)});
+         }, built, TreeCacheStatus::Loaded},
+        {"scaled after", [&](GameObject& o, MeshCollider& m) { prepare(o, m); o.transform().SetLocalScale({1, 1.5f, 1}); },
+         Play(terrain, {}, nullptr, {1, 1.5f, 1}), TreeCacheStatus::Stale},
+        {"mesh changed after", [&](GameObject& o, MeshCollider& m) { prepare(o, m); m.SetMesh(raised.vertices, raised.indices); },
+         Play(raised, {}, nullptr), TreeCacheStatus::Stale},
+        {"file dropped after", [&](GameObject& o, MeshCollider& m) { prepare(o, m); m.SetTreeCacheFile({}); }, built,
+         TreeCacheStatus::NotUsed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(terrain, file, nullptr);  // the file back to the terrain's own trees
+        TreeCacheStatus status{};
+        EXPECT_EQ(Play(terrain, file, &status, Vector3::one(), c.change), c.expected);
+        EXPECT_EQ(status, c.status);
+    }
+    // A collider that goes (with its world) before its prepared shape is taken waits for the preparation to end.
+    TestWorld world{1, 0.02f};
+    world.runtime().AddService<PhysicsWorld>();
+    auto& mesh = world.Create("terrain").AddComponent<MeshCollider>(terrain.vertices, terrain.indices);
+    mesh.SetTreeCacheFile(file);
+    MeshCollider::PrepareShapes({&mesh});
 }
 
 TEST_F(TreeFileTest, AFileThatCannotBeWrittenCostsAWarningAndNothingElse) {

@@ -76,6 +76,28 @@ TEST(AesEncryptUtils, TextFormsRoundTripAndMatchTheStandardCipher) {
     EXPECT_EQ(AesEncryptUtils::Encrypt(ToBytes("exactly sixteen!"), kKey).size(), 32u);
 }
 
+// The published single-block examples for the three key lengths (key bytes 00 01 02 ..., plaintext 00 11 22 ...
+// ff): under ECB the first block of the padded ciphertext is the block cipher's output.
+TEST(AesEncryptUtils, BlocksMatchThePublishedExamplesForEveryKeyLength) {
+    const struct {
+        std::size_t keyLength;
+        const char* cipherHex;
+    } cases[] = {{16, "69c4e0d86a7b0430d8cdb78070b4c55a"},
+                 {24, "dda97ca4864cdfe06eaf70a0ec0d7191"},
+                 {32, "8ea2b7ca516745bfeafc49904b496089"}};
+    std::string plain;
+    for (int i = 0; i < 16; ++i) plain += static_cast<char>(i * 0x11);
+    for (const auto& c : cases) {
+        std::string key;
+        for (std::size_t i = 0; i < c.keyLength; ++i) key += static_cast<char>(i);
+        const Bytes cipher = AesEncryptUtils::Encrypt(ToBytes(plain), key);
+        ASSERT_EQ(cipher.size(), 32u);
+        EXPECT_EQ(Hex(std::string(cipher.begin(), cipher.begin() + 16)), c.cipherHex) << c.keyLength;
+        const Bytes back = AesEncryptUtils::Decrypt(cipher, key);
+        EXPECT_EQ(std::string(back.begin(), back.end()), plain) << c.keyLength;
+    }
+}
+
 TEST(AesEncryptUtils, BadInputKeysAndDataRaiseErrors) {
     try {
         AesEncryptUtils::Encrypt({}, kKey);
@@ -87,7 +109,10 @@ TEST(AesEncryptUtils, BadInputKeysAndDataRaiseErrors) {
     EXPECT_THROW(AesEncryptUtils::DecryptString("", kKey), std::invalid_argument);
     EXPECT_THROW(AesEncryptUtils::Encrypt(ToBytes("x"), "short key"), std::invalid_argument);
     EXPECT_THROW(AesEncryptUtils::Decrypt(Bytes(17, 1), kKey), AesError);
-    EXPECT_THROW(AesEncryptUtils::DecryptString("not base64!", kKey), std::invalid_argument);
+    // Base64: a length not a multiple of 4, a character outside the alphabet, '=' anywhere but the last two.
+    for (const char* text : {"not base64!", "3t2y7IkesdcppzZpKZKpWw=", "3t2y7Ikes#cppzZpKZKpWw==",
+                             "3t2y7Ikes=cppzZpKZKpWw==", "3t2y7IkesdcppzZpKZKpW==="})
+        EXPECT_THROW(AesEncryptUtils::DecryptString(text, kKey), std::invalid_argument) << text;
 
     Bytes cipher = AesEncryptUtils::Encrypt(ToBytes("{\"bonusPointBalance\":1}"), kKey);
     try {
@@ -98,6 +123,26 @@ TEST(AesEncryptUtils, BadInputKeysAndDataRaiseErrors) {
     }
     EXPECT_THROW(AesEncryptUtils::DecryptString(AesEncryptUtils::EncryptString("\xC3\x28", kKey), kKey),
                  std::runtime_error);
+}
+
+// The padding of the last block, checked on decryption: the first block of a ciphertext decrypts on its own to
+// the 16 bytes it was made from, so each case's last bytes are read as padding.
+TEST(AesEncryptUtils, OnlyWellFormedPaddingIsAccepted) {
+    const struct {
+        std::string tail;  // the block's last bytes, after filler
+        int kept;          // bytes left after the padding, or -1 for bad padding
+    } cases[] = {{"\x01", 15}, {"\x02\x02", 14}, {"\x03\x02", -1}, {"\x02\x03\x03", -1}, {std::string(1, '\0'), -1},
+                 {"\x11", -1}, {std::string(16, '\x10'), 0}};
+    for (const auto& c : cases) {
+        const std::string block = std::string(16 - c.tail.size(), 'f') + c.tail;
+        const Bytes cipher = AesEncryptUtils::Encrypt(ToBytes(block), kKey);
+        const Bytes first(cipher.begin(), cipher.begin() + 16);
+        if (c.kept < 0) {
+            EXPECT_THROW(AesEncryptUtils::Decrypt(first, kKey), AesError) << Hex(c.tail);
+        } else {
+            EXPECT_EQ(AesEncryptUtils::Decrypt(first, kKey), ToBytes(block.substr(0, c.kept))) << Hex(c.tail);
+        }
+    }
 }
 
 class SaveFormat : public FreshGame {};
