@@ -1,153 +1,48 @@
 #include "game/progression/AesEncryptUtils.h"
 
-#include <array>
+// The block functions are what this file needs of the library; they are marked deprecated in favour of the
+// provider-based interface, whose set-up cost is what this file avoids.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/aes.h>
+#include <openssl/crypto.h>
+
 #include <climits>
-#include <cstring>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace Kiv::Utils {
 
 namespace {
 
-// The cipher is our own rather than a crypto library's: the library's first use registers its providers and
-// algorithms, some eight million instructions and thousands of symbol bindings at start-up, for a save of a few
-// hundred bytes. Byte-wise AES, checked against the published test vectors and against the openssl tool.
+// The block cipher is the crypto library's own AES, used block by block (ECB) with the padding done here: its
+// high-level cipher interface would set up the library's providers and algorithm tables on first use, some
+// eight million instructions at start-up for a save of a few hundred bytes.
 constexpr int kBlockSize = 16;
-using Block = std::array<std::uint8_t, kBlockSize>;
 
-constexpr std::uint8_t Times2(std::uint8_t x) {
-    return static_cast<std::uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1B : 0));
-}
-
-constexpr std::uint8_t Multiply(std::uint8_t a, std::uint8_t b) {
-    std::uint8_t product = 0;
-    for (; b != 0; b = static_cast<std::uint8_t>(b >> 1), a = Times2(a))
-        if (b & 1) product ^= a;
-    return product;
-}
-
-constexpr std::uint8_t RotateLeft(std::uint8_t x, int by) {
-    return static_cast<std::uint8_t>((x << by) | (x >> (8 - by)));
-}
-
-// The substitution box: each byte's inverse in GF(2^8), walked as powers of 3 and of its inverse, then the
-// affine map.
-constexpr std::array<std::uint8_t, 256> MakeSubstitution() {
-    std::array<std::uint8_t, 256> box{};
-    std::uint8_t p = 1;
-    std::uint8_t q = 1;
-    do {
-        p = static_cast<std::uint8_t>(p ^ Times2(p));
-        q = static_cast<std::uint8_t>(q ^ (q << 1));
-        q = static_cast<std::uint8_t>(q ^ (q << 2));
-        q = static_cast<std::uint8_t>(q ^ (q << 4));
-        if (q & 0x80) q ^= 0x09;
-        box[p] = static_cast<std::uint8_t>(q ^ RotateLeft(q, 1) ^ RotateLeft(q, 2) ^ RotateLeft(q, 3) ^
-                                           RotateLeft(q, 4) ^ 0x63);
-    } while (p != 1);
-    box[0] = 0x63;
-    return box;
-}
-
-constexpr std::array<std::uint8_t, 256> Invert(const std::array<std::uint8_t, 256>& box) {
-    std::array<std::uint8_t, 256> inverse{};
-    for (int i = 0; i < 256; ++i) inverse[box[i]] = static_cast<std::uint8_t>(i);
-    return inverse;
-}
-
-constexpr std::array<std::uint8_t, 256> kSubstitute = MakeSubstitution();
-constexpr std::array<std::uint8_t, 256> kUnsubstitute = Invert(kSubstitute);
-
-// The round keys of a 16-, 24- or 32-byte key: 11, 13 or 15 blocks.
+// A key schedule for one direction, wiped when it goes.
 class KeySchedule {
 public:
-    explicit KeySchedule(std::string_view key) {
-        const int words = static_cast<int>(key.size()) / 4;
-        _rounds = words + 6;
-        const int total = 4 * (_rounds + 1);
-        std::memcpy(_bytes.data(), key.data(), key.size());
-        std::uint8_t roundConstant = 1;
-        for (int i = words; i < total; ++i) {
-            std::uint8_t word[4];
-            std::memcpy(word, &_bytes[4 * (i - 1)], 4);
-            if (i % words == 0) {
-                const std::uint8_t first = word[0];
-                word[0] = static_cast<std::uint8_t>(kSubstitute[word[1]] ^ roundConstant);
-                word[1] = kSubstitute[word[2]];
-                word[2] = kSubstitute[word[3]];
-                word[3] = kSubstitute[first];
-                roundConstant = Times2(roundConstant);
-            } else if (words > 6 && i % words == 4) {
-                for (std::uint8_t& b : word) b = kSubstitute[b];
-            }
-            for (int j = 0; j < 4; ++j)
-                _bytes[4 * i + j] = static_cast<std::uint8_t>(_bytes[4 * (i - words) + j] ^ word[j]);
-        }
+    KeySchedule(std::string_view key, bool encrypt) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+        const int bits = static_cast<int>(key.size() * 8);
+        const int status =
+            encrypt ? AES_set_encrypt_key(bytes, bits, &_key) : AES_set_decrypt_key(bytes, bits, &_key);
+        if (status != 0) throw std::runtime_error("AES: cannot set up the cipher");
     }
-
-    int Rounds() const { return _rounds; }
-    void Add(Block& state, int round) const {
-        for (int i = 0; i < kBlockSize; ++i) state[i] ^= _bytes[kBlockSize * round + i];
-    }
+    ~KeySchedule() { OPENSSL_cleanse(&_key, sizeof _key); }
+    KeySchedule(const KeySchedule&) = delete;
+    KeySchedule& operator=(const KeySchedule&) = delete;
+    const AES_KEY& key() const { return _key; }
 
 private:
-    std::array<std::uint8_t, 15 * kBlockSize> _bytes{};
-    int _rounds = 0;
+    AES_KEY _key{};
 };
 
-// The state is column-major as in the standard: byte 4c+r is row r of column c.
-void SubstituteAndShift(Block& s, const std::array<std::uint8_t, 256>& box, bool inverse) {
-    Block out;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            const int from = inverse ? (c - r + 4) % 4 : (c + r) % 4;
-            out[4 * c + r] = box[s[4 * from + r]];
-        }
-    s = out;
-}
-
-void MixColumns(Block& s) {
-    for (int c = 0; c < 4; ++c) {
-        std::uint8_t* col = &s[4 * c];
-        const std::uint8_t a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
-        const std::uint8_t all = static_cast<std::uint8_t>(a0 ^ a1 ^ a2 ^ a3);
-        col[0] = static_cast<std::uint8_t>(a0 ^ all ^ Times2(static_cast<std::uint8_t>(a0 ^ a1)));
-        col[1] = static_cast<std::uint8_t>(a1 ^ all ^ Times2(static_cast<std::uint8_t>(a1 ^ a2)));
-        col[2] = static_cast<std::uint8_t>(a2 ^ all ^ Times2(static_cast<std::uint8_t>(a2 ^ a3)));
-        col[3] = static_cast<std::uint8_t>(a3 ^ all ^ Times2(static_cast<std::uint8_t>(a3 ^ a0)));
-    }
-}
-
-void UnmixColumns(Block& s) {
-    for (int c = 0; c < 4; ++c) {
-        std::uint8_t* col = &s[4 * c];
-        const std::uint8_t a[4] = {col[0], col[1], col[2], col[3]};
-        for (int r = 0; r < 4; ++r)
-            col[r] = static_cast<std::uint8_t>(Multiply(a[r], 14) ^ Multiply(a[(r + 1) % 4], 11) ^
-                                               Multiply(a[(r + 2) % 4], 13) ^ Multiply(a[(r + 3) % 4], 9));
-    }
-}
-
-void EncryptBlock(const KeySchedule& keys, Block& state) {
-    keys.Add(state, 0);
-    for (int round = 1; round < keys.Rounds(); ++round) {
-        SubstituteAndShift(state, kSubstitute, false);
-        MixColumns(state);
-        keys.Add(state, round);
-    }
-    SubstituteAndShift(state, kSubstitute, false);
-    keys.Add(state, keys.Rounds());
-}
-
-void DecryptBlock(const KeySchedule& keys, Block& state) {
-    keys.Add(state, keys.Rounds());
-    for (int round = keys.Rounds() - 1; round > 0; --round) {
-        SubstituteAndShift(state, kUnsubstitute, true);
-        keys.Add(state, round);
-        UnmixColumns(state);
-    }
-    SubstituteAndShift(state, kUnsubstitute, true);
-    keys.Add(state, 0);
+// Whole blocks, each on its own (ECB), in place.
+void EachBlock(Bytes& data, const KeySchedule& keys, int direction) {
+    for (std::size_t at = 0; at < data.size(); at += kBlockSize)
+        AES_ecb_encrypt(&data[at], &data[at], &keys.key(), direction);
 }
 
 void RequireKey(std::string_view key) {
@@ -158,17 +53,6 @@ void RequireKey(std::string_view key) {
 void RequireInput(const Bytes& input) {
     if (input.empty()) throw std::invalid_argument("");
     if (input.size() > static_cast<std::size_t>(INT_MAX - kBlockSize)) throw std::length_error("AES input too long");
-}
-
-// Whole blocks, each on its own (ECB), in place.
-template <typename BlockStep>
-void EachBlock(Bytes& data, BlockStep step) {
-    Block state;
-    for (std::size_t at = 0; at < data.size(); at += kBlockSize) {
-        std::memcpy(state.data(), &data[at], kBlockSize);
-        step(state);
-        std::memcpy(&data[at], state.data(), kBlockSize);
-    }
 }
 
 constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -266,8 +150,7 @@ Bytes AesEncryptUtils::Encrypt(const Bytes& bytes, std::string_view key) {
     const std::size_t padding = kBlockSize - bytes.size() % kBlockSize;
     Bytes output(bytes);
     output.insert(output.end(), padding, static_cast<std::uint8_t>(padding));
-    const KeySchedule keys(key);
-    EachBlock(output, [&keys](Block& state) { EncryptBlock(keys, state); });
+    EachBlock(output, KeySchedule(key, true), AES_ENCRYPT);
     return output;
 }
 
@@ -278,8 +161,7 @@ Bytes AesEncryptUtils::Decrypt(const Bytes& encryptedBytes, std::string_view key
                        " is not a multiple of 16");
     RequireKey(key);
     Bytes output(encryptedBytes);
-    const KeySchedule keys(key);
-    EachBlock(output, [&keys](Block& state) { DecryptBlock(keys, state); });
+    EachBlock(output, KeySchedule(key, false), AES_DECRYPT);
     const std::size_t padding = output.back();
     bool padded = padding >= 1 && padding <= kBlockSize;
     for (std::size_t i = 0; padded && i < padding; ++i) padded = output[output.size() - 1 - i] == padding;
