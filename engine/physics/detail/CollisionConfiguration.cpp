@@ -3,6 +3,10 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 
+#include <algorithm>
+
+#include "engine/physics/detail/PartPairs.h"
+
 namespace Engine::PhysicsDetail {
 
 namespace {
@@ -54,7 +58,8 @@ private:
 btDefaultCollisionConstructionInfo ConstructionInfo() {
     btDefaultCollisionConstructionInfo info;
     // Bullet's pool holds algorithms up to the size of its own largest one.
-    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(FirstContactAlgorithm));
+    info.m_customCollisionAlgorithmMaxElementSize =
+        static_cast<int>(std::max(sizeof(FirstContactAlgorithm), sizeof(PartPairsAlgorithm)));
     return info;
 }
 
@@ -74,12 +79,16 @@ public:
 
 CollisionConfiguration::CollisionConfiguration()
     : btDefaultCollisionConfiguration(ConstructionInfo()),
-      _firstContact(std::make_unique<FirstContactCreateFunc>(m_pdSolver)) {}
+      _firstContact(std::make_unique<FirstContactCreateFunc>(m_pdSolver)),
+      _partPairs(std::make_unique<PartPairsAlgorithm::CreateFunc>()) {}
 
 CollisionConfiguration::~CollisionConfiguration() = default;
 
 btCollisionAlgorithmCreateFunc* CollisionConfiguration::getCollisionAlgorithmCreateFunc(int proxyType0,
                                                                                         int proxyType1) {
+    const bool compound0 = proxyType0 == COMPOUND_SHAPE_PROXYTYPE;
+    const bool compound1 = proxyType1 == COMPOUND_SHAPE_PROXYTYPE;
+    if (compound0 || compound1) return _partPairs.get();
     btCollisionAlgorithmCreateFunc* base =
         btDefaultCollisionConfiguration::getCollisionAlgorithmCreateFunc(proxyType0, proxyType1);
     return base == m_convexConvexCreateFunc ? _firstContact.get() : base;
