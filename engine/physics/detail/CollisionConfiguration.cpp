@@ -6,10 +6,31 @@
 #include <algorithm>
 
 #include "engine/physics/detail/PartPairs.h"
+#include "engine/physics/detail/TriangleReach.h"
 
 namespace Engine::PhysicsDetail {
 
 namespace {
+
+// How much farther than Bullet's contact distance a triangle is still handed to the convex search: the quick
+// check and the search round differently, and a triangle the search would touch must never be skipped.
+constexpr btScalar ReachSlack = btScalar(1e-3);
+
+// Whether the pair is a convex shape and a mesh triangle that the quick check finds out of reach of each other.
+bool PairOutOfReach(const btCollisionObjectWrapper& body0, const btCollisionObjectWrapper& body1,
+                    const btPersistentManifold& manifold, const btManifoldResult& resultOut) {
+    const bool triangle0 = body0.getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+    const bool triangle1 = body1.getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+    if (triangle0 == triangle1) return false;
+    const btCollisionObjectWrapper& convex = triangle0 ? body1 : body0;
+    const btCollisionObjectWrapper& triangle = triangle0 ? body0 : body1;
+    const btScalar reach =
+        manifold.getContactBreakingThreshold() + resultOut.m_closestPointDistanceThreshold + ReachSlack;
+    return TriangleOutOfReach(*static_cast<const btConvexShape*>(convex.getCollisionShape()),
+                              convex.getWorldTransform(),
+                              *static_cast<const btTriangleShape*>(triangle.getCollisionShape()),
+                              triangle.getWorldTransform(), reach);
+}
 
 // Bullet's convex pair test, whose extra passes run only while the pair's manifold is empty. A pair keeps its
 // algorithm from step to step (a mesh's triangles get one each step, on the manifold the mesh pair shares), so
@@ -34,6 +55,12 @@ public:
         auto* manifold = const_cast<btPersistentManifold*>(getManifold());
         if (!manifold) {
             btConvexConvexAlgorithm::processCollision(body0, body1, dispatchInfo, resultOut);
+            return;
+        }
+        // A mesh triangle out of reach gets no point from the search, and a shared manifold needs no refresh.
+        if (PairOutOfReach(*body0, *body1, *manifold, *resultOut)) {
+            resultOut->setPersistentManifold(manifold);
+            if (_ownsManifold) resultOut->refreshContactPoints();
             return;
         }
         const bool first = manifold->getNumContacts() == 0;
