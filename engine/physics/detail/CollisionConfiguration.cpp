@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/physics/detail/PartPairs.h"
-#include "engine/physics/detail/TriangleReach.h"
+#include "engine/physics/detail/ShapeReach.h"
 
 namespace Engine::PhysicsDetail {
 
@@ -16,16 +16,23 @@ namespace {
 // check and the search round differently, and a triangle the search would touch must never be skipped.
 constexpr btScalar ReachSlack = btScalar(1e-3);
 
-// Whether the pair is a convex shape and a mesh triangle that the quick check finds out of reach of each other.
+// Whether the quick checks find the pair out of reach: a convex shape and a mesh triangle, or two convex shapes
+// of which one is a box.
 bool PairOutOfReach(const btCollisionObjectWrapper& body0, const btCollisionObjectWrapper& body1,
                     const btPersistentManifold& manifold, const btManifoldResult& resultOut) {
-    const bool triangle0 = body0.getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
-    const bool triangle1 = body1.getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
-    if (triangle0 == triangle1) return false;
-    const btCollisionObjectWrapper& convex = triangle0 ? body1 : body0;
-    const btCollisionObjectWrapper& triangle = triangle0 ? body0 : body1;
+    const int type0 = body0.getCollisionShape()->getShapeType();
+    const int type1 = body1.getCollisionShape()->getShapeType();
+    const bool triangle0 = type0 == TRIANGLE_SHAPE_PROXYTYPE;
+    const bool triangle1 = type1 == TRIANGLE_SHAPE_PROXYTYPE;
+    if (!triangle0 && !triangle1 && type0 != BOX_SHAPE_PROXYTYPE && type1 != BOX_SHAPE_PROXYTYPE) return false;
     const btScalar reach =
         manifold.getContactBreakingThreshold() + resultOut.m_closestPointDistanceThreshold + ReachSlack;
+    const auto& shape0 = *static_cast<const btConvexShape*>(body0.getCollisionShape());
+    const auto& shape1 = *static_cast<const btConvexShape*>(body1.getCollisionShape());
+    if (triangle0 == triangle1)
+        return BesideABox(shape0, body0.getWorldTransform(), shape1, body1.getWorldTransform(), reach);
+    const btCollisionObjectWrapper& convex = triangle0 ? body1 : body0;
+    const btCollisionObjectWrapper& triangle = triangle0 ? body0 : body1;
     return TriangleOutOfReach(*static_cast<const btConvexShape*>(convex.getCollisionShape()),
                               convex.getWorldTransform(),
                               *static_cast<const btTriangleShape*>(triangle.getCollisionShape()),
@@ -57,7 +64,7 @@ public:
             btConvexConvexAlgorithm::processCollision(body0, body1, dispatchInfo, resultOut);
             return;
         }
-        // A mesh triangle out of reach gets no point from the search, and a shared manifold needs no refresh.
+        // A pair out of reach gets no point from the search; its own manifold is refreshed as after a search.
         if (PairOutOfReach(*body0, *body1, *manifold, *resultOut)) {
             resultOut->setPersistentManifold(manifold);
             if (_ownsManifold) resultOut->refreshContactPoints();

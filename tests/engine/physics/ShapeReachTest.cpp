@@ -1,6 +1,6 @@
-// Boxes and capsules placed just within contact distance of mesh triangles (below, beside, corner first) get
-// their contact; placed just out of it, none. Triangles that cannot reach a shape are skipped before the convex
-// search, and none that can may be.
+// Boxes and capsules placed just within contact distance of mesh triangles (below, beside, edge first) or of a
+// turned box get their contact; placed just out of it, none. Shapes that cannot reach each other are skipped
+// before the convex search, and none that can may be.
 #include <cmath>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -8,9 +8,9 @@
 namespace Engine::Testing {
 namespace {
 
-class TriangleReachTest : public PhysicsTest {};
+class ShapeReachTest : public PhysicsTest {};
 
-TEST_F(TriangleReachTest, ShapesWithinContactDistanceOfATriangleTouchItAndOnlyThen) {
+TEST_F(ShapeReachTest, ShapesWithinContactDistanceOfATriangleTouchItAndOnlyThen) {
     // A flat triangle at y = 0 over x < 0 and z < 0 (edges along x = 0 and z = 0), and a 45 degree slope
     // y = x - 3 rising toward +x. Bullet meets a triangle only where the shape's box overlaps the triangle's, so a
     // shape touches with its surface a little inside the triangle's and stays clear of it a little outside.
@@ -58,6 +58,49 @@ TEST_F(TriangleReachTest, ShapesWithinContactDistanceOfATriangleTouchItAndOnlyTh
             const Collision& c = log.collisions[0];
             ASSERT_GT(c.contactCount, 0);
             for (int i = 0; i < c.contactCount; ++i) EXPECT_NEAR(c.GetContact(i).separation, row.separation, 2e-3f);
+        }
+        DestroyImmediate(&o);
+        world.Frame();
+    }
+}
+
+TEST_F(ShapeReachTest, ACapsuleWithinContactDistanceOfATurnedBoxTouchesItAndOnlyThen) {
+    // A long thin box turned 30 degrees about y (a wing: its box in the world is far larger than it), and a
+    // capsule (radius 0.4, height 2) placed off one of its faces, its surface `s` from that face. The capsule
+    // first waits a step 10 cm farther out, inside the wing's box, so the pair is already being tested when it
+    // comes near (a pair's first test is always Bullet's full one).
+    const Quaternion turn = Quaternion::Euler(0, 30, 0);
+    GameObject& wing = Object("wing", {0, 1, 0}, "Ground");
+    wing.transform().SetRotation(turn);
+    wing.AddComponent<BoxCollider>(Vector3{10, 0.5f, 2});
+    const Vector3 front = turn * Vector3{0, 0, 1};
+    const Vector3 tip = turn * Vector3{1, 0, 0};
+    struct Row {
+        const char* name;
+        Vector3 centre;
+        Vector3 outward;  // the way off the face
+        bool touches;
+    };
+    const float in = -0.005f, out = 0.03f;
+    const Row rows[] = {
+        {"by the front face", Vector3{0, 1, 0} + front * (1 + 0.4f + in) + tip * 2.0f, front, true},
+        {"clear of the front face", Vector3{0, 1, 0} + front * (1 + 0.4f + out) + tip * 2.0f, front, false},
+        {"by the tip", Vector3{0, 1, 0} + tip * (5 + 0.4f + in) + front * 0.5f, tip, true},
+        {"clear of the tip", Vector3{0, 1, 0} + tip * (5 + 0.4f + out) + front * 0.5f, tip, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GameObject& o = Object("capsule", row.centre + row.outward * 0.1f, "Enemy");
+        o.AddComponent<CapsuleCollider>(0.4f, 2.0f);
+        o.AddComponent<Rigidbody>().SetUseGravity(false);
+        auto& log = o.AddComponent<ContactLog>();
+        world.Frame();
+        ASSERT_TRUE(log.collisions.empty());
+        o.transform().SetPosition(row.centre);
+        world.Frame();
+        ASSERT_EQ(log.collisions.size(), row.touches ? 1u : 0u);
+        if (row.touches) {
+            EXPECT_NEAR(log.collisions[0].GetContact(0).separation, in, 2e-3f);
         }
         DestroyImmediate(&o);
         world.Frame();

@@ -1,4 +1,4 @@
-#include "engine/physics/detail/TriangleReach.h"
+#include "engine/physics/detail/ShapeReach.h"
 
 namespace Engine::PhysicsDetail {
 
@@ -27,7 +27,32 @@ bool BesideBox(const btBoxShape& box, const btTransform& pose, const btVector3 c
     return false;
 }
 
+// Whether the shape lies beyond the box's faces along one of its axes by more than `reach`.
+bool ShapeBesideBox(const btBoxShape& box, const btTransform& boxPose, const btConvexShape& shape,
+                    const btTransform& shapePose, btScalar reach) {
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btVector3& centre = boxPose.getOrigin();
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 axis = boxPose.getBasis().getColumn(i);
+        const btVector3 localAxis = axis * shapePose.getBasis();
+        const btScalar lo = axis.dot(shapePose(shape.localGetSupportingVertex(-localAxis)));
+        const btScalar hi = axis.dot(shapePose(shape.localGetSupportingVertex(localAxis)));
+        const btScalar at = axis.dot(centre);
+        if (lo > at + half[i] + reach || hi < at - half[i] - reach) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool BesideABox(const btConvexShape& shape0, const btTransform& pose0, const btConvexShape& shape1,
+                const btTransform& pose1, btScalar reach) {
+    if (shape0.getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        ShapeBesideBox(static_cast<const btBoxShape&>(shape0), pose0, shape1, pose1, reach))
+        return true;
+    return shape1.getShapeType() == BOX_SHAPE_PROXYTYPE &&
+           ShapeBesideBox(static_cast<const btBoxShape&>(shape1), pose1, shape0, pose0, reach);
+}
 
 bool TriangleOutOfReach(const btConvexShape& shape, const btTransform& shapePose, const btTriangleShape& triangle,
                         const btTransform& trianglePose, btScalar reach) {
