@@ -98,23 +98,20 @@ void PartPairsAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
     for (const PartPair& pair : _pairs) pair.algorithm->getAllContactManifolds(manifolds);
 }
 
-// A pair keeps its algorithm while both of its parts are still there with the shapes (of the same kind) it was
-// made for; a compound changed in place keeps the rest.
+// A pair keeps its algorithm while both of its parts are still there with shapes of the kinds it was made for (an
+// algorithm depends on the kinds alone): a compound changed in place, or a part's shape built anew for a new
+// scale, keeps it. Shape addresses are not compared: a new shape may reuse a freed one's address or not, which
+// would make a seed's battle depend on the allocator.
 void PartPairsAlgorithm::ForgetChangedParts(const btCollisionShape& side0, const btCollisionShape& side1) {
-    const auto stillThere = [](const btCollisionShape& side, int index, const btCollisionShape* shape) {
-        const btCollisionShape* now = &side;
-        if (index >= 0) {
-            const auto& compound = static_cast<const btCompoundShape&>(side);
-            if (!side.isCompound() || index >= compound.getNumChildShapes()) return false;
-            now = compound.getChildShape(index);
-        }
-        return now == shape;
+    const auto kindAt = [](const btCollisionShape& side, int index) {
+        if (index < 0) return side.getShapeType();
+        const auto& compound = static_cast<const btCompoundShape&>(side);
+        if (!side.isCompound() || index >= compound.getNumChildShapes()) return -1;
+        return compound.getChildShape(index)->getShapeType();
     };
     std::erase_if(_pairs, [&](PartPair& pair) {
         pair.met = false;
-        if (stillThere(side0, pair.index0, pair.shape0) && stillThere(side1, pair.index1, pair.shape1) &&
-            pair.shape0->getShapeType() == pair.type0 && pair.shape1->getShapeType() == pair.type1)
-            return false;
+        if (kindAt(side0, pair.index0) == pair.type0 && kindAt(side1, pair.index1) == pair.type1) return false;
         Free(pair.algorithm);
         return true;
     });
@@ -145,9 +142,8 @@ void PartPairsAlgorithm::TestPartPair(const btCollisionObjectWrapper& part0, con
     if (found == _pairs.end()) {
         btCollisionAlgorithm* algorithm =
             m_dispatcher->findAlgorithm(&part0, &part1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        const btCollisionShape* shape0 = part0.getCollisionShape();
-        const btCollisionShape* shape1 = part1.getCollisionShape();
-        _pairs.push_back({index0, index1, shape0, shape1, shape0->getShapeType(), shape1->getShapeType(), algorithm,
+        _pairs.push_back({index0, index1, part0.getCollisionShape()->getShapeType(),
+                          part1.getCollisionShape()->getShapeType(), algorithm,
                           false});
         found = _pairs.end() - 1;
     }

@@ -9,7 +9,7 @@
 // more than testing every pair of part boxes. Bullet also drops every child algorithm whenever either compound
 // is changed in place, which the animated parts of a walking soldier do every step: its manifolds would be made
 // anew each step, every contact would be a first contact (with its extra passes), and the hashed cache would be
-// rebuilt. Here a part pair keeps its algorithm while both parts keep their shapes, however they move.
+// rebuilt. Here a part pair keeps its algorithm while both parts keep their kinds of shape, however they move.
 #include <btBulletCollisionCommon.h>
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
@@ -42,14 +42,12 @@ public:
     int PartPairCount() const { return static_cast<int>(_pairs.size()); }
 
 private:
-    // A pair of parts: child indices (-1 for a side that is not a compound), the shapes the algorithm was made
-    // for, and whether their boxes overlapped in the current test.
+    // A pair of parts: child indices (-1 for a side that is not a compound), the kinds of shape the algorithm
+    // was made for, and whether their boxes overlapped in the current test.
     struct PartPair {
         int index0;
         int index1;
-        const btCollisionShape* shape0;
-        const btCollisionShape* shape1;
-        int type0;  // the shapes' kinds: a shape made anew at a freed one's address may be of another kind
+        int type0;
         int type1;
         btCollisionAlgorithm* algorithm;
         bool met;
