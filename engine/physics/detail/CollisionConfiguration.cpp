@@ -3,9 +3,41 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 
+#include <algorithm>
+
+#include "engine/physics/detail/PartPairs.h"
+#include "engine/physics/detail/ShapeReach.h"
+
 namespace Engine::PhysicsDetail {
 
 namespace {
+
+// How much farther than Bullet's contact distance a triangle is still handed to the convex search: the quick
+// check and the search round differently, and a triangle the search would touch must never be skipped.
+constexpr btScalar ReachSlack = btScalar(1e-3);
+
+// Whether the quick checks find the pair out of reach: a convex shape and a mesh triangle, or two convex shapes
+// of which one is a box.
+bool PairOutOfReach(const btCollisionObjectWrapper& body0, const btCollisionObjectWrapper& body1,
+                    const btPersistentManifold& manifold, const btManifoldResult& resultOut) {
+    const int type0 = body0.getCollisionShape()->getShapeType();
+    const int type1 = body1.getCollisionShape()->getShapeType();
+    const bool triangle0 = type0 == TRIANGLE_SHAPE_PROXYTYPE;
+    const bool triangle1 = type1 == TRIANGLE_SHAPE_PROXYTYPE;
+    if (!triangle0 && !triangle1 && type0 != BOX_SHAPE_PROXYTYPE && type1 != BOX_SHAPE_PROXYTYPE) return false;
+    const btScalar reach =
+        manifold.getContactBreakingThreshold() + resultOut.m_closestPointDistanceThreshold + ReachSlack;
+    const auto& shape0 = *static_cast<const btConvexShape*>(body0.getCollisionShape());
+    const auto& shape1 = *static_cast<const btConvexShape*>(body1.getCollisionShape());
+    if (triangle0 == triangle1)
+        return BesideABox(shape0, body0.getWorldTransform(), shape1, body1.getWorldTransform(), reach);
+    const btCollisionObjectWrapper& convex = triangle0 ? body1 : body0;
+    const btCollisionObjectWrapper& triangle = triangle0 ? body0 : body1;
+    return TriangleOutOfReach(*static_cast<const btConvexShape*>(convex.getCollisionShape()),
+                              convex.getWorldTransform(),
+                              *static_cast<const btTriangleShape*>(triangle.getCollisionShape()),
+                              triangle.getWorldTransform(), reach);
+}
 
 // Bullet's convex pair test, whose extra passes run only while the pair's manifold is empty. A pair keeps its
 // algorithm from step to step (a mesh's triangles get one each step, on the manifold the mesh pair shares), so
@@ -32,6 +64,12 @@ public:
             btConvexConvexAlgorithm::processCollision(body0, body1, dispatchInfo, resultOut);
             return;
         }
+        // A pair out of reach gets no point from the search; its own manifold is refreshed as after a search.
+        if (PairOutOfReach(*body0, *body1, *manifold, *resultOut)) {
+            resultOut->setPersistentManifold(manifold);
+            if (_ownsManifold) resultOut->refreshContactPoints();
+            return;
+        }
         const bool first = manifold->getNumContacts() == 0;
         btCollisionAlgorithmConstructionInfo info(m_dispatcher, 0);
         info.m_manifold = manifold;
@@ -54,7 +92,8 @@ private:
 btDefaultCollisionConstructionInfo ConstructionInfo() {
     btDefaultCollisionConstructionInfo info;
     // Bullet's pool holds algorithms up to the size of its own largest one.
-    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(FirstContactAlgorithm));
+    info.m_customCollisionAlgorithmMaxElementSize =
+        static_cast<int>(std::max(sizeof(FirstContactAlgorithm), sizeof(PartPairsAlgorithm)));
     // Bullet allocates and fills both pools whole when the world is made (4 096 entries each by default, 4.4 MB
     // and ~1 100 page faults before the first frame); past a pool's end it takes each one from the heap instead.
     info.m_defaultMaxPersistentManifoldPoolSize = 1024;
@@ -78,12 +117,16 @@ public:
 
 CollisionConfiguration::CollisionConfiguration()
     : btDefaultCollisionConfiguration(ConstructionInfo()),
-      _firstContact(std::make_unique<FirstContactCreateFunc>(m_pdSolver)) {}
+      _firstContact(std::make_unique<FirstContactCreateFunc>(m_pdSolver)),
+      _partPairs(std::make_unique<PartPairsAlgorithm::CreateFunc>()) {}
 
 CollisionConfiguration::~CollisionConfiguration() = default;
 
 btCollisionAlgorithmCreateFunc* CollisionConfiguration::getCollisionAlgorithmCreateFunc(int proxyType0,
                                                                                         int proxyType1) {
+    const bool compound0 = proxyType0 == COMPOUND_SHAPE_PROXYTYPE;
+    const bool compound1 = proxyType1 == COMPOUND_SHAPE_PROXYTYPE;
+    if (compound0 || compound1) return _partPairs.get();
     btCollisionAlgorithmCreateFunc* base =
         btDefaultCollisionConfiguration::getCollisionAlgorithmCreateFunc(proxyType0, proxyType1);
     return base == m_convexConvexCreateFunc ? _firstContact.get() : base;

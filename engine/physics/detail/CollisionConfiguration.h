@@ -3,7 +3,8 @@
 // convex collider and a mesh triangle included) runs its extra perturbed passes (several contact points at once)
 // only in the first step of a contact, while the pair's manifold is empty. Bullet would repeat them every step
 // while the manifold holds fewer than two points, which a capsule or ball resting on the ground, or two capsules
-// touching, always does: three more closest-point searches per touching pair, every step.
+// touching, always does: three more closest-point searches per touching pair, every step. A pair with a compound
+// on either side is tested part by part (detail/PartPairs.h).
 #include <btBulletCollisionCommon.h>
 
 #include <memory>
@@ -23,6 +24,7 @@ public:
 
 private:
     std::unique_ptr<FirstContactCreateFunc> _firstContact;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> _partPairs;
 };
 
 }  // namespace Engine::PhysicsDetail
