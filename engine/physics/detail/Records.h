@@ -131,6 +131,10 @@ struct BodyRecord {
     std::vector<float> innerRadii;
     float smallestInnerRadius = 0;
     float childReach = 0;
+    // The static and kinematic surfaces the broadphase paired the body with in clamp pass `partnersPass` (none in
+    // any later pass until it lists them again).
+    std::vector<const btDbvtProxy*> surfacePartners;
+    std::uint64_t partnersPass = 0;
     ObjectRecord objectRecord;
 
     bool IsDynamic() const;

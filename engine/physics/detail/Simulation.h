@@ -92,8 +92,9 @@ private:
     // The step (SimulationStep.cpp).
     void IntegrateVelocities(float dt);
     void ClampFastMotion();
-    float ClampFraction(const BodyRecord& record) const;
-    bool SurfaceNearPath(const BodyRecord& record) const;
+    float ClampFraction(BodyRecord& record);
+    bool SurfaceNearPath(BodyRecord& record);
+    void ListSurfacePartners();
     void WriteBackBodies();
     void FollowBodies();
 
@@ -101,6 +102,9 @@ private:
 
     // Kinematic bodies whose velocity Bullet derives in the coming step (listed by IntegrateVelocities).
     std::vector<btRigidBody*> _kinematicToSave;
+    // The fast-body clamp's passes, counted; whether this pass has listed the bodies' surface partners.
+    std::uint64_t _clampPass = 0;
+    bool _surfacePartnersListed = false;
     // Queries (SimulationQueries.cpp): a cast's broadphase walk over the query trees, and a sphere's sweep (by
     // Bullet's own world test while the query trees are off).
     void WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,

@@ -61,6 +61,12 @@ bool AnySurfaceOverlaps(const btDbvtBroadphase& broadphase, const btDbvtVolume& 
     return false;
 }
 
+// Whether the box `min`..`max` lies within the box `outerMin`..`outerMax`.
+bool BoxWithin(const btVector3& min, const btVector3& max, const btVector3& outerMin, const btVector3& outerMax) {
+    return outerMin.x() <= min.x() && outerMin.y() <= min.y() && outerMin.z() <= min.z() && max.x() <= outerMax.x() &&
+           max.y() <= outerMax.y() && max.z() <= outerMax.z();
+}
+
 // Whether game code set a kinematic body's velocity since Bullet last derived it (which leaves a copy of it).
 bool VelocitySetByGame(const btRigidBody& body) {
     return body.getLinearVelocity() != body.getInterpolationLinearVelocity() ||
@@ -121,6 +127,7 @@ void Simulation::IntegrateVelocities(float dt) {
 // back to where the first collider meets static or kinematic geometry. It keeps its velocity; the contact
 // solver stops it in the next step, so it cannot pass through thin ground such as a terrain mesh.
 void Simulation::ClampFastMotion() {
+    _surfacePartnersListed = false;
     for (auto& b : _bodies) {
         if (!b->body || !b->inWorld || !b->IsDynamic() || !b->body->isActive()) continue;
         float fraction = ClampFraction(*b);
@@ -154,7 +161,7 @@ bool MovesLessThanItsColliders(const BodyRecord& b, const btTransform& start, co
 
 }  // namespace
 
-float Simulation::ClampFraction(const BodyRecord& b) const {
+float Simulation::ClampFraction(BodyRecord& b) {
     const btCompoundShape& compound = *b.compound;
     const btTransform& start = b.stepStart;
     const btTransform& end = b.body->getWorldTransform();
@@ -184,15 +191,50 @@ float Simulation::ClampFraction(const BodyRecord& b) const {
 }
 
 // Every inner sphere stays inside the body's bounds at both ends of the step, so its path stays inside the box
-// around both: when no surface's broadphase box overlaps that box, no sweep can meet anything, and one tree query
-// stands in for a sweep per collider.
-bool Simulation::SurfaceNearPath(const BodyRecord& b) const {
+// around both: when no surface's broadphase box overlaps that box, no sweep can meet anything. The broadphase
+// holds a pair for every two of its boxes that overlap and may touch, so when the path's box lies within the body's
+// own broadphase box, the surfaces paired with the body are the only ones whose boxes can overlap it; otherwise a
+// walk of the broadphase trees finds them. Either way one box test stands in for a sweep per collider.
+bool Simulation::SurfaceNearPath(BodyRecord& b) {
     btVector3 startMin, startMax, endMin, endMax;
     b.compound->getAabb(b.stepStart, startMin, startMax);
     b.compound->getAabb(b.body->getWorldTransform(), endMin, endMax);
     startMin.setMin(endMin);
     startMax.setMax(endMax);
-    return AnySurfaceOverlaps(*_broadphase, btDbvtVolume::FromMM(startMin, startMax), b);
+    const btDbvtVolume path = btDbvtVolume::FromMM(startMin, startMax);
+    const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
+    if (!proxy || !BoxWithin(startMin, startMax, proxy->m_aabbMin, proxy->m_aabbMax))
+        return AnySurfaceOverlaps(*_broadphase, path, b);
+    ListSurfacePartners();
+    if (b.partnersPass != _clampPass) return false;
+    for (const btDbvtProxy* partner : b.surfacePartners)
+        if (Intersect(partner->leaf->volume, path)) return true;
+    return false;
+}
+
+// Once per clamp pass, when a body first asks: each dynamic body's broadphase partners that are surfaces for it.
+void Simulation::ListSurfacePartners() {
+    if (_surfacePartnersListed) return;
+    _surfacePartnersListed = true;
+    ++_clampPass;
+    const auto add = [this](const btBroadphaseProxy& mover, const btBroadphaseProxy& other) {
+        if (mover.m_collisionFilterGroup != DynamicGroup) return;
+        if (!(other.m_collisionFilterGroup & (StaticGroup | KinematicGroup))) return;
+        const ObjectRecord* record = RecordOf(static_cast<const btCollisionObject*>(mover.m_clientObject));
+        if (!record || !record->body) return;
+        BodyRecord& body = *record->body;
+        if (!IsSurfaceFor(body, static_cast<const btCollisionObject*>(other.m_clientObject))) return;
+        if (body.partnersPass != _clampPass) {
+            body.partnersPass = _clampPass;
+            body.surfacePartners.clear();
+        }
+        body.surfacePartners.push_back(static_cast<const btDbvtProxy*>(&other));
+    };
+    const btBroadphasePairArray& pairs = _broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        add(*pairs[i].m_pProxy0, *pairs[i].m_pProxy1);
+        add(*pairs[i].m_pProxy1, *pairs[i].m_pProxy0);
+    }
 }
 
 void Simulation::WriteBackBodies() {
