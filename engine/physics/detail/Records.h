@@ -104,7 +104,6 @@ struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // the shape while the body has no convex collider
-    std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderRecord*> children;  // compound child index → collider (null once removed)
     Vector3 centerOfMass;                   // in the object's unscaled local frame

@@ -137,7 +137,6 @@ void Simulation::ClampFastMotion() {
         end.setOrigin(start.getOrigin().lerp(end.getOrigin(), fraction));
         b->body->setWorldTransform(end);
         b->body->setInterpolationWorldTransform(end);
-        b->motion->setWorldTransform(end);
     }
 }
 
