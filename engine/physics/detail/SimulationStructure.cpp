@@ -18,6 +18,7 @@ constexpr float SleepLinearThreshold = 0.1f;   // m/s
 constexpr float SleepAngularThreshold = 0.1f;  // rad/s
 
 bool SameScale(Vector3 a, Vector3 b) {
+    if (a == b) return true;  // the usual case, without the tolerance's arithmetic
     Vector3 d = Abs(a - b);
     return MaxComponent(d) <= 1e-5f * std::max(1.0f, MaxComponent(Abs(a)));
 }
