@@ -92,9 +92,13 @@ private:
     // The step (SimulationStep.cpp).
     void IntegrateVelocities(float dt);
     void ClampFastMotion();
+    // Where the surfaces that a body's colliders may meet along their paths this step are to be looked for.
+    enum class SurfacesNear { Unknown, None, AmongPartners, Anywhere };
     float ClampFraction(BodyRecord& record);
-    bool SurfaceNearPath(BodyRecord& record);
+    SurfacesNear SurfacesNearPath(BodyRecord& record);
     void ListSurfacePartners();
+    void SweepPartners(const BodyRecord& record, const btSphereShape& sphere, const btTransform& from,
+                       const btTransform& to, btCollisionWorld::ConvexResultCallback& callback) const;
     void WriteBackBodies();
     void FollowBodies();
 

@@ -166,21 +166,22 @@ float Simulation::ClampFraction(BodyRecord& b) {
     const btTransform& end = b.body->getWorldTransform();
     if (MovesLessThanItsColliders(b, start, end)) return 1;
     float fraction = 1;
-    bool surfaceNear = false;  // checked once the first collider moves far enough to need a sweep
+    SurfacesNear near = SurfacesNear::Unknown;  // checked once the first collider moves far enough to need a sweep
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         const btTransform& local = compound.getChildTransform(i);
         float radius = b.innerRadii[static_cast<std::size_t>(i)];
         btVector3 from = start * local.getOrigin(), to = end * local.getOrigin();
         const float length = (to - from).length();
         if (length <= radius || radius <= 0) continue;  // the contact solver copes with this much
-        if (!surfaceNear) {
-            if (!SurfaceNearPath(b)) return 1;
-            surfaceNear = true;
-        }
+        if (near == SurfacesNear::Unknown) near = SurfacesNearPath(b);
+        if (near == SurfacesNear::None) return 1;
         btSphereShape sphere(radius);
         SurfaceAhead callback(b);
-        _world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                btTransform(btQuaternion::getIdentity(), to), callback);
+        const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+        if (near == SurfacesNear::AmongPartners)
+            SweepPartners(b, sphere, fromPose, toPose, callback);
+        else
+            _world->convexSweepTest(&sphere, fromPose, toPose, callback);
         if (!callback.hasHit()) continue;
         // Stop a little short, so the next step's sweep starts clear of the surface.
         float backOff = 0.1f * radius / length;
@@ -194,7 +195,7 @@ float Simulation::ClampFraction(BodyRecord& b) {
 // holds a pair for every two of its boxes that overlap and may touch, so when the path's box lies within the body's
 // own broadphase box, the surfaces paired with the body are the only ones whose boxes can overlap it; otherwise a
 // walk of the broadphase trees finds them. Either way one box test stands in for a sweep per collider.
-bool Simulation::SurfaceNearPath(BodyRecord& b) {
+Simulation::SurfacesNear Simulation::SurfacesNearPath(BodyRecord& b) {
     btVector3 startMin, startMax, endMin, endMax;
     b.compound->getAabb(b.stepStart, startMin, startMax);
     b.compound->getAabb(b.body->getWorldTransform(), endMin, endMax);
@@ -203,12 +204,31 @@ bool Simulation::SurfaceNearPath(BodyRecord& b) {
     const btDbvtVolume path = btDbvtVolume::FromMM(startMin, startMax);
     const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
     if (!proxy || !BoxWithin(startMin, startMax, proxy->m_aabbMin, proxy->m_aabbMax))
-        return AnySurfaceOverlaps(*_broadphase, path, b);
+        return AnySurfaceOverlaps(*_broadphase, path, b) ? SurfacesNear::Anywhere : SurfacesNear::None;
     ListSurfacePartners();
-    if (b.partnersPass != _clampPass) return false;
+    if (b.partnersPass != _clampPass) return SurfacesNear::None;
     for (const btDbvtProxy* partner : b.surfacePartners)
-        if (Intersect(partner->leaf->volume, path)) return true;
-    return false;
+        if (Intersect(partner->leaf->volume, path)) return SurfacesNear::AmongPartners;
+    return SurfacesNear::None;
+}
+
+// A collider's sweep when its body's partners hold every surface near its path: Bullet's world sweep against each
+// partner whose box meets the sweep's box, instead of a walk of the broadphase trees along it. The sweep keeps the
+// nearest hit, which does not depend on the order the surfaces are met in.
+void Simulation::SweepPartners(const BodyRecord& b, const btSphereShape& sphere, const btTransform& from,
+                               const btTransform& to, btCollisionWorld::ConvexResultCallback& callback) const {
+    btVector3 sweepMin = from.getOrigin(), sweepMax = from.getOrigin();
+    sweepMin.setMin(to.getOrigin());
+    sweepMax.setMax(to.getOrigin());
+    const btScalar radius = sphere.getRadius();
+    const btVector3 reach(radius, radius, radius);
+    const btDbvtVolume sweep = btDbvtVolume::FromMM(sweepMin - reach, sweepMax + reach);
+    for (const btDbvtProxy* partner : b.surfacePartners) {
+        if (!Intersect(partner->leaf->volume, sweep)) continue;
+        auto* object = static_cast<btCollisionObject*>(partner->m_clientObject);
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback, 0);
+    }
 }
 
 // Once per clamp pass, when a body first asks: each dynamic body's broadphase partners that are surfaces for it.
