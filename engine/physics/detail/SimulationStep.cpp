@@ -61,12 +61,6 @@ bool AnySurfaceOverlaps(const btDbvtBroadphase& broadphase, const btDbvtVolume& 
     return false;
 }
 
-// Whether the box `min`..`max` lies within the box `outerMin`..`outerMax`.
-bool BoxWithin(const btVector3& min, const btVector3& max, const btVector3& outerMin, const btVector3& outerMax) {
-    return outerMin.x() <= min.x() && outerMin.y() <= min.y() && outerMin.z() <= min.z() && max.x() <= outerMax.x() &&
-           max.y() <= outerMax.y() && max.z() <= outerMax.z();
-}
-
 // Whether game code set a kinematic body's velocity since Bullet last derived it (which leaves a copy of it).
 bool VelocitySetByGame(const btRigidBody& body) {
     return body.getLinearVelocity() != body.getInterpolationLinearVelocity() ||
@@ -192,9 +186,10 @@ float Simulation::ClampFraction(BodyRecord& b) {
 
 // Every inner sphere stays inside the body's bounds at both ends of the step, so its path stays inside the box
 // around both: when no surface's broadphase box overlaps that box, no sweep can meet anything. The broadphase
-// holds a pair for every two of its boxes that overlap and may touch, so when the path's box lies within the body's
-// own broadphase box, the surfaces paired with the body are the only ones whose boxes can overlap it; otherwise a
-// walk of the broadphase trees finds them. Either way one box test stands in for a sweep per collider.
+// holds a pair for every two of its boxes (the padded ones in its trees) that overlap and may touch, so when the
+// path's box lies within the body's own padded box, the surfaces paired with the body are the only ones whose
+// boxes can overlap it; otherwise a walk of the broadphase trees finds them. Either way one box test stands in for
+// a sweep per collider.
 Simulation::SurfacesNear Simulation::SurfacesNearPath(BodyRecord& b) {
     btVector3 startMin, startMax, endMin, endMax;
     b.compound->getAabb(b.stepStart, startMin, startMax);
@@ -202,8 +197,8 @@ Simulation::SurfacesNear Simulation::SurfacesNearPath(BodyRecord& b) {
     startMin.setMin(endMin);
     startMax.setMax(endMax);
     const btDbvtVolume path = btDbvtVolume::FromMM(startMin, startMax);
-    const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
-    if (!proxy || !BoxWithin(startMin, startMax, proxy->m_aabbMin, proxy->m_aabbMax))
+    const auto* proxy = static_cast<const btDbvtProxy*>(b.body->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf->volume.Contain(path))
         return AnySurfaceOverlaps(*_broadphase, path, b) ? SurfacesNear::Anywhere : SurfacesNear::None;
     ListSurfacePartners();
     if (b.partnersPass != _clampPass) return SurfacesNear::None;
