@@ -21,6 +21,26 @@ public:
                   btCollisionConfiguration* configuration, const std::vector<btRigidBody*>& kinematicToSave)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), _kinematicToSave(kinematicToSave) {}
 
+    // No body is given a continuous-collision motion threshold (the simulation's fast-body clamp stops fast
+    // bodies), so Bullet's predictive contacts never form; its pass would still predict every moving body's pose
+    // to find that out. Only its reset of the bodies' hit fractions is kept.
+    void createPredictiveContacts(btScalar) override {
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
+
+    // Bullet's prediction of each moving body's pose for the step. The simulation's bodies have no damping (drag is
+    // applied by the simulation, and Bullet's extra damping is never turned on), so Bullet's damping would only
+    // multiply the velocities by 1, at the price of two powers per body: it is applied only to a body that has some.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
     void saveKinematicState(btScalar timeStep) override {
         for (btRigidBody* body : _kinematicToSave) body->saveKinematicState(timeStep);
     }
