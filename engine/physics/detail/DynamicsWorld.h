@@ -7,6 +7,44 @@
 
 namespace Engine::PhysicsDetail {
 
+// Bullet's tree broadphase, with the common case of a box update done in place: a box that stays inside its leaf's
+// padded box in the moving set changes no tree and finds no pair, and Bullet's update then only records the box and
+// moves the proxy to the current stage. That is done here without the prediction arithmetic and the tree's own
+// containment test; every other update is Bullet's.
+class Broadphase : public btDbvtBroadphase {
+public:
+    void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+        if (proxy->stage == STAGECOUNT || !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) {
+            btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+            return;
+        }
+        ++m_updates_call;
+        Unlink(*proxy, m_stageRoots[proxy->stage]);
+        proxy->m_aabbMin = aabbMin;
+        proxy->m_aabbMax = aabbMax;
+        proxy->stage = m_stageCurrent;
+        LinkFirst(*proxy, m_stageRoots[m_stageCurrent]);
+    }
+
+private:
+    // The stage lists, as Bullet keeps them: doubly linked, new proxies first.
+    static void LinkFirst(btDbvtProxy& proxy, btDbvtProxy*& list) {
+        proxy.links[0] = nullptr;
+        proxy.links[1] = list;
+        if (list) list->links[0] = &proxy;
+        list = &proxy;
+    }
+    static void Unlink(btDbvtProxy& proxy, btDbvtProxy*& list) {
+        if (proxy.links[0])
+            proxy.links[0]->links[1] = proxy.links[1];
+        else
+            list = proxy.links[1];
+        if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+    }
+};
+
 // Static and kinematic objects move only when the simulation pushes a pose, and every push refreshes their bounds
 // at once; so the bounds refresh only visits moving dynamic bodies instead of every awake object. Bullet's refresh
 // before collision detection spans each body's pose and its predicted pose for the step; the one after the step

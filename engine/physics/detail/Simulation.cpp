@@ -86,7 +86,7 @@ constexpr btScalar BroadphaseMargin = btScalar(0.25);
 Simulation::Simulation()
     : _configuration(std::make_unique<CollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _broadphase(std::make_unique<Broadphase>()),
       _filter(std::make_unique<OwnerFilter>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _world(std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),

@@ -120,7 +120,7 @@ private:
 
     std::unique_ptr<CollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<Broadphase> _broadphase;
     std::unique_ptr<OwnerFilter> _filter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<DynamicsWorld> _world;
