@@ -58,7 +58,8 @@ public:
                                       QueryTriggers triggers);
     bool RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, QueryTriggers triggers);
     std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                         LayerMask mask, QueryTriggers triggers);
+                                         LayerMask mask, QueryTriggers triggers,
+                                         const ColliderPredicate* takes = nullptr);
     void SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
                        QueryTriggers triggers, std::vector<RaycastHit>& hits);
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers);
@@ -98,7 +99,7 @@ private:
     SurfacesNear SurfacesNearPath(BodyRecord& record);
     void ListSurfacePartners();
     void SweepPartners(const BodyRecord& record, const btSphereShape& sphere, const btTransform& from,
-                       const btTransform& to, btCollisionWorld::ConvexResultCallback& callback) const;
+                       const btTransform& to, btCollisionWorld::ConvexResultCallback& callback);
     void WriteBackBodies();
     void FollowBodies();
 

@@ -78,6 +78,7 @@ void Simulation::Step(float dt) {
     WriteBackBodies();
     FollowBodies();
     _world->RefreshBoundsAfterStep();
+    _queryIndex.BodiesMoved();  // the clamp's sweeps may have looked at the bodies' boxes before they moved
     _events.clear();
     _contacts.Collect(*_dispatcher, _events);
     DeliverContactEvents(_events);
@@ -175,7 +176,7 @@ float Simulation::ClampFraction(BodyRecord& b) {
         if (near == SurfacesNear::AmongPartners)
             SweepPartners(b, sphere, fromPose, toPose, callback);
         else
-            _world->convexSweepTest(&sphere, fromPose, toPose, callback);
+            Sweep(sphere, fromPose, toPose, {Layers::All, QueryTriggers::Collide}, callback);
         if (!callback.hasHit()) continue;
         // Stop a little short, so the next step's sweep starts clear of the surface.
         float backOff = 0.1f * radius / length;
@@ -207,23 +208,25 @@ Simulation::SurfacesNear Simulation::SurfacesNearPath(BodyRecord& b) {
     return SurfacesNear::None;
 }
 
-// A collider's sweep when its body's partners hold every surface near its path: Bullet's world sweep against each
-// partner whose box meets the sweep's box, instead of a walk of the broadphase trees along it. The sweep keeps the
-// nearest hit, which does not depend on the order the surfaces are met in.
+// A collider's sweep when its body's partners hold every surface near its path: the sweep of the casts (the
+// query trees' per-object sweep) against each partner whose box meets the sweep's box, instead of a walk of the
+// trees along it. The sweep keeps the nearest hit, which does not depend on the order the surfaces are met in.
 void Simulation::SweepPartners(const BodyRecord& b, const btSphereShape& sphere, const btTransform& from,
-                               const btTransform& to, btCollisionWorld::ConvexResultCallback& callback) const {
+                               const btTransform& to, btCollisionWorld::ConvexResultCallback& callback) {
+    const QueryFilter everything{Layers::All, QueryTriggers::Collide};
+    if (!_queryTrees) {
+        Sweep(sphere, from, to, everything, callback);
+        return;
+    }
     btVector3 sweepMin = from.getOrigin(), sweepMax = from.getOrigin();
     sweepMin.setMin(to.getOrigin());
     sweepMax.setMax(to.getOrigin());
     const btScalar radius = sphere.getRadius();
     const btVector3 reach(radius, radius, radius);
     const btDbvtVolume sweep = btDbvtVolume::FromMM(sweepMin - reach, sweepMax + reach);
-    for (const btDbvtProxy* partner : b.surfacePartners) {
-        if (!Intersect(partner->leaf->volume, sweep)) continue;
-        auto* object = static_cast<btCollisionObject*>(partner->m_clientObject);
-        btCollisionWorld::objectQuerySingle(&sphere, from, to, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), callback, 0);
-    }
+    SweepLine line(sphere, from, to, everything, callback);
+    for (const btDbvtProxy* partner : b.surfacePartners)
+        if (Intersect(partner->leaf->volume, sweep) && !line.process(partner)) return;
 }
 
 // Once per clamp pass, when a body first asks: each dynamic body's broadphase partners that are surfaces for it.
