@@ -7,6 +7,44 @@
 
 namespace Engine::PhysicsDetail {
 
+// Bullet's tree broadphase, with the common case of a box update done in place: a box that stays inside its leaf's
+// padded box in the moving set changes no tree and finds no pair, and Bullet's update then only records the box and
+// moves the proxy to the current stage. That is done here without the prediction arithmetic and the tree's own
+// containment test; every other update is Bullet's.
+class Broadphase : public btDbvtBroadphase {
+public:
+    void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+        if (proxy->stage == STAGECOUNT || !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) {
+            btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+            return;
+        }
+        ++m_updates_call;
+        Unlink(*proxy, m_stageRoots[proxy->stage]);
+        proxy->m_aabbMin = aabbMin;
+        proxy->m_aabbMax = aabbMax;
+        proxy->stage = m_stageCurrent;
+        LinkFirst(*proxy, m_stageRoots[m_stageCurrent]);
+    }
+
+private:
+    // The stage lists, as Bullet keeps them: doubly linked, new proxies first.
+    static void LinkFirst(btDbvtProxy& proxy, btDbvtProxy*& list) {
+        proxy.links[0] = nullptr;
+        proxy.links[1] = list;
+        if (list) list->links[0] = &proxy;
+        list = &proxy;
+    }
+    static void Unlink(btDbvtProxy& proxy, btDbvtProxy*& list) {
+        if (proxy.links[0])
+            proxy.links[0]->links[1] = proxy.links[1];
+        else
+            list = proxy.links[1];
+        if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+    }
+};
+
 // Static and kinematic objects move only when the simulation pushes a pose, and every push refreshes their bounds
 // at once; so the bounds refresh only visits moving dynamic bodies instead of every awake object. Bullet's refresh
 // before collision detection spans each body's pose and its predicted pose for the step; the one after the step
@@ -20,6 +58,26 @@ public:
     DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                   btCollisionConfiguration* configuration, const std::vector<btRigidBody*>& kinematicToSave)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), _kinematicToSave(kinematicToSave) {}
+
+    // No body is given a continuous-collision motion threshold (the simulation's fast-body clamp stops fast
+    // bodies), so Bullet's predictive contacts never form; its pass would still predict every moving body's pose
+    // to find that out. Only its reset of the bodies' hit fractions is kept.
+    void createPredictiveContacts(btScalar) override {
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
+
+    // Bullet's prediction of each moving body's pose for the step. The simulation's bodies have no damping (drag is
+    // applied by the simulation, and Bullet's extra damping is never turned on), so Bullet's damping would only
+    // multiply the velocities by 1, at the price of two powers per body: it is applied only to a body that has some.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
 
     void saveKinematicState(btScalar timeStep) override {
         for (btRigidBody* body : _kinematicToSave) body->saveKinematicState(timeStep);

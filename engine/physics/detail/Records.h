@@ -104,7 +104,6 @@ struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // the shape while the body has no convex collider
-    std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderRecord*> children;  // compound child index → collider (null once removed)
     Vector3 centerOfMass;                   // in the object's unscaled local frame
@@ -131,6 +130,10 @@ struct BodyRecord {
     std::vector<float> innerRadii;
     float smallestInnerRadius = 0;
     float childReach = 0;
+    // The static and kinematic surfaces the broadphase paired the body with in clamp pass `partnersPass` (none in
+    // any later pass until it lists them again).
+    std::vector<const btDbvtProxy*> surfacePartners;
+    std::uint64_t partnersPass = 0;
     ObjectRecord objectRecord;
 
     bool IsDynamic() const;

@@ -77,11 +77,16 @@ void NearPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, co
 
 // How far a moving broadphase box reaches ahead, in half-sizes of the object.
 constexpr btScalar BroadphasePrediction = 1;
+// How far a moving broadphase box is padded all round when it is placed (Bullet's 5 cm by default): a body that
+// sways or turns, such as a paratrooper under its canopy or a unit steering round others, stays inside its box
+// for more steps, and each time it leaves it the box is placed again and tested against the whole tree. Pairs whose
+// real boxes are apart cost only the distance check that drops their algorithm.
+constexpr btScalar BroadphaseMargin = btScalar(0.25);
 
 Simulation::Simulation()
     : _configuration(std::make_unique<CollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _broadphase(std::make_unique<Broadphase>()),
       _filter(std::make_unique<OwnerFilter>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _world(std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
@@ -96,6 +101,7 @@ Simulation::Simulation()
     // A moving object's broadphase box reaches ahead along its motion, so units walking a few centimetres a
     // frame re-enter the tree (and are paired again) every few frames instead of every frame.
     _broadphase->setVelocityPrediction(BroadphasePrediction);
+    gDbvtMargin = BroadphaseMargin;
 }
 
 Simulation::~Simulation() {

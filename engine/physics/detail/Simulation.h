@@ -93,8 +93,13 @@ private:
     // The step (SimulationStep.cpp).
     void IntegrateVelocities(float dt);
     void ClampFastMotion();
-    float ClampFraction(const BodyRecord& record);
-    bool SurfaceNearPath(const BodyRecord& record) const;
+    // Where the surfaces that a body's colliders may meet along their paths this step are to be looked for.
+    enum class SurfacesNear { Unknown, None, AmongPartners, Anywhere };
+    float ClampFraction(BodyRecord& record);
+    SurfacesNear SurfacesNearPath(BodyRecord& record);
+    void ListSurfacePartners();
+    void SweepPartners(const BodyRecord& record, const btSphereShape& sphere, const btTransform& from,
+                       const btTransform& to, btCollisionWorld::ConvexResultCallback& callback);
     void WriteBackBodies();
     void FollowBodies();
 
@@ -102,6 +107,9 @@ private:
 
     // Kinematic bodies whose velocity Bullet derives in the coming step (listed by IntegrateVelocities).
     std::vector<btRigidBody*> _kinematicToSave;
+    // The fast-body clamp's passes, counted; whether this pass has listed the bodies' surface partners.
+    std::uint64_t _clampPass = 0;
+    bool _surfacePartnersListed = false;
     // Queries (SimulationQueries.cpp): a cast's broadphase walk over the query trees, and a sphere's sweep (by
     // Bullet's own world test while the query trees are off).
     void WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
@@ -113,7 +121,7 @@ private:
 
     std::unique_ptr<CollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<Broadphase> _broadphase;
     std::unique_ptr<OwnerFilter> _filter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<DynamicsWorld> _world;

@@ -122,6 +122,7 @@ void Simulation::IntegrateVelocities(float dt) {
 // back to where the first collider meets static or kinematic geometry. It keeps its velocity; the contact
 // solver stops it in the next step, so it cannot pass through thin ground such as a terrain mesh.
 void Simulation::ClampFastMotion() {
+    _surfacePartnersListed = false;
     for (auto& b : _bodies) {
         if (!b->body || !b->inWorld || !b->IsDynamic() || !b->body->isActive()) continue;
         float fraction = ClampFraction(*b);
@@ -131,7 +132,6 @@ void Simulation::ClampFastMotion() {
         end.setOrigin(start.getOrigin().lerp(end.getOrigin(), fraction));
         b->body->setWorldTransform(end);
         b->body->setInterpolationWorldTransform(end);
-        b->motion->setWorldTransform(end);
     }
 }
 
@@ -155,27 +155,28 @@ bool MovesLessThanItsColliders(const BodyRecord& b, const btTransform& start, co
 
 }  // namespace
 
-float Simulation::ClampFraction(const BodyRecord& b) {
+float Simulation::ClampFraction(BodyRecord& b) {
     const btCompoundShape& compound = *b.compound;
     const btTransform& start = b.stepStart;
     const btTransform& end = b.body->getWorldTransform();
     if (MovesLessThanItsColliders(b, start, end)) return 1;
     float fraction = 1;
-    bool surfaceNear = false;  // checked once the first collider moves far enough to need a sweep
+    SurfacesNear near = SurfacesNear::Unknown;  // checked once the first collider moves far enough to need a sweep
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         const btTransform& local = compound.getChildTransform(i);
         float radius = b.innerRadii[static_cast<std::size_t>(i)];
         btVector3 from = start * local.getOrigin(), to = end * local.getOrigin();
         const float length = (to - from).length();
         if (length <= radius || radius <= 0) continue;  // the contact solver copes with this much
-        if (!surfaceNear) {
-            if (!SurfaceNearPath(b)) return 1;
-            surfaceNear = true;
-        }
+        if (near == SurfacesNear::Unknown) near = SurfacesNearPath(b);
+        if (near == SurfacesNear::None) return 1;
         btSphereShape sphere(radius);
         SurfaceAhead callback(b);
-        Sweep(sphere, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
-              {Layers::All, QueryTriggers::Collide}, callback);
+        const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+        if (near == SurfacesNear::AmongPartners)
+            SweepPartners(b, sphere, fromPose, toPose, callback);
+        else
+            Sweep(sphere, fromPose, toPose, {Layers::All, QueryTriggers::Collide}, callback);
         if (!callback.hasHit()) continue;
         // Stop a little short, so the next step's sweep starts clear of the surface.
         float backOff = 0.1f * radius / length;
@@ -185,15 +186,72 @@ float Simulation::ClampFraction(const BodyRecord& b) {
 }
 
 // Every inner sphere stays inside the body's bounds at both ends of the step, so its path stays inside the box
-// around both: when no surface's broadphase box overlaps that box, no sweep can meet anything, and one tree query
-// stands in for a sweep per collider.
-bool Simulation::SurfaceNearPath(const BodyRecord& b) const {
+// around both: when no surface's broadphase box overlaps that box, no sweep can meet anything. The broadphase
+// holds a pair for every two of its boxes (the padded ones in its trees) that overlap and may touch, so when the
+// path's box lies within the body's own padded box, the surfaces paired with the body are the only ones whose
+// boxes can overlap it; otherwise a walk of the broadphase trees finds them. Either way one box test stands in for
+// a sweep per collider.
+Simulation::SurfacesNear Simulation::SurfacesNearPath(BodyRecord& b) {
     btVector3 startMin, startMax, endMin, endMax;
     b.compound->getAabb(b.stepStart, startMin, startMax);
     b.compound->getAabb(b.body->getWorldTransform(), endMin, endMax);
     startMin.setMin(endMin);
     startMax.setMax(endMax);
-    return AnySurfaceOverlaps(*_broadphase, btDbvtVolume::FromMM(startMin, startMax), b);
+    const btDbvtVolume path = btDbvtVolume::FromMM(startMin, startMax);
+    const auto* proxy = static_cast<const btDbvtProxy*>(b.body->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf->volume.Contain(path))
+        return AnySurfaceOverlaps(*_broadphase, path, b) ? SurfacesNear::Anywhere : SurfacesNear::None;
+    ListSurfacePartners();
+    if (b.partnersPass != _clampPass) return SurfacesNear::None;
+    for (const btDbvtProxy* partner : b.surfacePartners)
+        if (Intersect(partner->leaf->volume, path)) return SurfacesNear::AmongPartners;
+    return SurfacesNear::None;
+}
+
+// A collider's sweep when its body's partners hold every surface near its path: the sweep of the casts (the
+// query trees' per-object sweep) against each partner whose box meets the sweep's box, instead of a walk of the
+// trees along it. The sweep keeps the nearest hit, which does not depend on the order the surfaces are met in.
+void Simulation::SweepPartners(const BodyRecord& b, const btSphereShape& sphere, const btTransform& from,
+                               const btTransform& to, btCollisionWorld::ConvexResultCallback& callback) {
+    const QueryFilter everything{Layers::All, QueryTriggers::Collide};
+    if (!_queryTrees) {
+        Sweep(sphere, from, to, everything, callback);
+        return;
+    }
+    btVector3 sweepMin = from.getOrigin(), sweepMax = from.getOrigin();
+    sweepMin.setMin(to.getOrigin());
+    sweepMax.setMax(to.getOrigin());
+    const btScalar radius = sphere.getRadius();
+    const btVector3 reach(radius, radius, radius);
+    const btDbvtVolume sweep = btDbvtVolume::FromMM(sweepMin - reach, sweepMax + reach);
+    SweepLine line(sphere, from, to, everything, callback);
+    for (const btDbvtProxy* partner : b.surfacePartners)
+        if (Intersect(partner->leaf->volume, sweep) && !line.process(partner)) return;
+}
+
+// Once per clamp pass, when a body first asks: each dynamic body's broadphase partners that are surfaces for it.
+void Simulation::ListSurfacePartners() {
+    if (_surfacePartnersListed) return;
+    _surfacePartnersListed = true;
+    ++_clampPass;
+    const auto add = [this](const btBroadphaseProxy& mover, const btBroadphaseProxy& other) {
+        if (mover.m_collisionFilterGroup != DynamicGroup) return;
+        if (!(other.m_collisionFilterGroup & (StaticGroup | KinematicGroup))) return;
+        const ObjectRecord* record = RecordOf(static_cast<const btCollisionObject*>(mover.m_clientObject));
+        if (!record || !record->body) return;
+        BodyRecord& body = *record->body;
+        if (!IsSurfaceFor(body, static_cast<const btCollisionObject*>(other.m_clientObject))) return;
+        if (body.partnersPass != _clampPass) {
+            body.partnersPass = _clampPass;
+            body.surfacePartners.clear();
+        }
+        body.surfacePartners.push_back(static_cast<const btDbvtProxy*>(&other));
+    };
+    const btBroadphasePairArray& pairs = _broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        add(*pairs[i].m_pProxy0, *pairs[i].m_pProxy1);
+        add(*pairs[i].m_pProxy1, *pairs[i].m_pProxy0);
+    }
 }
 
 void Simulation::WriteBackBodies() {

@@ -18,6 +18,7 @@ constexpr float SleepLinearThreshold = 0.1f;   // m/s
 constexpr float SleepAngularThreshold = 0.1f;  // rad/s
 
 bool SameScale(Vector3 a, Vector3 b) {
+    if (a == b) return true;  // the usual case, without the tolerance's arithmetic
     Vector3 d = Abs(a - b);
     return MaxComponent(d) <= 1e-5f * std::max(1.0f, MaxComponent(Abs(a)));
 }
@@ -222,7 +223,6 @@ void Simulation::RebuildBody(BodyRecord& record) {
     ApplyBodySettings(record);
     const Transform& t = record.rigidbody->transform();
     btTransform pose = record.BodyTransformFor(t.position(), t.rotation());
-    record.motion->setWorldTransform(pose);
     record.body->setWorldTransform(pose);
     record.body->setInterpolationWorldTransform(pose);
     record.pushedMatrix = t.localToWorldMatrix();
@@ -272,8 +272,9 @@ void Simulation::LayOutCompound(BodyRecord& record) {
 
 void Simulation::CreateBulletBody(BodyRecord& record, btCollisionShape* shape) {
     Rigidbody& rb = *record.rigidbody;
-    record.motion = std::make_unique<btDefaultMotionState>();
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, record.motion.get(), shape, btVector3(1, 1, 1));
+    // No motion state: the simulation reads and writes the body's own pose (Bullet then skips interpolating a
+    // pose for every moving body after each step, and takes a kinematic body's pose from the body itself).
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape, btVector3(1, 1, 1));
     info.m_friction = Friction;
     info.m_restitution = 0;
     info.m_linearDamping = 0;  // drag is applied per step by IntegrateVelocities
@@ -321,7 +322,6 @@ void Simulation::RemoveBodyFromWorld(BodyRecord& record) {
 void Simulation::PushBodyPose(BodyRecord& record) {
     const Transform& t = record.rigidbody->transform();
     btTransform pose = record.BodyTransformFor(t.position(), t.rotation());
-    record.motion->setWorldTransform(pose);
     record.body->setWorldTransform(pose);
     if (record.IsDynamic()) {
         record.body->setInterpolationWorldTransform(pose);
@@ -386,7 +386,6 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
     }
     ApplyBodySettings(record);
     const btTransform pose = record.BodyTransformFor(bodyTransform.position(), bodyTransform.rotation());
-    record.motion->setWorldTransform(pose);
     record.body->setWorldTransform(pose);
     record.body->setInterpolationWorldTransform(pose);
     record.pushedMatrix = bodyTransform.localToWorldMatrix();

@@ -97,6 +97,39 @@ TEST_F(RigidbodyTest, ABoxDroppedOnATriangleMeshComesToRestOnIt) {
     }
 }
 
+// A box flying down at 100 m/s (two metres a step, so that one step has it 0.2 m above the surface and the next
+// wholly below) meets a thin surface that appears under it only the frame before: a triangle mesh created there, or a thin kinematic slab moved there from far off. The fast-body stop
+// must see the surface from its very first step.
+TEST_F(RigidbodyTest, AFastBodyStopsOnASurfacePutUnderItTheFrameBefore) {
+    GameObject& slab = Object("slab", {40, 0, 0}, "Ground");
+    slab.AddComponent<Rigidbody>().SetKinematic(true);
+    slab.AddComponent<BoxCollider>(Vector3{20, 0.05f, 20});
+    for (const bool mesh : {true, false}) {
+        GameObject& box = Object("box", {0, 20.7f, 0});
+        box.AddComponent<BoxCollider>();
+        Rigidbody& body = box.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetVelocity({0, -100, 0});
+        world.Frames(8);  // 4.7 m above y = 0
+        ASSERT_GT(box.transform().position().y, 4.5f);
+        GameObject* floor = nullptr;
+        if (mesh) {
+            floor = &Object("floor", {0, 0, 0}, "Ground");
+            floor->AddComponent<MeshCollider>(std::vector<Vector3>{{-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20}},
+                                              std::vector<int>{0, 3, 2, 0, 2, 1});
+        } else {
+            slab.transform().SetPosition({0, -0.025f, 0});
+        }
+        world.Seconds(0.5f);
+        EXPECT_GT(box.transform().position().y, 0.3f) << (mesh ? "mesh" : "kinematic slab");
+        EXPECT_LT(box.transform().position().y, 3.0f) << (mesh ? "mesh" : "kinematic slab");
+        DestroyImmediate(&box);
+        if (floor) DestroyImmediate(floor);
+        slab.transform().SetPosition({40, 0, 0});
+        world.Frame();
+    }
+}
+
 TEST_F(RigidbodyTest, BodiesTouchingATriangleMeshAtOnePointOrLandingOnAnEdgeSettleAndSleep) {
     // An upright capsule with its rotation frozen (as a soldier stands) and a ball rest on one contact point for
     // as long as they lie there; a box dropped on its edge meets the mesh at one point first and must still
