@@ -1,0 +1,66 @@
+#include "game/progression/HillCorridor.h"
+
+#include <algorithm>
+
+#include "engine/physics/Physics.h"
+#include "game/core/GameConfig.h"
+
+namespace Quellfort {
+
+namespace {
+
+// Kept off the capsule's surface and its far end, so that the casts' own tolerances (far below this) never
+// decide an answer.
+constexpr float Slack = 0.05f;
+
+float DistanceToSegment(Engine::Vector3 p, Engine::Vector3 a, Engine::Vector3 b) {
+    const Engine::Vector3 ab = b - a;
+    const float lengthSquared = ab.SqrMagnitude();
+    float t = lengthSquared > 0 ? Engine::Vector3::Dot(p - a, ab) / lengthSquared : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return (p - (a + ab * t)).Magnitude();
+}
+
+}  // namespace
+
+bool HillCorridor::Holds(Engine::Vector3 from, Engine::Vector3 to, float radius) const {
+    if (!_known) return false;
+    // The distance to the segment is convex along the query's segment: both ends within reach, so is all of it.
+    const float reach = _radius - radius - Slack;
+    return reach >= 0 && DistanceToSegment(from, _start, _end) <= reach && DistanceToSegment(to, _start, _end) <= reach;
+}
+
+bool HillCorridor::CastWide(Engine::Vector3 from, Engine::Vector3 direction, float length, float radius) {
+    ++_wideCasts;
+    const float wideRadius = radius + WideMargin;
+    const float wideLength = length + WideAhead;
+    auto hit = Engine::Physics::SphereCast(from, wideRadius, direction, wideLength, GameConfig::MASK_MOUNTING(),
+                                           Engine::QueryTriggers::Collide);
+    // Every sphere centre short of the first hit touches nothing.
+    const float freeLength = hit ? hit->distance - Slack : wideLength;
+    _known = freeLength > 0;
+    _start = from;
+    _end = from + direction * std::max(freeLength, 0.0f);
+    _radius = wideRadius;
+    return Holds(from, from + direction * length, radius);
+}
+
+bool HillCorridor::Blocked(Engine::Vector3 from, Engine::Vector3 direction, float length, float radius) {
+    ++_queries;
+    const Engine::Vector3 to = from + direction * length;
+    if (Holds(from, to, radius)) return false;
+    if (_retryIn > 0) {
+        --_retryIn;
+    } else {
+        if (CastWide(from, direction, length, radius)) return false;
+        _retryIn = WideRetryAfter;
+    }
+    ++_exactCasts;
+    const std::uint32_t mask = GameConfig::MASK_MOUNTING();
+    if (radius > 0)
+        return Engine::Physics::SphereCast(from, radius, direction, length, mask, Engine::QueryTriggers::Collide)
+            .has_value();
+    return Engine::Physics::RayHitsAny(from, direction, length, mask, Engine::QueryTriggers::Collide);
+}
+
+}  // namespace Quellfort
