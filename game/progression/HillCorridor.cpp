@@ -49,18 +49,29 @@ bool HillCorridor::Blocked(Engine::Vector3 from, Engine::Vector3 direction, floa
     ++_queries;
     const Engine::Vector3 to = from + direction * length;
     if (Holds(from, to, radius)) return false;
-    if (_retryIn > 0) {
-        --_retryIn;
+    const std::uint32_t mask = GameConfig::MASK_MOUNTING();
+    // Right after a blocked answer the hill is most likely still there. A sweep pressed against a slope is
+    // dear (its sphere starts in contact), while a line along its middle is cheap and, where it meets a hill,
+    // the sphere around it meets it too.
+    if (_lastBlocked && radius > 0 &&
+        Engine::Physics::RayHitsAny(from, direction, length, mask, Engine::QueryTriggers::Collide)) {
+        ++_lineCasts;
+        return true;
+    }
+    // The wide capsule would meet the same hill: only the exact cast can tell.
+    if (_retryIn > 0 || _lastBlocked) {
+        _retryIn = std::max(_retryIn - 1, 0);
     } else {
         if (CastWide(from, direction, length, radius)) return false;
         _retryIn = WideRetryAfter;
     }
     ++_exactCasts;
-    const std::uint32_t mask = GameConfig::MASK_MOUNTING();
-    if (radius > 0)
-        return Engine::Physics::SphereCast(from, radius, direction, length, mask, Engine::QueryTriggers::Collide)
-            .has_value();
-    return Engine::Physics::RayHitsAny(from, direction, length, mask, Engine::QueryTriggers::Collide);
+    _lastBlocked =
+        radius > 0
+            ? Engine::Physics::SphereCast(from, radius, direction, length, mask, Engine::QueryTriggers::Collide)
+                  .has_value()
+            : Engine::Physics::RayHitsAny(from, direction, length, mask, Engine::QueryTriggers::Collide);
+    return _lastBlocked;
 }
 
 }  // namespace Quellfort

@@ -3,7 +3,8 @@
 // One wide sphere cast sweeps a capsule (a segment and a radius) up to its first hit; everything the capsule
 // holds is free of "Mounting" colliders. A later line or narrower sweep lying wholly inside it meets no hill
 // either and needs no cast of its own; only one that leaves it is cast again. The hills never move during a
-// battle, so what a cast found stays true: the answers are those of casting every time.
+// battle, so what a cast found stays true: the answers are those of casting every time. Right after a blocked
+// answer a sweep is first tried as the line along its middle: a line that meets a hill means the sweep does.
 #include "engine/math/Vector.h"
 
 namespace Quellfort {
@@ -15,7 +16,7 @@ public:
     static constexpr float WideMargin = 2.0f;
     static constexpr float WideAhead = 20.0f;
     // After a wide cast that did not hold its query (a hill close by), this many queries go straight to the
-    // exact cast before the next wide one.
+    // exact cast before the next wide one; while the exact cast keeps meeting a hill, none is tried.
     static constexpr int WideRetryAfter = 8;
 
     // Whether a sphere of `radius` (0: a line) from `from` along the unit vector `direction` for `length`
@@ -26,10 +27,12 @@ public:
     // Forgets the remembered capsule (the next query casts).
     void Forget() { _known = false; }
 
-    // What the queries cost so far: how many were asked, and how many of them cast wide and exact.
+    // What the queries cost so far: how many were asked, how many of them cast wide and exact, and how many
+    // were answered "blocked" by a line alone.
     int queries() const { return _queries; }
     int wideCasts() const { return _wideCasts; }
     int exactCasts() const { return _exactCasts; }
+    int lineCasts() const { return _lineCasts; }
 
 private:
     bool Holds(Engine::Vector3 from, Engine::Vector3 to, float radius) const;
@@ -40,9 +43,11 @@ private:
     Engine::Vector3 _end;
     float _radius = 0;
     int _retryIn = 0;
+    bool _lastBlocked = false;  // the last exact cast met a hill
     int _queries = 0;
     int _wideCasts = 0;
     int _exactCasts = 0;
+    int _lineCasts = 0;
 };
 
 }  // namespace Quellfort

@@ -99,7 +99,7 @@ TEST_F(Mounting, CorridorAnswersAsACastEveryStepWouldAlongWanderingFlights) {
     const std::uint32_t mask = GameConfig::MASK_MOUNTING();
     std::mt19937 random(17);
     std::uniform_real_distribution<float> unit(-1, 1);
-    int queries = 0, blocked = 0;
+    int queries = 0, blocked = 0, lines = 0;
     for (int flight = 0; flight < 24; ++flight) {
         HillCorridor ahead, sight;
         Engine::Vector3 at{30 * unit(random), 3 + 10 * unit(random), 30 * unit(random)};
@@ -121,8 +121,10 @@ TEST_F(Mounting, CorridorAnswersAsACastEveryStepWouldAlongWanderingFlights) {
             queries += 2;
             blocked += cast + line;
         }
+        lines += ahead.lineCasts();
     }
     EXPECT_GT(blocked, queries / 10) << "the flights must meet the hill often";
+    EXPECT_GT(lines, 0) << "and stay blocked for stretches, answered by a line";
 }
 
 // Over open air one wide cast serves many steps; where the hill is in the way every answer is still exact.
