@@ -30,10 +30,22 @@ bool HillCorridor::Holds(Engine::Vector3 from, Engine::Vector3 to, float radius)
     return reach >= 0 && DistanceToSegment(from, _start, _end) <= reach && DistanceToSegment(to, _start, _end) <= reach;
 }
 
+// A sweep passes over the faces of a mesh its sphere already cuts where it starts, unless it moves into them:
+// it proves free air only when its start is clear. (A line that meets a face runs into it, so a sweep along
+// it reports that face even when its sphere starts cutting it.)
+bool HillCorridor::StartsClear(Engine::Vector3 from, float radius) {
+    return Engine::Physics::OverlapSphere(from, radius, GameConfig::MASK_MOUNTING(), Engine::QueryTriggers::Collide)
+        .empty();
+}
+
 bool HillCorridor::CastWide(Engine::Vector3 from, Engine::Vector3 direction, float length, float radius) {
     ++_wideCasts;
     const float wideRadius = radius + WideMargin;
     const float wideLength = length + WideAhead;
+    if (!StartsClear(from, wideRadius)) {
+        _known = false;
+        return false;
+    }
     auto hit = Engine::Physics::SphereCast(from, wideRadius, direction, wideLength, GameConfig::MASK_MOUNTING(),
                                            Engine::QueryTriggers::Collide);
     // Every sphere centre short of the first hit touches nothing.

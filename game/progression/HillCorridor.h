@@ -37,6 +37,7 @@ public:
 private:
     bool Holds(Engine::Vector3 from, Engine::Vector3 to, float radius) const;
     bool CastWide(Engine::Vector3 from, Engine::Vector3 direction, float length, float radius);
+    static bool StartsClear(Engine::Vector3 from, float radius);
 
     bool _known = false;
     Engine::Vector3 _start;  // the free capsule: its segment and its radius

@@ -171,5 +171,25 @@ TEST_F(Mounting, CorridorHoldsOnlyWhatItsWideCastFoundFree) {
     }
 }
 
+// A sweep passes over mesh faces its sphere cuts where it starts unless it moves into them. A wide cast that
+// starts with the ground inside its sphere (but not inside the query's) and runs along it must not leave a
+// remembered capsule through it: the next query, tipped toward the ground, meets it.
+TEST_F(Mounting, CorridorStartingAgainstASlopeStillFindsIt) {
+    std::vector<Engine::Vector3> vertices{{-200, 0, -200}, {200, 0, -200}, {200, 0, 200}, {-200, 0, 200}};
+    Engine::GameObject& slope = world.Create("slope");
+    slope.SetLayer(GameConfig::LAYER_MOUNTING());
+    slope.AddComponent<Engine::MeshCollider>(std::move(vertices), std::vector<int>{0, 3, 2, 0, 2, 1});
+    Engine::Physics::SyncTransforms();
+    const std::uint32_t mask = GameConfig::MASK_MOUNTING();
+    HillCorridor corridor;
+    // 5 m above the ground: the query's 4 m sphere is clear of it, the wide one (6 m) starts through it.
+    EXPECT_FALSE(corridor.Blocked({0, 5, 0}, {1, 0, 0}, 40, 4));
+    const Engine::Vector3 from{1, 5, 0};
+    const Engine::Vector3 tipped = Engine::Vector3{40, -1.8f, 0}.Normalized();
+    const bool cast = Engine::Physics::SphereCast(from, 4, tipped, 40, mask).has_value();
+    ASSERT_TRUE(cast) << "the tipped sweep reaches within 4 m of the ground";
+    EXPECT_EQ(corridor.Blocked(from, tipped, 40, 4), cast);
+}
+
 }  // namespace
 }  // namespace Quellfort::Testing
