@@ -22,16 +22,34 @@ void InsertKey(std::vector<AnimationKey<T>>& keys, float time, T value) {
 Vector3 Blend(Vector3 a, Vector3 b, float t) { return Vector3::LerpUnclamped(a, b, t); }
 Quaternion Blend(Quaternion a, Quaternion b, float t) { return Quaternion::Lerp(a, b, t); }
 
-// The value of non-empty keys at `time`.
+// The value of non-empty keys at `time`; `hint` is the index of the key the search starts from (the key at or
+// before `time` of the last sample) and becomes the one found. Key times strictly increase, so the key pair
+// around `time` is unique and the hint changes only the cost.
 template <typename T>
-T SampleKeys(const std::vector<AnimationKey<T>>& keys, float time) {
+T SampleKeys(const std::vector<AnimationKey<T>>& keys, float time, std::size_t& hint) {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const AnimationKey<T>& k) { return t < k.time; });
-    auto previous = next - 1;
-    const float span = next->time - previous->time;
-    return Blend(previous->value, next->value, (time - previous->time) / span);
+    // Here keys.size() >= 2 and front().time < time < back().time.
+    std::size_t previous = hint;
+    auto holds = [&](std::size_t i) {
+        return i + 1 < keys.size() && keys[i].time <= time && time < keys[i + 1].time;
+    };
+    if (!holds(previous) && !holds(++previous)) {
+        auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                     [](float t, const AnimationKey<T>& k) { return t < k.time; });
+        previous = static_cast<std::size_t>(next - keys.begin()) - 1;
+    }
+    hint = previous;
+    const AnimationKey<T>& a = keys[previous];
+    const AnimationKey<T>& b = keys[previous + 1];
+    const float span = b.time - a.time;
+    return Blend(a.value, b.value, (time - a.time) / span);
+}
+
+template <typename T>
+T SampleKeys(const std::vector<AnimationKey<T>>& keys, float time) {
+    std::size_t hint = 0;
+    return SampleKeys(keys, time, hint);
 }
 
 }  // namespace
@@ -73,9 +91,15 @@ PartPose AnimationClip::Sample(int index, float time) const {
 }
 
 void AnimationClip::SampleInto(int index, float time, Vector3& position, Quaternion& rotation) const {
+    KeyCursor cursor;
+    SampleInto(index, time, position, rotation, cursor);
+}
+
+void AnimationClip::SampleInto(int index, float time, Vector3& position, Quaternion& rotation,
+                               KeyCursor& cursor) const {
     const PartCurves& curves = _curves.at(static_cast<std::size_t>(index));
-    if (!curves.positions.empty()) position = SampleKeys(curves.positions, time);
-    if (!curves.rotations.empty()) rotation = SampleKeys(curves.rotations, time);
+    if (!curves.positions.empty()) position = SampleKeys(curves.positions, time, cursor.position);
+    if (!curves.rotations.empty()) rotation = SampleKeys(curves.rotations, time, cursor.rotation);
 }
 
 PartCurves& AnimationClip::CurvesOf(std::string_view part) {

@@ -9,6 +9,7 @@
 // position (or rotation) curve keeps its rest position (or rotation): the one it had when it was bound.
 // Mistakes (an empty part name, a key outside [0, length], a length that is not positive) throw
 // std::logic_error while the clip is built.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ struct PartCurves {
     std::string part;  // the name of the child object the curves move
     std::vector<AnimationKey<Vector3>> positions;
     std::vector<AnimationKey<Quaternion>> rotations;
+};
+
+// Where the last sampling of a part's curves found its keys: a clip played forward finds its next sample between
+// the same two keys or the two after them, without a search. Any value is safe (a wrong one costs a search).
+struct KeyCursor {
+    std::size_t position = 0;
+    std::size_t rotation = 0;
 };
 
 // A part's local placement sampled from a clip; empty members leave the rest placement.
@@ -57,6 +65,8 @@ public:
     PartPose Sample(int index, float time) const;
     // The same pose written over `position` and `rotation`: what the curves do not key is left as it was.
     void SampleInto(int index, float time, Vector3& position, Quaternion& rotation) const;
+    // The same, starting at the keys `cursor` remembers and remembering where it found them.
+    void SampleInto(int index, float time, Vector3& position, Quaternion& rotation, KeyCursor& cursor) const;
 
 private:
     PartCurves& CurvesOf(std::string_view part);

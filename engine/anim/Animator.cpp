@@ -46,6 +46,7 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetCo
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     _controller = std::move(controller);
+    _quiet = {};
     _parts.clear();
     _partsBound = false;
     ResetToDefault();
@@ -53,6 +54,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 
 void Animator::ResetToDefault() {
     _values.clear();
+    ++_valuesVersion;
     _notices.clear();
     _current = {};
     _next = {};
@@ -135,6 +137,7 @@ Animator::ParameterValue Animator::ValueAt(int parameter) const {
 }
 
 Animator::ParameterValue& Animator::MutableValueAt(int parameter) {
+    ++_valuesVersion;
     const auto& parameters = _controller->parameters();
     for (std::size_t i = _values.size(); i < parameters.size(); ++i)
         _values.push_back({parameters[i].defaultBool, parameters[i].defaultInt, parameters[i].defaultFloat});
@@ -287,20 +290,20 @@ Animator::PoseInputs Animator::CurrentPoseInputs() const {
 
 // Writes over `position` and `rotation` what the state's clip keys for the part at `clipTime`.
 void Animator::SampleState(const AnimatorState& state, float clipTime, std::size_t part, Vector3& position,
-                           Quaternion& rotation) {
+                           Quaternion& rotation, KeyCursor& cursor) {
     if (!state.clip || part >= state.partCurves.size() || state.partCurves[part] < 0) return;
-    state.clip->SampleInto(state.partCurves[part], clipTime, position, rotation);
+    state.clip->SampleInto(state.partCurves[part], clipTime, position, rotation, cursor);
 }
 
 void Animator::ComputePose(const PoseInputs& inputs, const AnimatorState& current, const AnimatorState* next,
                            std::size_t part, PartBinding& binding) const {
     Vector3 position = binding.restPosition;
     Quaternion rotation = binding.restRotation;
-    SampleState(current, inputs.currentTime, part, position, rotation);
+    SampleState(current, inputs.currentTime, part, position, rotation, binding.currentKeys);
     if (next) {
         Vector3 nextPosition = binding.restPosition;
         Quaternion nextRotation = binding.restRotation;
-        SampleState(*next, inputs.nextTime, part, nextPosition, nextRotation);
+        SampleState(*next, inputs.nextTime, part, nextPosition, nextRotation, binding.nextKeys);
         position = Vector3::LerpUnclamped(position, nextPosition, inputs.progress);
         rotation = Quaternion::Lerp(rotation, nextRotation, inputs.progress);
     }
@@ -358,11 +361,22 @@ void Animator::AdvanceCrossfade(float deltaTime) {
     _crossfadeElapsed = 0;
 }
 
+// Conditions depend only on the parameter values and the controller, so without exit times (which depend on the
+// state's time) a state that fired nothing fires nothing until a value or the controller changes.
 void Animator::TryTransitions() {
-    for (int index : _controller->anyStateTransitions())
+    if (_quiet.valid && _quiet.state == _current.state && _quiet.values == _valuesVersion &&
+        _quiet.controllerRevision == _controller->revision())
+        return;
+    bool timed = false;
+    for (int index : _controller->anyStateTransitions()) {
         if (TryTransition(index)) return;
-    for (int index : _controller->TransitionsFrom(_current.state))
+        timed = timed || _controller->transitions()[index].exitTime.has_value();
+    }
+    for (int index : _controller->TransitionsFrom(_current.state)) {
         if (TryTransition(index)) return;
+        timed = timed || _controller->transitions()[index].exitTime.has_value();
+    }
+    _quiet = {!timed, _current.state, _valuesVersion, _controller->revision()};
 }
 
 bool Animator::TryTransition(int index) {

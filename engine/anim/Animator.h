@@ -28,6 +28,7 @@
 // Unknown parameter or state names are logged as a warning once per controller and name and otherwise
 // ignored (getters return false, 0 or 0.0). A freshly set or reset controller enters its default state; its
 // `stateEntered` is raised in the next Update so listeners added before the first frame hear it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,6 +128,9 @@ private:
         bool posed = false;
         Vector3 posePosition;
         Quaternion poseRotation;
+        // Where the current and the next state's clips last found their keys for this part.
+        KeyCursor currentKeys;
+        KeyCursor nextKeys;
     };
     // What a pose is computed from: the playing states, their clips and clip times, the crossfade's progress.
     struct PoseInputs {
@@ -163,7 +167,7 @@ private:
     void ComputePose(const PoseInputs& inputs, const AnimatorState& current, const AnimatorState* next,
                      std::size_t part, PartBinding& binding) const;
     static void SampleState(const AnimatorState& state, float clipTime, std::size_t part, Vector3& position,
-                            Quaternion& rotation);
+                            Quaternion& rotation, KeyCursor& cursor);
     const AnimatorState& StateAt(int index) const { return _controller->states()[index]; }
 
     // Index of parameter `name` if it exists with `type`; -1 (after a warning) otherwise.
@@ -193,6 +197,16 @@ private:
     PoseInputs _poseInputs;  // those of the last ApplyPose
     bool _posed = false;     // _poseInputs is set
     std::vector<PendingNotice> _notices;  // queued while the state changes, raised once it is consistent
+    // The last TryTransitions found none to fire from `state` with these parameter values and this controller,
+    // and none of those it tried waits for an exit time: until one of them changes, none fires.
+    struct Quiet {
+        bool valid = false;
+        int state = -1;
+        std::uint64_t values = 0;
+        std::uint64_t controllerRevision = 0;
+    };
+    Quiet _quiet;
+    std::uint64_t _valuesVersion = 0;  // changes with every write of a parameter value
     mutable bool _warnedNoController = false;
 };
 

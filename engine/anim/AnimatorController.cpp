@@ -39,6 +39,7 @@ AnimatorController& AnimatorController::AddState(AnimatorState state) {
     state.clip = nullptr;
     _states.push_back(std::move(state));
     _transitionsFrom.emplace_back();
+    ++_revision;
     if (_defaultState < 0) _defaultState = 0;
     if (clip) SetClip(_states.back().name, std::move(clip));
     MapPartCurves();
@@ -96,6 +97,7 @@ AnimatorController& AnimatorController::AddParameter(AnimatorParameter parameter
     if (FindParameter(parameter.name) >= 0)
         Fail(*this, Log::Format("duplicate parameter \"", parameter.name, "\""));
     _parameters.push_back(std::move(parameter));
+    ++_revision;
     return *this;
 }
 
@@ -113,6 +115,7 @@ AnimatorTransitionBuilder AnimatorController::AddTransitionBetween(int from, int
     t.to = to;
     const int index = static_cast<int>(_transitions.size());
     _transitions.push_back(std::move(t));
+    ++_revision;
     if (from == AnimatorTransition::AnyState)
         _anyStateTransitions.push_back(index);
     else
@@ -142,7 +145,10 @@ bool AnimatorController::FirstWarningFor(std::string_view key) const {
     return _warned.emplace(key).second;
 }
 
-AnimatorTransition& AnimatorTransitionBuilder::transition() { return _controller._transitions[_index]; }
+AnimatorTransition& AnimatorTransitionBuilder::transition() {
+    ++_controller._revision;
+    return _controller._transitions[_index];
+}
 
 int AnimatorTransitionBuilder::RequireParameter(std::string_view parameter, AnimatorParameterType type) const {
     const int index = _controller.FindParameter(parameter);

@@ -4,6 +4,7 @@
 // of a template. Building mistakes (a duplicate name, a transition to a state that does not exist, a condition
 // on a missing parameter or on one of another type) throw std::logic_error at once, so they surface when the
 // template is built rather than as a silent animation that never plays.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +129,10 @@ public:
     // template shared by many objects is logged once rather than once per object.
     bool FirstWarningFor(std::string_view key) const;
 
+    // Changes whenever a state, parameter, transition or condition is added or a transition's settings change:
+    // what an animator concluded from the transitions holds while it stays the same.
+    std::uint64_t revision() const { return _revision; }
+
 private:
     friend class AnimatorTransitionBuilder;
 
@@ -145,6 +150,7 @@ private:
     int _defaultState = -1;
     std::vector<std::string> _clipParts;
     mutable std::unordered_set<std::string> _warned;
+    std::uint64_t _revision = 0;
 };
 
 }  // namespace Engine

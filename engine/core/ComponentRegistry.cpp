@@ -22,24 +22,29 @@ void ComponentRegistry::Remove(Component& c) {
     }
 }
 
-ComponentRegistry::FramePass& ComponentRegistry::PassFor(Pass pass) {
-    switch (pass) {
-        case Pass::FixedUpdate: return _fixedUpdate;
-        case Pass::Update: return _update;
-        case Pass::LateUpdate: return _lateUpdate;
+void ComponentRegistry::Run(Pass which) {
+    switch (which) {
+        case Pass::FixedUpdate: RunPass<&Component::FixedUpdate>(_fixedUpdate); return;
+        case Pass::Update: RunPass<&Component::Update>(_update); return;
+        case Pass::LateUpdate: RunPass<&Component::LateUpdate>(_lateUpdate); return;
     }
-    return _update;
 }
 
-void ComponentRegistry::Run(Pass which) {
-    FramePass& pass = PassFor(which);
+// The callback is a template argument, so each pass calls it as a plain virtual call (the rule for callbacks that
+// throw as in Runtime::Invoke).
+template <void (Component::*Callback)()>
+void ComponentRegistry::RunPass(FramePass& pass) {
     // Components created during the pass wait for the next frame (after their Start).
     const std::size_t count = pass.members.size();
     ++_passDepth;
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = pass.members[i];
         if (!c || !c->_live || !c->_startCalled) continue;
-        Runtime::Invoke(*c, pass.method, pass.name);
+        try {
+            (c->*Callback)();
+        } catch (...) {
+            Runtime::ReportCallbackError(*c, pass.name);
+        }
         if (c->_emptyCallbacks & pass.callback) {
             pass.members[i] = nullptr;
             _needsCleaning = true;

@@ -42,7 +42,6 @@ private:
     struct FramePass {
         std::vector<Component*> members;
         unsigned char callback;  // Component::FrameCallback
-        void (Component::*method)();
         const char* name;
     };
     struct TypeList {
@@ -54,13 +53,14 @@ private:
         return dynamic_cast<T*>(c) != nullptr;
     }
     const std::vector<Component*>& OfType(const std::type_info& type, bool (*matches)(Component*)) const;
-    FramePass& PassFor(Pass pass);
+    template <void (Component::*Callback)()>
+    void RunPass(FramePass& pass);
 
     std::vector<Component*> _components;  // creation order; null where destroyed
     std::size_t _emptySlots = 0;          // null entries in _components
-    FramePass _fixedUpdate{{}, Component::FixedUpdateCallback, &Component::FixedUpdate, "FixedUpdate"};
-    FramePass _update{{}, Component::UpdateCallback, &Component::Update, "Update"};
-    FramePass _lateUpdate{{}, Component::LateUpdateCallback, &Component::LateUpdate, "LateUpdate"};
+    FramePass _fixedUpdate{{}, Component::FixedUpdateCallback, "FixedUpdate"};
+    FramePass _update{{}, Component::UpdateCallback, "Update"};
+    FramePass _lateUpdate{{}, Component::LateUpdateCallback, "LateUpdate"};
     mutable std::unordered_map<std::type_index, TypeList> _typeLists;
     bool _needsCleaning = false;  // a pass or a type list may hold destroyed or dropped components
     int _passDepth = 0;

@@ -14,10 +14,12 @@ RoutineScheduler& Scheduler() { return Runtime::Current().routines; }
 RoutineState& Suspend(std::coroutine_handle<Routine::promise_type> h, WaitKind kind) {
     RoutineState& s = *h.promise().state;
     const Clock& clock = Runtime::Current().clock;
+    RoutineScheduler& scheduler = Scheduler();
     s.wait = kind;
+    scheduler.NoteWait(kind);
     s.waitFrame = clock.frameCount;
     s.waitFixedStep = clock.fixedStepCount;
-    s.waitPass = Scheduler().PassSerial();
+    s.waitPass = scheduler.PassSerial();
     return s;
 }
 
@@ -56,6 +58,7 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<promise_type> pa
     child = {};
     if (started->done && !p.stopRequested) return false;  // finished without waiting: go straight on
     p.wait = WaitKind::Routine;
+    Scheduler().NoteWait(WaitKind::Routine);
     p.child = started;
     p.waitFrame = Runtime::Current().clock.frameCount;
     p.waitPass = Scheduler().PassSerial();
@@ -114,29 +117,31 @@ std::shared_ptr<RoutineState> RoutineScheduler::StartState(Routine::Handle h, Co
     if (owner) owner->_ownsRoutines = true;
     h.promise().state = state.get();
     _routines.push_back(state);
-    Resume(state);
+    Resume(*state);
     return state;
 }
 
-void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
-    if (state->done || state->running || state->stopRequested) return;
-    state->wait = WaitKind::None;
-    state->keepWaiting = nullptr;
-    state->child.reset();
-    state->running = true;
-    state->handle.resume();
-    state->running = false;
-    if (state->done || state->stopRequested) {
-        bool finishedNormally = state->done && !state->stopRequested;
-        Finish(*state);
-        if (finishedNormally) ResumeAwaiter(*state);
+// The state stays alive throughout: the routine list holds it, and the list only drops finished states outside
+// every pass (Compact), while a start from outside a pass holds its own reference.
+void RoutineScheduler::Resume(RoutineState& state) {
+    if (state.done || state.running || state.stopRequested) return;
+    state.wait = WaitKind::None;
+    if (state.keepWaiting) state.keepWaiting = nullptr;
+    if (state.child) state.child.reset();
+    state.running = true;
+    state.handle.resume();
+    state.running = false;
+    if (state.done || state.stopRequested) {
+        bool finishedNormally = state.done && !state.stopRequested;
+        Finish(state);
+        if (finishedNormally) ResumeAwaiter(state);
     }
 }
 
 void RoutineScheduler::ResumeAwaiter(RoutineState& finished) {
-    auto parent = finished.awaiter.lock();
+    auto parent = finished.awaiter.lock();  // held: the awaiter may have been stopped and dropped
     if (parent && !parent->done && parent->wait == WaitKind::Routine && parent->child.get() == &finished)
-        Resume(parent);
+        Resume(*parent);
 }
 
 void RoutineScheduler::Finish(RoutineState& state) {
@@ -196,36 +201,50 @@ bool RoutineScheduler::Ready(RoutineState& s, const Clock& clock) {
     return false;
 }
 
-void RoutineScheduler::ResumePass(bool (*belongs)(WaitKind)) {
+namespace {
+
+constexpr unsigned KindBit(WaitKind kind) { return 1u << static_cast<unsigned>(kind); }
+
+constexpr unsigned FIXED_STEP_KINDS = KindBit(WaitKind::FixedStep);
+constexpr unsigned FRAME_KINDS = KindBit(WaitKind::NextFrame) | KindBit(WaitKind::GameSeconds) |
+                                 KindBit(WaitKind::RealSeconds) | KindBit(WaitKind::Condition) |
+                                 KindBit(WaitKind::Routine);
+constexpr unsigned END_OF_FRAME_KINDS = KindBit(WaitKind::EndOfFrame);
+
+}  // namespace
+
+void RoutineScheduler::NoteWait(WaitKind kind) { _kindsWaiting |= KindBit(kind); }
+
+// A pass for kinds no routine waits for is skipped. `_kindsWaiting` holds every kind a routine may wait for: each
+// suspension adds its kind, and the frame pass (which visits every routine) starts it over from what it sees.
+void RoutineScheduler::ResumePass(unsigned kinds) {
+    const bool recount = kinds == FRAME_KINDS;
+    if (!recount && !(_kindsWaiting & kinds)) return;
+    if (recount) _kindsWaiting = 0;
     const Clock& clock = Runtime::Current().clock;
     ++_passDepth;
     const std::uint64_t serial = ++_passSerial;
     std::size_t count = _routines.size();  // routines started during the pass wait for the next one
     for (std::size_t i = 0; i < count; ++i) {
-        const RoutineState& waiting = *_routines[i];
-        if (waiting.done || waiting.running || !belongs(waiting.wait)) continue;
-        if (waiting.waitPass >= serial) continue;  // suspended during this pass: at most one resume per pass
-        auto s = _routines[i];  // held while its condition and its body run
-        if (Ready(*s, clock)) Resume(s);
+        RoutineState& s = *_routines[i];
+        const unsigned bit = KindBit(s.wait);
+        if (s.done) continue;
+        if (!s.running && (bit & kinds) && s.waitPass < serial && Ready(s, clock)) {
+            Resume(s);
+            if (!recount || s.done) continue;
+        }
+        // The wait it holds now (its own suspension noted a new one already).
+        if (recount) _kindsWaiting |= KindBit(s.wait);
     }
     --_passDepth;
     if (_passDepth == 0) Compact();
 }
 
-void RoutineScheduler::ResumeFixedStep() {
-    ResumePass([](WaitKind k) { return k == WaitKind::FixedStep; });
-}
+void RoutineScheduler::ResumeFixedStep() { ResumePass(FIXED_STEP_KINDS); }
 
-void RoutineScheduler::ResumeFrame() {
-    ResumePass([](WaitKind k) {
-        return k == WaitKind::NextFrame || k == WaitKind::GameSeconds || k == WaitKind::RealSeconds ||
-               k == WaitKind::Condition || k == WaitKind::Routine;
-    });
-}
+void RoutineScheduler::ResumeFrame() { ResumePass(FRAME_KINDS); }
 
-void RoutineScheduler::ResumeEndOfFrame() {
-    ResumePass([](WaitKind k) { return k == WaitKind::EndOfFrame; });
-}
+void RoutineScheduler::ResumeEndOfFrame() { ResumePass(END_OF_FRAME_KINDS); }
 
 void RoutineScheduler::Compact() {
     std::erase_if(_routines, [](const std::shared_ptr<RoutineState>& s) { return s->done; });

@@ -192,18 +192,21 @@ public:
 
     std::size_t Count() const;
     std::uint64_t PassSerial() const { return _passSerial; }
+    // Records that a routine now waits for `kind` (every suspension calls it).
+    void NoteWait(WaitKind kind);
 
 private:
-    void Resume(const std::shared_ptr<RoutineState>& state);
+    void Resume(RoutineState& state);
     void ResumeAwaiter(RoutineState& finished);
     void Finish(RoutineState& state);
     bool Ready(RoutineState& state, const Clock& clock);
-    void ResumePass(bool (*belongs)(WaitKind));
+    void ResumePass(unsigned kinds);  // bits 1 << WaitKind
     void Compact();
 
     std::vector<std::shared_ptr<RoutineState>> _routines;
     int _passDepth = 0;
     std::uint64_t _passSerial = 0;
+    unsigned _kindsWaiting = 0;  // bits 1 << WaitKind that some routine may wait for
 };
 
 }  // namespace Engine

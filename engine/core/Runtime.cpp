@@ -108,8 +108,12 @@ void Runtime::Invoke(Component& c, void (Component::*callback)(), const char* na
     try {
         (c.*callback)();
     } catch (...) {
-        Log::CallbackError(Log::Format(c.TypeName(), "::", name, " on '", c.gameObject().name(), "'"));
+        ReportCallbackError(c, name);
     }
+}
+
+void Runtime::ReportCallbackError(Component& c, const char* name) {
+    Log::CallbackError(Log::Format(c.TypeName(), "::", name, " on '", c.gameObject().name(), "'"));
 }
 
 // ---- lifecycle ----

@@ -128,6 +128,8 @@ public:
 
     // Calls one of a component's callbacks under the rule for callbacks that throw (Log::CallbackError).
     static void Invoke(Component& c, void (Component::*callback)(), const char* name);
+    // What Invoke logs when callback `name` of `c` threw (for loops that call the callbacks themselves).
+    static void ReportCallbackError(Component& c, const char* name);
 
 private:
     friend class GameObject;

@@ -1,23 +1,69 @@
 #include "engine/math/Matrix4x4.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
+namespace {
+
+// Four floats, one per lane; every operation works lane by lane with the rounding of the scalar one.
+typedef float Lanes __attribute__((vector_size(16)));
+
+}  // namespace
+
+// The columns are q * (s.x, 0, 0), q * (0, s.y, 0) and q * (0, 0, s.z), worked out together: lane i carries the
+// i-th of those vectors through the very operations of Quaternion::operator*(Vector3), so each column has the
+// bits the three rotations one by one would give.
 Matrix4x4 Matrix4x4::TRS(Vector3 p, Quaternion q, Vector3 s) {
-    Vector3 r = q * Vector3{s.x, 0, 0};
-    Vector3 u = q * Vector3{0, s.y, 0};
-    Vector3 f = q * Vector3{0, 0, s.z};
+    const Lanes vx{s.x, 0, 0, 0}, vy{0, s.y, 0, 0}, vz{0, 0, s.z, 0};
+    // t = Cross(qv, v) * 2
+    const Lanes tx = (q.y * vz - q.z * vy) * 2.0f;
+    const Lanes ty = (q.z * vx - q.x * vz) * 2.0f;
+    const Lanes tz = (q.x * vy - q.y * vx) * 2.0f;
+    // v + t * w + Cross(qv, t)
+    const Lanes rx = vx + tx * q.w + (q.y * tz - q.z * ty);
+    const Lanes ry = vy + ty * q.w + (q.z * tx - q.x * tz);
+    const Lanes rz = vz + tz * q.w + (q.x * ty - q.y * tx);
     Matrix4x4 out;
-    out.m[0][0] = r.x; out.m[0][1] = r.y; out.m[0][2] = r.z; out.m[0][3] = 0;
-    out.m[1][0] = u.x; out.m[1][1] = u.y; out.m[1][2] = u.z; out.m[1][3] = 0;
-    out.m[2][0] = f.x; out.m[2][1] = f.y; out.m[2][2] = f.z; out.m[2][3] = 0;
+    for (int c = 0; c < 3; ++c) {
+        out.m[c][0] = rx[c];
+        out.m[c][1] = ry[c];
+        out.m[c][2] = rz[c];
+        out.m[c][3] = 0;
+    }
     out.m[3][0] = p.x; out.m[3][1] = p.y; out.m[3][2] = p.z; out.m[3][3] = 1;
     return out;
 }
 
+namespace {
+
+bool IsExactIdentity(const Matrix4x4& a) {
+    static const Matrix4x4 identity;
+    return std::memcmp(a.m, identity.m, sizeof a.m) == 0;
+}
+
+// The product with an exact identity on either side, value for value as the full sum gives it: each entry's sum
+// is the entry itself plus zeros (0 × e for the others, which is ±0 for finite e), starting from +0, and that is
+// the entry with -0 turned into +0 — what `e + 0` gives. False for a non-finite entry (0 × ∞ is not zero), which
+// a non-finite sum of all entries shows.
+bool ProductWithIdentity(const Matrix4x4& a, const Matrix4x4& o, Matrix4x4& r) {
+    const Matrix4x4* other = IsExactIdentity(a) ? &o : IsExactIdentity(o) ? &a : nullptr;
+    if (!other) return false;
+    float sum = 0;
+    for (const auto& column : other->m)
+        for (float e : column) sum += e;
+    if (!std::isfinite(sum)) return false;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) r.m[c][row] = other->m[c][row] + 0.0f;
+    return true;
+}
+
+}  // namespace
+
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
     Matrix4x4 r;
+    if (ProductWithIdentity(*this, o, r)) return r;
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float sum = 0;

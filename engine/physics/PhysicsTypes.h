@@ -1,6 +1,7 @@
 #pragma once
 // Plain value types of the physics API: query options, hits and collision reports.
 #include <array>
+#include <functional>
 
 #include "engine/math/Vector.h"
 
@@ -12,6 +13,9 @@ class Rigidbody;
 
 // Whether a query reports trigger colliders.
 enum class QueryTriggers { Ignore, Collide };
+
+// Which colliders a query may report, beyond its mask and trigger option.
+using ColliderPredicate = std::function<bool(const Collider&)>;
 
 // How Rigidbody::AddForce reads its vector: a force (N, over the step), an acceleration (m/s², over the step),
 // an impulse (N·s, at once) or a velocity change (m/s, at once). Applied at the next physics step.

@@ -29,6 +29,12 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(Vector3 origin, float radius,
     return _simulation->SphereCast(origin, radius, direction, maxDistance, mask, triggers);
 }
 
+std::optional<RaycastHit> PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                                   LayerMask mask, QueryTriggers triggers,
+                                                   const ColliderPredicate& takes) const {
+    return _simulation->SphereCast(origin, radius, direction, maxDistance, mask, triggers, &takes);
+}
+
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
                                                     float maxDistance, LayerMask mask,
                                                     QueryTriggers triggers) const {

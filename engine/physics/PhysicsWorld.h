@@ -53,9 +53,15 @@ public:
     // Whether the ray meets anything `Raycast` would report, without seeking the nearest: it stops at the first.
     bool RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, QueryTriggers triggers) const;
     // The nearest hit of a sphere swept from `origin` along `direction`. A sweep starting inside or touching
-    // a collider reports it at distance 0 (point = origin, normal = −direction).
+    // a collider reports it at distance 0 (point = origin, normal = −direction), unless it moves away from (or
+    // along) the collider's nearest surface; a centre inside a box's core always counts as inside.
     std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                          LayerMask mask, QueryTriggers triggers) const;
+    // The same among the colliders `takes` accepts: the first of `SphereCastAll`'s list it accepts. It is asked
+    // only about hits nearer than the best so far, and the sweep looks no farther than the best so far, so a
+    // long sweep whose first hits decide costs little.
+    std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                         LayerMask mask, QueryTriggers triggers, const ColliderPredicate& takes) const;
     // Every collider the swept sphere touches, once each at its nearest hit, nearest first; equal distances
     // keep the colliders' registration order.
     std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
@@ -69,8 +75,9 @@ public:
     std::vector<Collider*> CollidersOnLayer(int layer) const;
 
     // Casts walk trees of their own (static colliders by layer, bodies apart) instead of Bullet's broadphase,
-    // which holds everything in one set, and sweep only the parts of a body their mask and path can meet; both
-    // give the same hits. Off, they run Bullet's own world ray and sweep tests: slower, for checking against.
+    // which holds everything in one set, sweep only the parts of a body their mask and path can meet, and sweep
+    // spheres, capsules, boxes and meshes by closest points instead of GJK. Off, they run Bullet's own world ray
+    // and sweep tests: slower, for checking against (the same ray hits; the same sweep hits to float precision).
     void SetQueryTrees(bool on);
 
     // Pushes Transforms moved since the last step into the simulation now, so queries see them.

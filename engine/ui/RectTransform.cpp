@@ -28,11 +28,17 @@ Vector2 RectTransform::anchoredPosition() const {
     return _anchoredPosition;
 }
 
-void RectTransform::SetAnchoredPosition(Vector2 position) {
-    Vector2 reference = AnchorReference();
+void RectTransform::SetAnchoredPosition(Vector2 position) { PlaceAt(position, AnchorReference()); }
+
+void RectTransform::SetAnchoredPosition(Vector2 position, const Rect& parentRect) {
+    PlaceAt(position, AnchorReferenceIn(parentRect));
+}
+
+void RectTransform::PlaceAt(Vector2 position, Vector2 reference) {
     Vector2 target = reference + position;
-    Vector3 local = transform().localPosition();
-    transform().SetLocalPosition({target.x, target.y, local.z});
+    Transform& t = transform();
+    Vector3 local = t.localPosition();
+    t.SetLocalPosition({target.x, target.y, local.z});
     Record(position, target, reference);
 }
 
@@ -79,7 +85,10 @@ Rect RectTransform::rect() const {
 Vector2 RectTransform::AnchorReference() const {
     RectTransform* parent = parentRect();
     if (!parent) return Vector2::zero();
-    Rect p = parent->rect();
+    return AnchorReferenceIn(parent->rect());
+}
+
+Vector2 RectTransform::AnchorReferenceIn(const Rect& p) const {
     Vector2 boxMin = p.min() + Vector2::Scale(anchorMin, p.size());
     Vector2 boxMax = p.min() + Vector2::Scale(anchorMax, p.size());
     return boxMin + Vector2::Scale(boxMax - boxMin, pivot);

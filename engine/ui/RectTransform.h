@@ -41,6 +41,9 @@ public:
 
     Vector2 anchoredPosition() const;
     void SetAnchoredPosition(Vector2 position);
+    // The same, for a caller placing many children of one parent: `parentRect` is that parent's rect(),
+    // measured once for all of them (the result is the same as the call above, without the walk up the layout).
+    void SetAnchoredPosition(Vector2 position, const Rect& parentRect);
     // Both anchors at one point (the usual fixed-size element).
     void SetAnchor(Vector2 anchor) { anchorMin = anchorMax = anchor; }
 
@@ -74,6 +77,8 @@ public:
 
 private:
     Vector2 AnchorReference() const;
+    Vector2 AnchorReferenceIn(const Rect& parentRect) const;
+    void PlaceAt(Vector2 position, Vector2 reference);
     Canvas* OwnCanvas() const;
     Canvas* CanvasHere() const;  // the canvas on this very object, screen or world
     bool IsWorldCanvasRoot() const;

@@ -211,18 +211,22 @@ bool Player::CheckPointingAtEnemy(EnemyBase*& enemy) const {
     enemy = nullptr;
     auto* world = World();
     if (!world) return false;
-    // Nearest first; the buffer is kept, since this sweep runs every frame.
-    world->SphereCastAll(GetCameraPosition(), CheckEnemyRadius, GetCameraForward(), AimDistance,
-                         GameConfig::MASK_CHECKPOINT_ENEMY(), Engine::QueryTriggers::Collide, _crosshairHits);
-    for (const Engine::RaycastHit& hit : _crosshairHits) {
-        if (!hit.collider) continue;
-        int layer = hit.collider->layer();
-        if (layer == GameConfig::LAYER_MOUNTING()) return false;  // cover hides what lies behind it
-        if (layer == GameConfig::LAYER_PARACHUTE()) return true;
-        enemy = EnemyOfCollider(*hit.collider);
-        if (enemy && !enemy->IsDead()) return true;
-    }
-    return false;
+    // The nearest collider that decides: cover (it hides what lies behind it), a parachute or a living enemy.
+    // Dead enemies neither count nor block. Only the nearest such hit is sought, so the 10 km sweep stops
+    // looking beyond it.
+    static const Engine::ColliderPredicate decides = [](const Engine::Collider& collider) {
+        const int layer = collider.layer();
+        if (layer == GameConfig::LAYER_MOUNTING() || layer == GameConfig::LAYER_PARACHUTE()) return true;
+        const EnemyBase* hit = EnemyOfCollider(collider);
+        return hit && !hit->IsDead();
+    };
+    auto hit = world->SphereCast(GetCameraPosition(), CheckEnemyRadius, GetCameraForward(), AimDistance,
+                                 GameConfig::MASK_CHECKPOINT_ENEMY(), Engine::QueryTriggers::Collide, decides);
+    if (!hit) return false;
+    const int layer = hit->collider->layer();
+    if (layer == GameConfig::LAYER_MOUNTING()) return false;
+    if (layer != GameConfig::LAYER_PARACHUTE()) enemy = EnemyOfCollider(*hit->collider);
+    return true;
 }
 
 }  // namespace Quellfort

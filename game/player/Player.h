@@ -116,7 +116,6 @@ private:
     bool _isPointingAtEnemy = false;
     Quellfort::WeaponType _weaponType = Quellfort::WeaponType::Gun;
     IPlayerHud* _hud = nullptr;
-    mutable std::vector<Engine::RaycastHit> _crosshairHits;  // the crosshair sweep's hits, reused every frame
 };
 
 }  // namespace Quellfort

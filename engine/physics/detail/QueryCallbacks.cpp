@@ -113,10 +113,15 @@ bool RayLine::process(const btBroadphaseProxy* proxy) {
     return true;
 }
 
-SweepLine::SweepLine(const btConvexShape& shape, const btTransform& from, const btTransform& to,
-                     const btVector3& extent, QueryFilter filter, btCollisionWorld::ConvexResultCallback& result)
-    : _shape(shape), _from(from), _to(to), _reach(extent + btVector3(PartSlack, PartSlack, PartSlack)),
+SweepLine::SweepLine(const btSphereShape& sphere, const btTransform& from, const btTransform& to, QueryFilter filter,
+                     btCollisionWorld::ConvexResultCallback& result)
+    : _sphere(sphere), _sweep(sphere.getRadius(), from.getOrigin(), to.getOrigin()), _from(from), _to(to),
       _filter(filter), _result(result) {
+    btTransform still;
+    still.setIdentity();
+    btVector3 min;
+    sphere.getAabb(still, min, _extent);
+    _reach = _extent + btVector3(PartSlack, PartSlack, PartSlack);
     SetLine(*this, from.getOrigin(), to.getOrigin(), true);
 }
 
@@ -124,11 +129,14 @@ bool SweepLine::process(const btBroadphaseProxy* proxy) {
     if (_result.m_closestHitFraction == btScalar(0)) return false;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!_result.needsCollision(object->getBroadphaseHandle())) return true;
-    if (object->getCollisionShape()->isCompound())
-        SweepParts(*object, *static_cast<const btCompoundShape*>(object->getCollisionShape()));
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->isCompound())
+        SweepParts(*object, *static_cast<const btCompoundShape*>(shape));
+    else if (SphereSweep::Handles(*shape))
+        _sweep.Against(*object, *shape, object->getWorldTransform(), nullptr, _result);
     else
-        btCollisionWorld::objectQuerySingle(&_shape, _from, _to, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), _result, 0);
+        btCollisionWorld::objectQuerySingle(&_sphere, _from, _to, object, shape, object->getWorldTransform(),
+                                            _result, 0);
     return true;
 }
 
@@ -136,6 +144,12 @@ void SweepLine::SweepParts(const btCollisionObject& object, const btCompoundShap
     const ObjectRecord* record = RecordOf(&object);
     const btTransform& pose = object.getWorldTransform();
     btCollisionObjectWrapper whole(nullptr, &compound, &object, pose, -1, -1);
+    // Only the part of the path up to the best hit so far can still give a hit the query takes.
+    const btVector3 end = _from.getOrigin().lerp(_to.getOrigin(), std::min<btScalar>(1, _result.m_closestHitFraction));
+    // The bodies' tree holds a body by a box 2 m wider than its own: a path through that margin alone meets none
+    // of its parts.
+    if (const btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+        if (!SegmentMeetsBox(_from.getOrigin(), end, proxy->m_aabbMin - _reach, proxy->m_aabbMax + _reach)) return;
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         const Collider* collider = record ? record->ColliderAt(i) : nullptr;
         if (!collider || !Accepts(*collider, _filter.mask, _filter.triggers)) continue;
@@ -143,10 +157,14 @@ void SweepLine::SweepParts(const btCollisionObject& object, const btCompoundShap
         const btTransform partPose = pose * compound.getChildTransform(i);
         btVector3 min, max;
         shape->getAabb(partPose, min, max);
-        if (!SegmentMeetsBox(_from.getOrigin(), _to.getOrigin(), min - _reach, max + _reach)) continue;
-        btCollisionObjectWrapper wrap(&whole, shape, &object, partPose, -1, i);
+        if (!SegmentMeetsBox(_from.getOrigin(), end, min - _reach, max + _reach)) continue;
         PartResult part(i, _result);
-        btCollisionWorld::objectQuerySingleInternal(&_shape, _from, _to, &wrap, part, 0);
+        if (SphereSweep::Handles(*shape)) {
+            _sweep.Against(object, *shape, partPose, nullptr, part);
+            continue;
+        }
+        btCollisionObjectWrapper wrap(&whole, shape, &object, partPose, -1, i);
+        btCollisionWorld::objectQuerySingleInternal(&_sphere, _from, _to, &wrap, part, 0);
     }
 }
 
@@ -185,6 +203,7 @@ btScalar AnyRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bo
 btScalar ClosestSweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) {
     Collider* collider = _filter.Accept(r.m_hitCollisionObject, ChildIndexOf(r.m_localShapeInfo));
     if (!collider || !Nearer(r.m_hitFraction, *collider, _best)) return m_closestHitFraction;
+    if (_takes && !(*_takes)(*collider)) return m_closestHitFraction;
     _best = MakeHit(collider, r, normalInWorldSpace);
     m_closestHitFraction = JustBeyond(r.m_hitFraction);
     return m_closestHitFraction;

@@ -8,6 +8,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/detail/Records.h"
+#include "engine/physics/detail/SphereSweep.h"
 
 namespace Engine::PhysicsDetail {
 
@@ -55,15 +56,18 @@ private:
     bool _hit = false;
 };
 
+// The nearest hit, among the colliders `takes` accepts when given (asked only about hits nearer than the best).
 class ClosestSweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
-    explicit ClosestSweepCallback(QueryFilter filter) : _filter(filter) {}
+    explicit ClosestSweepCallback(QueryFilter filter, const ColliderPredicate* takes = nullptr)
+        : _filter(filter), _takes(takes) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return _filter.Wants(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
     const RawHit& best() const { return _best; }
 
 private:
     QueryFilter _filter;
+    const ColliderPredicate* _takes;
     RawHit _best;
 };
 
@@ -92,22 +96,27 @@ private:
     btCollisionWorld::RayResultCallback& _result;
 };
 
-// The same for a convex shape swept without turning from `from` to `to` (its box reaching `extent` from its
-// centre), as Bullet's world sweep test does it, except that a body's compound is swept part by part: only the
-// colliders the query may report and whose box the path passes near (Bullet sweeps every part whose box lies in
-// the box around the whole path, which for a long cast is all of them).
+// The same for a sphere swept without turning from `from` to `to`, as Bullet's world sweep test does it, except
+// that spheres, capsules, boxes and meshes are swept by closest points (SphereSweep) instead of GJK, and that a
+// body's compound is swept part by part: only the colliders the query may report and whose box the path passes
+// near (Bullet sweeps every part whose box lies in the box around the whole path, which for a long cast is all
+// of them).
 class SweepLine : public btBroadphaseRayCallback {
 public:
-    SweepLine(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btVector3& extent,
-              QueryFilter filter, btCollisionWorld::ConvexResultCallback& result);
+    SweepLine(const btSphereShape& sphere, const btTransform& from, const btTransform& to, QueryFilter filter,
+              btCollisionWorld::ConvexResultCallback& result);
     bool process(const btBroadphaseProxy* proxy) override;
+    // The box around the sphere's centre that the walk widens the line by.
+    const btVector3& extent() const { return _extent; }
 
 private:
     void SweepParts(const btCollisionObject& object, const btCompoundShape& compound);
 
-    const btConvexShape& _shape;
+    const btSphereShape& _sphere;
+    SphereSweep _sweep;
     btTransform _from, _to;
-    btVector3 _reach;  // how far beside a part's box the shape's centre may pass and still touch it
+    btVector3 _extent;
+    btVector3 _reach;  // how far beside a part's box the sphere's centre may pass and still touch it
     QueryFilter _filter;
     btCollisionWorld::ConvexResultCallback& _result;
 };

@@ -1,6 +1,7 @@
 #include "engine/physics/detail/QueryIndex.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -106,26 +107,57 @@ void QueryIndex::Rebuild() {
 }
 
 // Keeps the leaves of the bodies' objects still there (their boxes are checked before the next walk), takes
-// out those of objects gone, in the order they were listed, and puts in the new ones.
+// out those of objects gone, in the order they were listed, and puts in the new ones. Both lists keep the
+// registration order, so what they begin and end with alike keeps its leaf without a look-up.
 void QueryIndex::ReplaceBodies() {
-    _leafOf.clear();
-    for (const Entry& e : _bodyEntries) _leafOf.emplace(e.object, e.leaf);
-    for (Entry& e : _bodyScratch) {
-        auto it = _leafOf.find(e.object);
-        if (it != _leafOf.end() && it->second) {
-            e.leaf = it->second;
-            it->second = nullptr;
-            continue;
-        }
+    const std::size_t oldCount = _bodyEntries.size(), newCount = _bodyScratch.size();
+    std::size_t head = 0, tail = 0;
+    while (head < oldCount && head < newCount && _bodyEntries[head].object == _bodyScratch[head].object) {
+        _bodyScratch[head].leaf = _bodyEntries[head].leaf;
+        ++head;
+    }
+    while (tail < oldCount - head && tail < newCount - head &&
+           _bodyEntries[oldCount - 1 - tail].object == _bodyScratch[newCount - 1 - tail].object) {
+        _bodyScratch[newCount - 1 - tail].leaf = _bodyEntries[oldCount - 1 - tail].leaf;
+        ++tail;
+    }
+    _leafOf.Reset(oldCount - head - tail);
+    for (std::size_t i = head; i < oldCount - tail; ++i) _leafOf.Put(_bodyEntries[i].object, _bodyEntries[i].leaf);
+    for (std::size_t i = head; i < newCount - tail; ++i) {
+        Entry& e = _bodyScratch[i];
+        if ((e.leaf = _leafOf.Take(e.object))) continue;
         const btBroadphaseProxy* proxy = e.object->getBroadphaseHandle();
         e.leaf = _bodyTree.insert(Widened(proxy->m_aabbMin, proxy->m_aabbMax), e.object);
     }
-    for (const Entry& e : _bodyEntries)
-        if (btDbvtNode*& leaf = _leafOf[e.object]; leaf) {
-            _bodyTree.remove(leaf);
-            leaf = nullptr;
-        }
+    for (std::size_t i = head; i < oldCount - tail; ++i)
+        if (btDbvtNode* leaf = _leafOf.Take(_bodyEntries[i].object)) _bodyTree.remove(leaf);
     _bodyEntries.swap(_bodyScratch);
+}
+
+void QueryIndex::LeafTable::Reset(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    _cells.assign(size, Cell{nullptr, nullptr});
+    _mask = size - 1;
+}
+
+std::size_t QueryIndex::LeafTable::Find(const btCollisionObject* object) const {
+    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object) >> 4);
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & _mask;
+    while (_cells[i].object && _cells[i].object != object) i = (i + 1) & _mask;
+    return i;
+}
+
+void QueryIndex::LeafTable::Put(const btCollisionObject* object, btDbvtNode* leaf) {
+    Cell& cell = _cells[Find(object)];
+    if (!cell.object) cell = {object, leaf};  // an object listed twice keeps its first leaf
+}
+
+btDbvtNode* QueryIndex::LeafTable::Take(const btCollisionObject* object) {
+    Cell& cell = _cells[Find(object)];
+    btDbvtNode* leaf = cell.object ? cell.leaf : nullptr;
+    cell.leaf = nullptr;
+    return leaf;
 }
 
 // Moves the leaves of bodies whose broadphase box left the leaf's.

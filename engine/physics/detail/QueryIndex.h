@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/Layers.h"
@@ -59,7 +58,24 @@ private:
     std::array<btDbvt, Layers::Count> _trees;
     std::vector<Entry> _bodyEntries, _bodyScratch;
     btDbvt _bodyTree;
-    std::unordered_map<const btCollisionObject*, btDbvtNode*> _leafOf;  // the leaves kept while replacing
+    // Object → leaf for the objects of one replacement: open addressing over a power-of-two table.
+    class LeafTable {
+    public:
+        void Reset(std::size_t count);  // empties it, with room for `count` objects
+        void Put(const btCollisionObject* object, btDbvtNode* leaf);
+        // The leaf put for `object`, taken out (null when there is none or it was taken).
+        btDbvtNode* Take(const btCollisionObject* object);
+
+    private:
+        struct Cell {
+            const btCollisionObject* object;
+            btDbvtNode* leaf;
+        };
+        std::size_t Find(const btCollisionObject* object) const;
+        std::vector<Cell> _cells;
+        std::size_t _mask = 0;
+    };
+    LeafTable _leafOf;  // the leaves kept while replacing
     btAlignedObjectArray<const btDbvtNode*> _stack;
 };
 

@@ -58,7 +58,8 @@ public:
                                       QueryTriggers triggers);
     bool RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, QueryTriggers triggers);
     std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                         LayerMask mask, QueryTriggers triggers);
+                                         LayerMask mask, QueryTriggers triggers,
+                                         const ColliderPredicate* takes = nullptr);
     void SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
                        QueryTriggers triggers, std::vector<RaycastHit>& hits);
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers);
@@ -92,7 +93,7 @@ private:
     // The step (SimulationStep.cpp).
     void IntegrateVelocities(float dt);
     void ClampFastMotion();
-    float ClampFraction(const BodyRecord& record) const;
+    float ClampFraction(const BodyRecord& record);
     bool SurfaceNearPath(const BodyRecord& record) const;
     void WriteBackBodies();
     void FollowBodies();

@@ -74,12 +74,8 @@ void Simulation::Sweep(const btSphereShape& sphere, const btTransform& from, con
         _world->convexSweepTest(&sphere, from, to, callback);
         return;
     }
-    btTransform still;
-    still.setIdentity();
-    btVector3 castMin, castMax;
-    sphere.getAabb(still, castMin, castMax);
-    SweepLine line(sphere, from, to, castMax, filter, callback);
-    WalkLine(filter.mask, from.getOrigin(), to.getOrigin(), castMin, castMax, line);
+    SweepLine line(sphere, from, to, filter, callback);
+    WalkLine(filter.mask, from.getOrigin(), to.getOrigin(), -line.extent(), line.extent(), line);
 }
 
 void Simulation::CastRay(const btVector3& from, const btVector3& to, LayerMask mask,
@@ -124,13 +120,14 @@ bool Simulation::RayHitsAny(Vector3 origin, Vector3 direction, float maxDistance
 }
 
 std::optional<RaycastHit> Simulation::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                                 LayerMask mask, QueryTriggers triggers) {
+                                                 LayerMask mask, QueryTriggers triggers,
+                                                 const ColliderPredicate* takes) {
     auto cast = PrepareCast(origin, direction, maxDistance);
     if (!cast || !(radius >= 0)) return std::nullopt;
     SyncStructure();
     btSphereShape sphere(std::max(radius, MinQueryRadius));
     SweepEnds ends = SweepFrom(origin, *cast);
-    ClosestSweepCallback callback({mask, triggers});
+    ClosestSweepCallback callback({mask, triggers}, takes);
     Sweep(sphere, ends.from, ends.to, {mask, triggers}, callback);
     if (!callback.best().collider) return std::nullopt;
     return ToSweepHit(callback.best(), origin, *cast);

@@ -78,6 +78,7 @@ void Simulation::Step(float dt) {
     WriteBackBodies();
     FollowBodies();
     _world->RefreshBoundsAfterStep();
+    _queryIndex.BodiesMoved();  // the clamp's sweeps may have looked at the bodies' boxes before they moved
     _events.clear();
     _contacts.Collect(*_dispatcher, _events);
     DeliverContactEvents(_events);
@@ -154,7 +155,7 @@ bool MovesLessThanItsColliders(const BodyRecord& b, const btTransform& start, co
 
 }  // namespace
 
-float Simulation::ClampFraction(const BodyRecord& b) const {
+float Simulation::ClampFraction(const BodyRecord& b) {
     const btCompoundShape& compound = *b.compound;
     const btTransform& start = b.stepStart;
     const btTransform& end = b.body->getWorldTransform();
@@ -173,8 +174,8 @@ float Simulation::ClampFraction(const BodyRecord& b) const {
         }
         btSphereShape sphere(radius);
         SurfaceAhead callback(b);
-        _world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                btTransform(btQuaternion::getIdentity(), to), callback);
+        Sweep(sphere, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+              {Layers::All, QueryTriggers::Collide}, callback);
         if (!callback.hasHit()) continue;
         // Stop a little short, so the next step's sweep starts clear of the surface.
         float backOff = 0.1f * radius / length;

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/SceneUtils.h"
 #include "game/player/Player.h"
@@ -88,10 +89,21 @@ void Compass::LateUpdate() {
 }
 
 void Compass::Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosition) {
-    // The view's projections are the same for every element.
-    const ViewAxes view{Engine::Vector3::ProjectOnPlane(cameraForward, Engine::Vector3::up()),
-                        Engine::Vector3::ProjectOnPlane(cameraForward, EAST)};
-    for (DirectionCompassElement* element : _directionCompassElements) Place(*element, view, false, true);
+    // The view's projections and the rectangle the elements are laid out in are the same for every element.
+    const float halfAngle = visibilityAngle / 2;
+    Layout layout{{Engine::Vector3::ProjectOnPlane(cameraForward, Engine::Vector3::up()),
+                   Engine::Vector3::ProjectOnPlane(cameraForward, EAST)},
+                  halfAngle,
+                  // The margin is far wider than the rounding of either cosine, so only directions whose angle
+                  // clearly exceeds the limit count as behind.
+                  halfAngle < 180 ? std::cos(halfAngle * Engine::Mathf::Deg2Rad) - 1e-3f : -2.0f,
+                  nullptr,
+                  {}};
+    if (auto* parent = compassElementParent->gameObject().GetComponent<Engine::RectTransform>()) {
+        layout.parentRect = parent->rect();
+        layout.parent = parent;
+    }
+    for (DirectionCompassElement* element : _directionCompassElements) Place(*element, layout, false, true);
     for (auto it = _enemyDict.begin(); it != _enemyDict.end();) {
         EnemyCompassElement& element = *it->second;
         if (!element.HasEnemy()) {
@@ -101,7 +113,7 @@ void Compass::Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosit
             continue;
         }
         element.SetViewPoint(cameraPosition);
-        Place(element, view, true, false);
+        Place(element, layout, true, false);
         ++it;
     }
 }
@@ -116,12 +128,16 @@ bool SameBits(const T& a, const T& b) {
 }  // namespace
 
 // The element's reading for this direction and view: the angles are measured again only when one of them moved.
+// A direction certainly outside the visible half-angle (its cosine with the view clearly below the limit's) is
+// marked behind without measuring its angle.
 CompassElementBase::Reading& Compass::ReadingFor(CompassElementBase& element, Engine::Vector3 direction,
-                                                 const ViewAxes& view) {
+                                                 const Layout& layout) {
     using Engine::Vector3;
+    const ViewAxes& view = layout.view;
+    const float halfAngle = layout.halfAngle;
     CompassElementBase::Reading& r = element.reading();
     if (r.valid && SameBits(direction, r.direction) && SameBits(view.horizontal, r.horizontalAxis) &&
-        SameBits(view.vertical, r.verticalAxis))
+        SameBits(view.vertical, r.verticalAxis) && (!r.behind || SameBits(halfAngle, r.behindLimit)))
         return r;
     const Vector3 up = Vector3::up();
     r = {};
@@ -129,17 +145,26 @@ CompassElementBase::Reading& Compass::ReadingFor(CompassElementBase& element, En
     r.direction = direction;
     r.horizontalAxis = view.horizontal;
     r.verticalAxis = view.vertical;
-    r.horizontalAngle = Vector3::SignedAngle(view.horizontal, Vector3::ProjectOnPlane(direction, up), up);
+    const Vector3 flat = Vector3::ProjectOnPlane(direction, up);
+    if (layout.behindCosine > -1) {
+        const float lengths = std::sqrt(view.horizontal.SqrMagnitude() * flat.SqrMagnitude());
+        if (Vector3::Dot(view.horizontal, flat) < layout.behindCosine * lengths && lengths > 1e-6f) {
+            r.behind = true;
+            r.behindLimit = halfAngle;
+            return r;
+        }
+    }
+    r.horizontalAngle = Vector3::SignedAngle(view.horizontal, flat, up);
     return r;
 }
 
-void Compass::Place(CompassElementBase& element, const ViewAxes& view, bool useHeight, bool useFading) const {
+void Compass::Place(CompassElementBase& element, const Layout& layout, bool useHeight, bool useFading) const {
     using Engine::Vector3;
     const Vector3 direction = element.GetDirection();
-    CompassElementBase::Reading& reading = ReadingFor(element, direction, view);
+    const float halfAngle = layout.halfAngle;
+    CompassElementBase::Reading& reading = ReadingFor(element, direction, layout);
     float h = reading.horizontalAngle;
-    float halfAngle = visibilityAngle / 2;
-    if (h < -halfAngle || h > halfAngle) {
+    if (reading.behind || h < -halfAngle || h > halfAngle) {
         element.Hide();
         return;
     }
@@ -147,7 +172,7 @@ void Compass::Place(CompassElementBase& element, const ViewAxes& view, bool useH
     if (useHeight) {
         if (!reading.hasElevation) {
             reading.elevationAngle =
-                Vector3::SignedAngle(view.vertical, Vector3::ProjectOnPlane(direction, EAST), EAST);
+                Vector3::SignedAngle(layout.view.vertical, Vector3::ProjectOnPlane(direction, EAST), EAST);
             reading.hasElevation = true;
         }
         float v = reading.elevationAngle;
@@ -160,8 +185,13 @@ void Compass::Place(CompassElementBase& element, const ViewAxes& view, bool useH
     }
     float alpha = useFading ? 1 - std::fabs(h / halfAngle) : 1;
     element.Show(alpha);
-    auto& rect = Engine::RectTransform::Ensure(element.gameObject());
-    rect.SetAnchoredPosition({h * _compassWidth / visibilityAngle, y});
+    Engine::RectTransform& rect = element.rectTransform();
+    const Engine::Vector2 position{h * _compassWidth / visibilityAngle, y};
+    // Every element is a child of the element parent, whose rectangle was measured once for them all.
+    if (layout.parent && rect.parentRect() == layout.parent)
+        rect.SetAnchoredPosition(position, layout.parentRect);
+    else
+        rect.SetAnchoredPosition(position);
 }
 
 }  // namespace Quellfort

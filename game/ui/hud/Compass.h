@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/math/Vector.h"
+#include "engine/ui/Rect.h"
 #include "game/ui/hud/CompassElement.h"
 
 namespace Engine {
@@ -51,10 +52,19 @@ private:
         Engine::Vector3 horizontal;
         Engine::Vector3 vertical;
     };
+    // What every element of one refresh is placed by: the view, the visible half-angle, the cosine below which a
+    // direction certainly lies outside it (below -1 when nothing does), and the rectangle of the elements' parent.
+    struct Layout {
+        ViewAxes view;
+        float halfAngle;
+        float behindCosine;
+        Engine::RectTransform* parent;
+        Engine::Rect parentRect;
+    };
 
-    void Place(CompassElementBase& element, const ViewAxes& view, bool useHeight, bool useFading) const;
+    void Place(CompassElementBase& element, const Layout& layout, bool useHeight, bool useFading) const;
     static CompassElementBase::Reading& ReadingFor(CompassElementBase& element, Engine::Vector3 direction,
-                                                   const ViewAxes& view);
+                                                   const Layout& layout);
 
     Engine::RectTransform* _compassRectTransform = nullptr;
     float _compassWidth = 0;

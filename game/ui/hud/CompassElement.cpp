@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace Quellfort {
@@ -12,6 +13,13 @@ void CompassElementBase::Show(float alpha) {
 }
 
 void CompassElementBase::Hide() { gameObject().SetActive(false); }
+
+Engine::RectTransform& CompassElementBase::rectTransform() {
+    if (Engine::RectTransform* rect = _rect.Get()) return *rect;
+    Engine::RectTransform& rect = Engine::RectTransform::Ensure(gameObject());
+    _rect = &rect;
+    return rect;
+}
 
 void DirectionCompassElement::Init(const std::string& name, Engine::Vector3 direction) {
     if (auto* label = text.Get()) label->text = name;

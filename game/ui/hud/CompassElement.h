@@ -9,6 +9,7 @@
 
 namespace Engine {
 class GameObject;
+class RectTransform;
 class Text;
 class Transform;
 }  // namespace Engine
@@ -22,6 +23,8 @@ public:
     virtual void Show(float alpha);
     void Hide();
     float alpha() const { return _alpha; }
+    // The element's rectangle (added when it has none), remembered for the compass's placing every frame.
+    Engine::RectTransform& rectTransform();
 
     // The compass's last angles for this element and what they were measured from: while the direction and
     // the camera's axes stay the same, so do the angles.
@@ -31,6 +34,9 @@ public:
         Engine::Vector3 direction;
         Engine::Vector3 horizontalAxis;
         Engine::Vector3 verticalAxis;
+        // Behind the strip: certainly outside the visible half-angle `behindLimit`, so no angle was measured.
+        bool behind = false;
+        float behindLimit = 0;
         float horizontalAngle = 0;
         float elevationAngle = 0;
     };
@@ -41,6 +47,7 @@ protected:
 
 private:
     Reading _reading;
+    Engine::Weak<Engine::RectTransform> _rect;
 };
 
 class DirectionCompassElement : public CompassElementBase {

@@ -3,6 +3,7 @@
 // travelled. Frames are 1/8 s so clip times land on exact binary fractions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -53,6 +54,33 @@ TEST(AnimationClip, SamplesKeysInTimeOrderAndHoldsTheEnds) {
     clip.Position("Arm", 1.0f, {8, 1, 0});
     EXPECT_NEAR(clip.Sample(arm, 1.0f).position->x, 8, 1e-5f);
     EXPECT_EQ(clip.curves()[static_cast<std::size_t>(arm)].positions.size(), 3u);
+}
+
+// A cursor carried from sample to sample (as an animator does) gives the very pose a fresh search gives, whether the
+// clip plays on, stays, wraps to its start, jumps ahead or runs backwards.
+TEST(AnimationClip, SamplingFromARememberedKeyMatchesAFreshSearch) {
+    AnimationClip clip("Walk", 1.0f);
+    for (int i = 0; i <= 8; ++i) {
+        const float t = i * Frame;
+        clip.Position("Leg", t, {float(i), float(i * i), 0});
+        clip.Rotation("Leg", t, Vector3{float(i * 11), float(i * 3), 0});
+    }
+    const int leg = clip.FindPart("Leg");
+    const float times[] = {0.0f,  0.01f, 0.1f, 0.13f, 0.2f,  0.26f, 0.26f, 0.3f, 0.99f, 1.0f,
+                           0.02f, 0.6f,  0.4f, 0.12f, -0.5f, 0.5f,  0.77f, 2.0f, 0.55f};
+    KeyCursor cursor;
+    for (float t : times) {
+        Vector3 position, freshPosition;
+        Quaternion rotation, freshRotation;
+        clip.SampleInto(leg, t, position, rotation, cursor);
+        clip.SampleInto(leg, t, freshPosition, freshRotation);
+        EXPECT_EQ(position, freshPosition) << t;
+        EXPECT_EQ(rotation, freshRotation) << t;
+        // y is i² at key i and straight between keys: the wrong pair of keys shows at once.
+        const float at = std::clamp(t / Frame, 0.0f, 8.0f);
+        const float i = std::min(std::floor(at), 7.0f);
+        EXPECT_NEAR(position.y, i * i + (2 * i + 1) * (at - i), 1e-4f) << t;
+    }
 }
 
 TEST(AnimationClip, BuildingMistakesThrow) {

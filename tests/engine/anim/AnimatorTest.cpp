@@ -150,6 +150,38 @@ TEST_F(AnimatorTest, BoolTransitionWaitsForItsConditionThenCrossfades) {
     EXPECT_EQ(events.lines, (std::vector<std::string>{"enter:Walk", "enter:Aim"}));
 }
 
+// A state that fired nothing for frames fires as soon as a parameter is written or its controller gains a
+// transition or a transition's setting, and a controller swapped in is judged afresh.
+TEST_F(AnimatorTest, ARestingStateLooksAgainWhenAParameterOrTheControllerChanges) {
+    auto c = std::make_shared<AnimatorController>("Late");
+    c->AddState("Idle", 1.0f, true).AddState("Run", 1.0f, true).AddBool("Go");
+    c->AddTransition("Idle", "Run").WhenBool("Go", true);
+    Animator& a = Make(c);
+    EventLog events(a);
+    world.Frames(3);
+    EXPECT_TRUE(a.IsName("Idle"));
+    a.SetBool("Go", true);
+    world.Frame();
+    EXPECT_TRUE(a.IsName("Run"));
+
+    AnimatorTransitionBuilder again = c->AddAnyStateTransition("Run");  // to itself: not yet allowed
+    world.Frames(3);
+    c->AddTransition("Run", "Idle").WhenBool("Go", false);
+    world.Frames(2);
+    EXPECT_EQ(events.lines, (std::vector<std::string>{"enter:Idle", "enter:Run"}));
+    again.CanTransitionToSelf();
+    world.Frame();
+    EXPECT_EQ(events.lines.back(), "enter:Run");
+    EXPECT_EQ(events.lines.size(), 3u);
+
+    auto other = std::make_shared<AnimatorController>("Other");
+    other->AddState("Idle", 1.0f, true).AddState("Run", 1.0f, true).AddBool("Go");
+    other->AddTransition("Idle", "Run");
+    a.SetController(other);
+    world.Frames(2);
+    EXPECT_TRUE(a.IsName("Run"));
+}
+
 TEST_F(AnimatorTest, IntAndFloatConditionsCompareWithTheirThreshold) {
     struct Case {
         AnimatorParameterType type;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "tests/support/TestHarness.h"
@@ -61,6 +63,27 @@ public:
     Routine Forever() {
         Guard g(guards);
         for (;;) co_await NextFrame();
+    }
+    // Hops between the waits of the frame's three passes, noting the frame of every resume.
+    std::vector<std::string> hops;
+    Routine Hops() {
+        auto note = [this](const char* what) {
+            hops.push_back(std::string(what) + " " + std::to_string(Runtime::Current().clock.frameCount));
+        };
+        co_await NextFrame();
+        note("frame");
+        co_await EndOfFrame();
+        note("end");
+        co_await NextFixedStep();  // begun in the end-of-frame pass
+        note("step");
+        co_await EndOfFrame();  // begun in a physics step's pass
+        note("end");
+        co_await NextFixedStep();
+        note("step");
+        co_await NextFixedStep();
+        note("step");
+        co_await NextFrame();  // begun in a physics step's pass
+        note("frame");
     }
 };
 
@@ -137,6 +160,16 @@ TEST(Routine, FixedStepWaitsCountPhysicsSteps) {
     world.Frame();  // steps 3, 4, 5 (0.10 s in all)
     EXPECT_EQ(w.steps, 1);
     EXPECT_EQ(world.runtime().clock.fixedStepCount, 5);
+}
+
+// A routine that is the only one waiting for a pass is resumed by it, whichever pass it began waiting in.
+TEST(Routine, EveryWaitIsResumedByTheNextPassOfItsKind) {
+    TestWorld world(1, 0.05f);  // physics steps of 0.02 s: 2 in frame 1, 3 in frame 2, 2 in frame 3
+    auto& w = world.Create("w").AddComponent<Waiter>();
+    w.StartRoutine(w.Hops());
+    world.Frames(4);
+    const std::vector<std::string> expected{"frame 1", "end 1", "step 2", "end 2", "step 3", "step 3", "frame 4"};
+    EXPECT_EQ(w.hops, expected);
 }
 
 TEST(Routine, AwaitingAnotherRoutineContinuesWhenItEnds) {

@@ -1,6 +1,7 @@
 // Transform matrices: translation-rotation-scale, inverse, and applying them to points and vectors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -38,6 +39,28 @@ TEST(Matrix4x4, TrsScalesThenRotatesThenTranslatesAPoint) {
         EXPECT_TRUE(VecNear(m.MultiplyPoint3x4(c.local), c.world, 1e-5));
         EXPECT_TRUE(VecNear(m.MultiplyPoint(c.local), c.world, 1e-5));
         EXPECT_TRUE(VecNear(m.MultiplyVector(c.local), c.world - Vector3{1, 2, 3}, 1e-5));
+    }
+}
+
+// The matrix's columns are the scaled axes turned by the rotation, bit for bit as rotating each axis gives them
+// (world matrices and the positions read from them must not depend on which of the two computed them).
+TEST(Matrix4x4, TrsColumnsAreTheRotatedScaledAxesBitForBit) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> value(-2, 2);
+    for (int round = 0; round < 300; ++round) {
+        Quaternion q{value(rng), value(rng), value(rng), value(rng)};
+        if (round % 3 == 0) q = q.Normalized();
+        if (round % 7 == 0) q = {round % 2 ? -0.0f : 0.0f, 0, -0.0f, 1};
+        Vector3 s{value(rng), round % 5 == 0 ? 0.0f : value(rng), round % 4 == 0 ? -0.0f : value(rng)};
+        const Vector3 p{value(rng), value(rng), value(rng)};
+        const Matrix4x4 m = Matrix4x4::TRS(p, q, s);
+        const Vector3 axes[3] = {q * Vector3{s.x, 0, 0}, q * Vector3{0, s.y, 0}, q * Vector3{0, 0, s.z}};
+        for (int c = 0; c < 3; ++c) {
+            const float expected[4] = {axes[c].x, axes[c].y, axes[c].z, 0};
+            EXPECT_EQ(std::memcmp(m.m[c], expected, sizeof expected), 0) << "column " << c << " in round " << round;
+        }
+        const float translation[4] = {p.x, p.y, p.z, 1};
+        EXPECT_EQ(std::memcmp(m.m[3], translation, sizeof translation), 0) << "round " << round;
     }
 }
 
@@ -86,6 +109,11 @@ TEST(Matrix4x4, ProductAddsEachElementsTermsInOrderBitForBit) {
                 a.At(r, c) = round % 4 == 0 && (r + c) % 3 == 0 ? -0.0f : value(rng);
                 b.At(r, c) = round % 5 == 0 && r == c ? -0.0f : value(rng);
             }
+        // An exact identity on either side, also beside a matrix with an infinite entry (0 × ∞ is not zero).
+        if (round % 6 == 1) a = Matrix4x4::Identity();
+        if (round % 6 == 2) b = Matrix4x4::Identity();
+        if (round % 12 == 1) b.At(1, 2) = INFINITY;
+        if (round % 12 == 2) a.At(0, 3) = -INFINITY;
         const Matrix4x4 product = a * b;
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c) {

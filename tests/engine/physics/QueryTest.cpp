@@ -128,6 +128,39 @@ TEST_F(QueryTest, SphereCastAllSortsByDistanceAndKeepsRegistrationOrderOnTies) {
     EXPECT_NEAR(hits[0].normal.z, -1.0f, 1e-3f);
 }
 
+TEST_F(QueryTest, SphereCastWithAFilterReportsTheFirstOfTheSortedHitsItTakes) {
+    Ball("near", {0, 0, 3});
+    Box("tieFirst", {0, 0, 6});
+    Box("tieSecond", {0, 0, 6});
+    GameObject& far = Object("far", {0, 0, 9}, "Enemy");
+    far.AddComponent<Rigidbody>().SetUseGravity(false);
+    far.AddComponent<SphereCollider>(0.5f);
+    const auto all = Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 50);
+    ASSERT_EQ(all.size(), 4u);
+    struct Row {
+        Names refused;
+        const char* want;  // null: nothing taken
+    };
+    const Row rows[] = {{{}, "near"},
+                        {{"near"}, "tieFirst"},
+                        {{"near", "tieFirst"}, "tieSecond"},
+                        {{"near", "tieFirst", "tieSecond"}, "far"},
+                        {{"near", "tieFirst", "tieSecond", "far"}, nullptr}};
+    for (const Row& row : rows) {
+        const ColliderPredicate takes = [&](const Collider& c) {
+            return std::find(row.refused.begin(), row.refused.end(), c.gameObject().name()) == row.refused.end();
+        };
+        const auto hit = Physics::World().SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 50, Layers::All,
+                                                     QueryTriggers::Collide, takes);
+        ASSERT_EQ(hit.has_value(), row.want != nullptr) << row.refused.size();
+        if (!hit) continue;
+        EXPECT_EQ(hit->collider->gameObject().name(), row.want);
+        const auto same = std::find_if(all.begin(), all.end(), [&](const RaycastHit& h) { return h.collider == hit->collider; });
+        EXPECT_EQ(hit->distance, same->distance) << row.want;
+        EXPECT_EQ(hit->rigidbody, same->rigidbody) << row.want;
+    }
+}
+
 TEST_F(QueryTest, RaycastReportsPointNormalDistanceAndHitsMeshesFromTheFront) {
     Box("box", {0, 0, 5}, {2, 2, 2});
     auto hit = Physics::Raycast({0, 0.5f, 0}, {0, 0, 2}, 20);

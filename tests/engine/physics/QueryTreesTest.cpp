@@ -1,6 +1,8 @@
-// Casts walk trees of their own (the static colliders by layer, the bodies apart): they report exactly what a
-// walk of Bullet's whole broadphase reports, and see colliders come, go, move and change layer as the queries'
-// contract says.
+// Casts walk trees of their own (the static colliders by layer, the bodies apart) and sweep spheres by closest
+// points: rays report exactly what Bullet's own world test reports, sweeps the same colliders at the same
+// distances, points and normals to float precision; and they see colliders come, go, move and change layer as
+// the queries' contract says.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -90,7 +92,50 @@ void ExpectSameHit(const std::optional<RaycastHit>& a, const std::optional<Rayca
     EXPECT_EQ(a->normal, b->normal);
 }
 
-TEST_F(QueryTreesTest, CastsFindTheHitsOfAWalkOfTheWholeBroadphase) {
+struct Sweep {
+    Vector3 origin, direction;
+    float radius;
+};
+
+// A sweep's hit touches the sphere where it stopped: the point lies on the sphere, the normal points from it
+// to the sphere's centre (a hit at the start reports the origin and faces back along the cast).
+void ExpectTouching(const Sweep& sweep, const RaycastHit& hit) {
+    if (hit.distance == 0) {
+        EXPECT_EQ(hit.point, sweep.origin);
+        return;
+    }
+    const Vector3 centre = sweep.origin + sweep.direction.Normalized() * hit.distance;
+    EXPECT_NEAR(Vector3::Distance(centre, hit.point), std::max(sweep.radius, 1e-4f), 2e-3f);
+    EXPECT_LT(Vector3::Distance(hit.normal, (centre - hit.point).Normalized()), 2e-2f);
+}
+
+// Bullet's convex cast stops within a thousandth of a unit of the surface, by GJK's reckoning of the gap; the
+// sweep by closest points reckons the same gap exactly. Where the sphere meets two triangles of a mesh at once,
+// either may be reported: so the hits agree in collider and distance, and each touches the sphere.
+void ExpectCloseHit(const Sweep& sweep, const RaycastHit& a, const RaycastHit& b) {
+    EXPECT_EQ(a.collider, b.collider);
+    EXPECT_EQ(a.rigidbody, b.rigidbody);
+    EXPECT_NEAR(a.distance, b.distance, 5e-3f);
+    ExpectTouching(sweep, a);
+    ExpectTouching(sweep, b);
+}
+
+void ExpectCloseHit(const Sweep& sweep, const std::optional<RaycastHit>& a, const std::optional<RaycastHit>& b) {
+    ASSERT_EQ(a.has_value(), b.has_value());
+    if (a) ExpectCloseHit(sweep, *a, *b);
+}
+
+// The same colliders, each at about the same distance (the order of two at nearly one distance may differ).
+void ExpectCloseHits(const Sweep& sweep, const std::vector<RaycastHit>& a, const std::vector<RaycastHit>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (const RaycastHit& hit : a) {
+        auto same = std::find_if(b.begin(), b.end(), [&](const RaycastHit& h) { return h.collider == hit.collider; });
+        ASSERT_NE(same, b.end()) << hit.collider->gameObject().name();
+        ExpectCloseHit(sweep, hit, *same);
+    }
+}
+
+TEST_F(QueryTreesTest, CastsFindTheHitsOfBulletsOwnWorldTests) {
     const LayerMask masks[] = {
         Layers::GetMask({"Ground"}),                                     // static layers only
         Layers::GetMask({"Ground", "Mounting", "Default"}),              //
@@ -118,11 +163,11 @@ TEST_F(QueryTreesTest, CastsFindTheHitsOfAWalkOfTheWholeBroadphase) {
             const auto all = Physics::SphereCastAll(origin, r, direction, distance, mask, triggers);
             physics.SetQueryTrees(false);
             ExpectSameHit(ray, Physics::Raycast(origin, direction, distance, mask, triggers));
-            ExpectSameHit(sweep, Physics::SphereCast(origin, r, direction, distance, mask, triggers));
+            ExpectCloseHit({origin, direction, r}, sweep,
+                           Physics::SphereCast(origin, r, direction, distance, mask, triggers));
             const auto allWhole = Physics::SphereCastAll(origin, r, direction, distance, mask, triggers);
             physics.SetQueryTrees(true);
-            ASSERT_EQ(all.size(), allWhole.size());
-            for (std::size_t k = 0; k < all.size(); ++k) ExpectSameHit(all[k], allWhole[k]);
+            ExpectCloseHits({origin, direction, r}, all, allWhole);
             hits += ray.has_value();
             for (const RaycastHit& h : all) bodyHits += h.rigidbody != nullptr;
         }

@@ -52,6 +52,17 @@ TEST(RectTransformLayout, ScreenAndLocalPointsAtSeveralResolutions) {
         rect.sizeDelta = c.sizeDelta;
         rect.SetAnchoredPosition(c.anchoredPosition);
 
+        // Placed with its parent's rectangle measured beforehand (as a row of siblings is), an element lands on
+        // the very spot the layout walk gives.
+        auto& sibling = ui.world.Create("sibling", &canvas.transform()).AddComponent<RectTransform>();
+        sibling.anchorMin = c.anchorMin;
+        sibling.anchorMax = c.anchorMax;
+        sibling.pivot = c.pivot;
+        sibling.sizeDelta = c.sizeDelta;
+        sibling.SetAnchoredPosition(c.anchoredPosition, canvas.GetComponent<RectTransform>()->rect());
+        EXPECT_EQ(sibling.transform().localPosition(), rect.transform().localPosition()) << c.name;
+        EXPECT_EQ(sibling.anchoredPosition(), c.anchoredPosition) << c.name;
+
         EXPECT_NEAR(canvas.scaleFactor(), c.screenHeight / 1080.0f, 1e-6f) << c.name;
         ExpectRect(rect.ScreenRect(), c.screenRect, c.name);
         float scale = canvas.scaleFactor();

@@ -73,6 +73,33 @@ TEST_F(CompassTest, LabelsSpreadOverTheVisibleAngleForEveryViewDirection) {
     }
 }
 
+// A label shows right up to the ends of the visible angle and no further, also when the angle changes while the
+// view stays put.
+TEST_F(CompassTest, LabelsShowUpToTheEndsOfTheVisibleAngle) {
+    struct Case {
+        float visibleAngle;
+        float bearing;  // of north, degrees clockwise from the view
+        bool shown;
+    };
+    const Case cases[] = {
+        {180, 89.97f, true}, {180, 90.03f, false}, {180, -89.5f, true}, {180, -90.5f, false}, {180, 135, false},
+        {240, 135, false},   {240, 119.5f, true},  {240, 120.5f, false}, {180, 100, false},  {240, 100, true},
+        {180, 100, false},   {90, 44.5f, true},    {90, 45.5f, false},   {360, 179, true},   {360, -179, true},
+    };
+    DirectionCompassElement& north = Label("北");
+    for (const Case& c : cases) {
+        const float r = -c.bearing * 3.14159265f / 180;
+        compass.visibilityAngle = c.visibleAngle;
+        compass.Refresh({std::sin(r), 0, std::cos(r)}, {});
+        SCOPED_TRACE(std::to_string(c.bearing) + " degrees of " + std::to_string(c.visibleAngle));
+        EXPECT_EQ(Shown(north), c.shown);
+        if (c.shown) {
+            EXPECT_NEAR(At(north).x, c.bearing / c.visibleAngle * width(), 0.05f);
+            EXPECT_NEAR(north.text->color.a, 1 - std::fabs(c.bearing) / (c.visibleAngle / 2), 1e-3);
+        }
+    }
+}
+
 TEST_F(CompassTest, EnemyMarkersRiseWithElevationUpToTheirLimit) {
     const float h = height();
     const Vector3 camera{0, 15, 0};
