@@ -99,7 +99,7 @@ bool EnemyAirDropSoldier::Lost() const {
 bool EnemyAirDropSoldier::HiddenFromThePlayer() const {
     const PlayerPresence* player = PlayerPresence::Current();
     return player && GamePlayService::HasMountingBetween(transform().position() + Engine::Vector3{0, 1, 0},
-                                                         player->CameraPosition());
+                                                         player->CameraPosition(), _sightCorridor);
 }
 
 void EnemyAirDropSoldier::Land(bool fellFreely, float fallStartHeight) {

@@ -10,6 +10,7 @@
 #include "game/enemies/EnemyBase.h"
 #include "game/enemies/EnemySoldier.h"
 #include "game/enemies/IEnemyAireDropUnit.h"
+#include "game/progression/HillCorridor.h"
 
 namespace Engine {
 class GameObject;
@@ -77,6 +78,8 @@ private:
     bool _parachuteDestroied = false;
     bool _isGroundSoldierGenerated = false;
     Engine::Weak<EnemySoldier> _groundSoldier;
+    // Air found free between the resting paratrooper and the player, so its sight check seldom casts.
+    mutable HillCorridor _sightCorridor;
 };
 
 }  // namespace Quellfort

@@ -56,9 +56,13 @@ void EnemyAirUnitBase::Update() {
 void EnemyAirUnitBase::SpinPropellers(float dt) {
     float factor = _exploded ? 0.0f : IsDead() ? DeadPropellerSpeedFactor : 1.0f;
     if (factor == 0.0f) return;
-    for (const Propeller& p : _propellers) {
-        Engine::Quaternion spin = Engine::Quaternion::AngleAxis(p.normalSpeed * factor * dt, p.rotateAxis);
-        p.transform->SetLocalRotation(p.transform->localRotation() * spin);
+    for (Propeller& p : _propellers) {
+        const float degrees = p.normalSpeed * factor * dt;
+        if (degrees != p.spinDegrees) {
+            p.spinDegrees = degrees;
+            p.spin = Engine::Quaternion::AngleAxis(degrees, p.rotateAxis);
+        }
+        p.transform->SetLocalRotation(p.transform->localRotation() * p.spin);
     }
 }
 

@@ -3,8 +3,10 @@
 // has blown up), a spawn height raised until the unit can see the player over the mountains, and its death:
 // the wreck drops under gravity, blows up once when it hits the ground or a mountain, or sinks slowly once it
 // is below sea level (and then never blows up).
+#include <limits>
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "game/enemies/EnemyBase.h"
 
@@ -20,6 +22,9 @@ public:
         Engine::Transform* transform = nullptr;
         float normalSpeed = 0;  // degrees per second while the unit is alive
         Engine::Vector3 rotateAxis;  // in the propeller's own space
+        // The last turn applied and its angle: frames of one length turn by the same quaternion.
+        float spinDegrees = std::numeric_limits<float>::quiet_NaN();  // none yet
+        Engine::Quaternion spin = Engine::Quaternion::identity();
     };
 
     // Metres a blocked spawn position is raised per step, the final extra raise, and the most blocked steps

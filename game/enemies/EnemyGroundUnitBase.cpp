@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyGroundUnitBase.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/Runtime.h"
@@ -95,10 +96,6 @@ bool EnemyGroundUnitBase::IsAttackAngleRight() const {
 void EnemyGroundUnitBase::TurnVehicle(float dt) {
     Engine::Transform& t = transform();
     Engine::Vector3 position = t.position();
-    auto hit = Engine::Physics::Raycast(position + Engine::Vector3::up() * GroundProbeHeight, -t.up(),
-                                        GroundProbeLength, GameConfig::MASK_GROUND(),
-                                        Engine::QueryTriggers::Ignore);
-    if (!hit) return;
     Engine::Vector3 heading;
     Engine::Vector3 velocity = navMeshAgent ? navMeshAgent->velocity() : Engine::Vector3::zero();
     if (velocity.Magnitude() > 0.1f)
@@ -109,9 +106,23 @@ void EnemyGroundUnitBase::TurnVehicle(float dt) {
         return;
     heading = Flat(heading);
     if (heading.Magnitude() <= 0.00001f) return;
-    Engine::Quaternion target = Engine::Quaternion::FromToRotation(Engine::Vector3::up(), hit->normal) *
+    const std::optional<Engine::Vector3> normal = GroundNormal(position, t.rotation());
+    if (!normal) return;
+    Engine::Quaternion target = Engine::Quaternion::FromToRotation(Engine::Vector3::up(), *normal) *
                                 Engine::Quaternion::LookRotation(heading);
     t.SetRotation(Engine::Quaternion::Lerp(t.rotation(), target, TurnRate * dt));
+}
+
+// The ground under a vehicle does not change while the vehicle keeps its pose, so the probe is cast again only
+// once it has moved or turned.
+std::optional<Engine::Vector3> EnemyGroundUnitBase::GroundNormal(Engine::Vector3 position, Engine::Quaternion rotation) {
+    if (_groundProbe.valid && _groundProbe.position == position && _groundProbe.rotation == rotation)
+        return _groundProbe.normal;
+    auto hit = Engine::Physics::Raycast(position + Engine::Vector3::up() * GroundProbeHeight,
+                                        -(rotation * Engine::Vector3::up()), GroundProbeLength,
+                                        GameConfig::MASK_GROUND(), Engine::QueryTriggers::Ignore);
+    _groundProbe = {true, position, rotation, hit ? std::optional<Engine::Vector3>(hit->normal) : std::nullopt};
+    return _groundProbe.normal;
 }
 
 void EnemyGroundUnitBase::TurnHuman(float dt) {

@@ -4,6 +4,9 @@
 // player once it stands still, and paces its attacks (every attackInterval seconds, only within 5 degrees of
 // facing the player; the first attack half an interval after arrival).
 #include "engine/core/Routine.h"
+#include <optional>
+
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "game/enemies/EnemyBase.h"
 
@@ -64,6 +67,7 @@ protected:
 private:
     Engine::Routine AttackRoutine();
     void TurnVehicle(float dt);
+    std::optional<Engine::Vector3> GroundNormal(Engine::Vector3 position, Engine::Quaternion rotation);
     void TurnHuman(float dt);
     void Arrive();
     bool IsBlockedNearTarget(float distanceToTarget, float dt);
@@ -77,6 +81,12 @@ private:
     bool _attack = false;
     Engine::Vector3 _lastPosition;
     float _stalledSeconds = 0;
+    struct GroundProbe {
+        bool valid = false;
+        Engine::Vector3 position;
+        Engine::Quaternion rotation;
+        std::optional<Engine::Vector3> normal;  // the last probe's answer at that pose
+    } _groundProbe;
 };
 
 }  // namespace Quellfort

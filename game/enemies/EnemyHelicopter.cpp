@@ -126,11 +126,9 @@ Engine::Quaternion EnemyHelicopter::StepMoving(float dt) {
 
 // The way to the target is straight unless a hillside lies ahead: then it climbs steeply until the ridge is
 // clear, instead of pressing against the slope for ever out of the player's sight.
-Engine::Vector3 EnemyHelicopter::FlightDirection(Engine::Vector3 dir, float dist) const {
+Engine::Vector3 EnemyHelicopter::FlightDirection(Engine::Vector3 dir, float dist) {
     const float lookAhead = std::min(dist, ObstacleLookAhead);
-    if (!Engine::Physics::SphereCast(rigidbody->position(), ObstacleClearance, dir, lookAhead,
-                                     GameConfig::MASK_MOUNTING()))
-        return dir;
+    if (!_corridor.Blocked(rigidbody->position(), dir, lookAhead, ObstacleClearance)) return dir;
     return (dir + Engine::Vector3::up() * ClimbSteepness).Normalized();
 }
 

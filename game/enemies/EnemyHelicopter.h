@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Quaternion.h"
 #include "game/enemies/EnemyAirUnitBase.h"
+#include "game/progression/HillCorridor.h"
 
 namespace Quellfort {
 
@@ -58,7 +59,7 @@ private:
     Engine::Quaternion BankRotation(Engine::Vector3 dir) const;
     Engine::Quaternion StepMoving(float dt);
     Engine::Quaternion StepAiming(float dt);
-    Engine::Vector3 FlightDirection(Engine::Vector3 dir, float dist) const;
+    Engine::Vector3 FlightDirection(Engine::Vector3 dir, float dist);
     static constexpr float ObstacleLookAhead = 40.0f;  // metres ahead it watches for hillsides
     static constexpr float ObstacleClearance = 4.0f;   // metres it keeps off them (about its rotor's radius)
     static constexpr float ClimbSteepness = 1.5f;      // climb per metre forward while a hillside lies ahead
@@ -68,6 +69,7 @@ private:
     bool _aiming = false;
     Engine::Vector3 _aimingTargetPosition;
     Engine::Vector3 _playerPosition;
+    HillCorridor _corridor;  // air found free of hills ahead, so most steps cast nothing
 };
 
 }  // namespace Quellfort

@@ -8,6 +8,7 @@
 #include "game/core/BonusPointConfig.h"
 #include "game/core/GameConfig.h"
 #include "game/progression/GameManager.h"
+#include "game/progression/HillCorridor.h"
 #include "game/progression/UserDataService.h"
 
 namespace Quellfort {
@@ -85,6 +86,13 @@ bool GamePlayService::HasMountingBetween(Engine::Vector3 from, Engine::Vector3 t
     const float distance = offset.Magnitude();
     if (distance < 1.0f) return false;
     return Engine::Physics::RayHitsAny(from, offset / distance, distance, GameConfig::MASK_MOUNTING());
+}
+
+bool GamePlayService::HasMountingBetween(Engine::Vector3 from, Engine::Vector3 to, HillCorridor& corridor) {
+    const Engine::Vector3 offset = to - from;
+    const float distance = offset.Magnitude();
+    if (distance < 1.0f) return false;
+    return corridor.Blocked(from, offset / distance, distance, 0);
 }
 
 int GamePlayService::CountStars(bool win, float hpRatio) {

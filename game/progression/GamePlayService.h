@@ -11,6 +11,7 @@
 namespace Quellfort {
 
 class GameManager;
+class HillCorridor;
 
 class GamePlayService {
 public:
@@ -52,6 +53,9 @@ public:
     // True when a hill or mountain (the "Mounting" layer) lies on the straight line between the points;
     // false without casting when they are less than 1 unit apart.
     static bool HasMountingBetween(Engine::Vector3 from, Engine::Vector3 to);
+    // The same answer for a caller that asks every step along a moving line: `corridor` remembers air found
+    // free, so most asks cast nothing.
+    static bool HasMountingBetween(Engine::Vector3 from, Engine::Vector3 to, HillCorridor& corridor);
 
     // Scores a finished battle: stars from the remaining health, bonus points from the kills (scaled by the
     // stage's strength above 1, halved on a loss) credited to the saved balance, and the ability points and

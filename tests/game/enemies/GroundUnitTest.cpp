@@ -8,13 +8,16 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/enemies/EnemySoldier.h"
 #include "game/enemies/EnemyTank.h"
 #include "game/enemies/EnemyTruck.h"
 #include "game/enemies/Explosion.h"
+#include "game/scenes/enemies/EnemyTemplates.h"
 #include "tests/game/enemies/EnemyTestScene.h"
 
 namespace Quellfort {
@@ -133,6 +136,29 @@ TEST_F(GroundUnitTest, SoldierDeathCountsOneKillPlaysADeathAndDropsItsColliders)
     EXPECT_EQ(bulletDeaths, (std::set<int>{1, 2, 3, 4}));
     EXPECT_EQ(w.play().KillEnemyCount(), 24);
     EXPECT_EQ(w.play()._currentCompleteValue, 24);
+}
+
+// A tank drives off level ground onto a tilted patch at its target: it leans with the ground it is on, level
+// before the patch and along the patch's slope once there (its heading steady all the way).
+TEST_F(GroundUnitTest, TankLeansWithTheGroundItDrivesOnto) {
+    EnemyWorld w;
+    const Vector3 target{0, 0, 30};
+    const Quaternion tilt = Quaternion::Euler(8, 0, 0);
+    const Vector3 slopeUp = tilt * Vector3::up();
+    Engine::GameObject& patch = w.world.Create("patch");
+    patch.SetLayer(GameConfig::LAYER_GROUND());
+    // Its top surface runs 0.3 m above the target, so the tank's probe meets it before the level ground there.
+    patch.transform().SetPositionAndRotation(target + Vector3{0, 0.3f, 0} - slopeUp * 0.5f, tilt);
+    patch.AddComponent<Engine::BoxCollider>(Vector3{6, 1, 6});
+    Engine::Physics::SyncTransforms();
+    auto& tank = Engine::Instantiate(Scenes::EnemyTankTemplate(), {0, 0, 60}, Quaternion::Euler(0, 180, 0),
+                                     &w.enemyParent.transform());
+    tank.Init({0, 0, 0}, target, 100);
+    w.world.Seconds(1);
+    EXPECT_GT(Vector3::Dot(tank.transform().up(), Vector3::up()), 0.99999f) << "level on level ground";
+    ASSERT_TRUE(w.RunUntil([&] { return tank.Arrived(); }, 30));
+    w.world.Seconds(2);
+    EXPECT_GT(Vector3::Dot(tank.transform().up(), slopeUp), 0.9995f) << "leans with the patch: " << tank.transform().up();
 }
 
 TEST_F(GroundUnitTest, TankDeathCountsATankAndLeavesABurningWreckWithColliders) {
