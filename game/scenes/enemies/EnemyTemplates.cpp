@@ -76,6 +76,8 @@ void BuildSoldier(Engine::GameObject& root) {
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());
     BuildSoldierParts(model);
     soldier.animator = &model.AddComponent<Engine::Animator>(SoldierAnimatorController());
+    // The limbs carry only meshes (the colliders and the fire point sit on the root): posed only when seen.
+    soldier.animator->SetCullingMode(Engine::AnimatorCullingMode::CullPosesWhenNotDrawn);
     root.AddComponent<StrideSync>().animator = soldier.animator;
 
     // The muzzle of the rifle raised to the shoulder in the aiming pose.

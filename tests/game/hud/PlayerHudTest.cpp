@@ -1,6 +1,8 @@
 // The HUD driven by the real player's position: the views it pushes and the ones that read it every frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/CanvasGroup.h"
@@ -136,18 +138,22 @@ TEST_F(PlayerHudTest, DamageToThePositionFlashesAndLowersTheHpBar) {
     EXPECT_TRUE(view.feedbackFlashView->vignetteCanvasGroup->gameObject().activeSelf());
 }
 
-TEST_F(PlayerHudTest, CompassFollowsThePlayersCamera) {
+// The compass is laid out only in drawn frames (as a person sees it), and at once in the first of them.
+TEST_F(PlayerHudTest, CompassFollowsThePlayersCameraFromTheFirstDrawnFrame) {
     Engine::GameObject& enemy = world.Create("Enemy");
     enemy.transform().SetPosition(player.GetCameraPosition() + Engine::Vector3{100, 0, 0});
     view.compass->AddEnemy(&enemy.transform());
-    world.Frame();
     float width = view.compass->GetComponent<Engine::RectTransform>()->size().x;
     EnemyCompassElement& marker = *view.compass->EnemyElement(&enemy.transform());
     Engine::Vector3 forward = player.GetCameraForward();
     float expected = Engine::Vector3::SignedAngle({forward.x, 0, forward.z}, {1, 0, 0}, Engine::Vector3::up()) *
                      width / view.compass->visibilityAngle;
-    EXPECT_NEAR(marker.GetComponent<Engine::RectTransform>()->anchoredPosition().x, expected, 0.5f);
     EXPECT_GT(expected, width / 2 - 5);  // the position faces north: east is at the right end
+    world.Frame();  // nothing drawn: nothing laid out
+    EXPECT_GT(std::fabs(marker.GetComponent<Engine::RectTransform>()->anchoredPosition().x - expected), width / 4);
+    world.runtime().SetFramesDrawn(true);
+    world.Frame();
+    EXPECT_NEAR(marker.GetComponent<Engine::RectTransform>()->anchoredPosition().x, expected, 0.5f);
 }
 
 }  // namespace
