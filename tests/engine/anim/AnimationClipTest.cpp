@@ -320,5 +320,30 @@ TEST(WheelSpin, WheelsRollWithTheDistanceDrivenAlongTheirForwardAxis) {
     EXPECT_NEAR((wheel.rotation() * Vector3::up() - Vector3::right()).Magnitude(), 0, 1e-3f);
 }
 
+// Wheels that roll only when drawn stand while nothing is drawn and turn by all the distance in the next drawn frame.
+TEST(WheelSpin, WheelsRolledOnlyWhenDrawnCatchUpInTheFirstDrawnFrame) {
+    TestWorld world{1, Frame};
+    GameObject& truck = world.Create("Truck");
+    Transform& seen = world.Create("Wheel", &truck.transform()).transform();
+    Transform& unseen = world.Create("Wheel", &truck.transform()).transform();
+    truck.AddComponent<WheelSpin>().AddWheel(seen, 0.5f);
+    auto& culled = truck.AddComponent<WheelSpin>();
+    culled.rollOnlyWhenDrawn = true;
+    culled.AddWheel(unseen, 0.5f);
+    world.Frame();
+    for (float forward : {0.3f, 0.5f, -0.2f}) {  // along +z, the truck's forward
+        truck.transform().SetPosition(truck.transform().position() + Vector3{0, 0, forward});
+        world.Frame();
+    }
+    EXPECT_GT(DegreesApart(seen.localRotation(), Quaternion::identity()), 30.0f);
+    EXPECT_EQ(unseen.localRotation(), Quaternion::identity());
+    world.runtime().SetFramesDrawn(true);
+    world.Frame();  // standing still: the unseen wheel catches up on what was driven
+    EXPECT_NEAR(DegreesApart(unseen.localRotation(), seen.localRotation()), 0, 0.01f);
+    truck.transform().SetPosition(truck.transform().position() + Vector3{0, 0, 0.4f});
+    world.Frame();
+    EXPECT_NEAR(DegreesApart(unseen.localRotation(), seen.localRotation()), 0, 0.01f);
+}
+
 }  // namespace
 }  // namespace Engine::Testing
