@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -211,7 +212,7 @@ void Animator::Update() {
     const float frame = _updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime()
                                                                         : Time::DeltaTime();
     Step(frame * _speed);
-    ApplyPose();
+    if (_cullingMode == AnimatorCullingMode::AlwaysAnimate || Runtime::Current().framesDrawn()) ApplyPose();
     RaiseNotices();
 }
 

@@ -48,6 +48,15 @@ enum class AnimatorUpdateMode {
     UnscaledTime,  // real frame time: for UI animations that play while the game is paused
 };
 
+// Whether the animator writes its pose while the runtime draws no frames (Runtime::framesDrawn).
+enum class AnimatorCullingMode {
+    AlwaysAnimate,  // every Update writes the pose
+    // States, times, transitions, events and parameters run as always, but the parts' placements are written only
+    // in drawn frames (the first drawn frame writes the current pose). Only for models whose animated parts no
+    // collider rides on and no game code reads.
+    CullPosesWhenNotDrawn,
+};
+
 class Animator : public Component {
 public:
     explicit Animator(std::shared_ptr<const AnimatorController> controller = nullptr);
@@ -93,6 +102,8 @@ public:
     void SetSpeed(float speed);
     AnimatorUpdateMode updateMode() const { return _updateMode; }
     void SetUpdateMode(AnimatorUpdateMode mode) { _updateMode = mode; }
+    AnimatorCullingMode cullingMode() const { return _cullingMode; }
+    void SetCullingMode(AnimatorCullingMode mode) { _cullingMode = mode; }
     // Off by default: an object that is deactivated and activated again starts over in the default state,
     // so a reused pop-up plays its opening again. On: it resumes where it stopped.
     bool keepStateOnDisable() const { return _keepStateOnDisable; }
@@ -192,6 +203,7 @@ private:
     float _speed = 1.0f;
     AnimatorUpdateMode _updateMode = AnimatorUpdateMode::GameTime;
     bool _keepStateOnDisable = false;
+    AnimatorCullingMode _cullingMode = AnimatorCullingMode::AlwaysAnimate;
     std::vector<PartBinding> _parts;  // one per name of the controller's clipParts(), once bound
     bool _partsBound = false;
     PoseInputs _poseInputs;  // those of the last ApplyPose

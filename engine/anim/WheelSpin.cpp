@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -33,11 +34,13 @@ void WheelSpin::LateUpdate() {
     }
     const float travelled = Vector3::Dot(position - _lastPosition, transform().forward());
     _lastPosition = position;
-    if (travelled == 0) return;
+    _unrolled += travelled;
+    if (_unrolled == 0 || (rollOnlyWhenDrawn && !Runtime::Current().framesDrawn())) return;
     for (const Wheel& wheel : _wheels) {
-        const Quaternion roll = Quaternion::AngleAxis(travelled / wheel.radius * DegreesPerRadian, Vector3::right());
+        const Quaternion roll = Quaternion::AngleAxis(_unrolled / wheel.radius * DegreesPerRadian, Vector3::right());
         wheel.transform->SetLocalRotation(wheel.transform->localRotation() * roll);
     }
+    _unrolled = 0;
 }
 
 }  // namespace Engine

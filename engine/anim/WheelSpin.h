@@ -23,11 +23,16 @@ public:
     void AddWheel(Transform& wheel, float radius);
     const std::vector<Wheel>& wheels() const { return _wheels; }
 
+    // Off by default. On: while the runtime draws no frames (Runtime::framesDrawn) the distance is kept and the
+    // wheels roll by all of it in the next drawn frame; only for wheels no collider rides on and no game code reads.
+    bool rollOnlyWhenDrawn = false;
+
     void OnEnable() override;
     void LateUpdate() override;
 
 private:
     std::vector<Wheel> _wheels;
+    float _unrolled = 0;  // metres travelled that the wheels have not yet turned by
     Vector3 _lastPosition;
     bool _hasLastPosition = false;
 };

@@ -126,6 +126,12 @@ public:
 
     std::size_t LiveComponentCount() const { return _registry.LiveCount(); }
 
+    // Whether this frame's picture is drawn for someone to see: set by the renderer while it has a device and draws,
+    // never in a headless run. Work that only changes what is seen (limb poses, HUD layout) may wait while it is
+    // false, and must catch up in the first frame it is true.
+    bool framesDrawn() const { return _framesDrawn; }
+    void SetFramesDrawn(bool drawn) { _framesDrawn = drawn; }
+
     // Calls one of a component's callbacks under the rule for callbacks that throw (Log::CallbackError).
     static void Invoke(Component& c, void (Component::*callback)(), const char* name);
     // What Invoke logs when callback `name` of `c` threw (for loops that call the callbacks themselves).
@@ -159,6 +165,7 @@ private:
     std::vector<Component*> _buildQueue;
     int _buildDepth = 0;
     double _fixedAccumulator = 0;
+    bool _framesDrawn = false;
 
     std::vector<std::unique_ptr<RuntimeService>> _services;
     std::unordered_map<std::type_index, RuntimeService*> _serviceIndex;

@@ -69,6 +69,12 @@ RenderService::~RenderService() = default;
 void RenderService::SetDevice(std::unique_ptr<RenderDevice> device) {
     _device = std::move(device);
     _drawn = false;
+    _runtime->SetFramesDrawn(_device && drawing);
+}
+
+// Before anything of the frame runs, so what is skipped while nothing is drawn catches up in this frame's Update.
+void RenderService::OnInput() {
+    if (_device) _runtime->SetFramesDrawn(drawing);
 }
 
 void RenderService::SetFramebufferSize(int width, int height) {

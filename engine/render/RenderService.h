@@ -53,13 +53,14 @@ public:
 
     float renderScale = DefaultRenderScale;  // clamped to [0.25, 1] when drawn
     // While false the render phase draws nothing and only moves the particles on, for frames that run faster than
-    // they are shown (a replay at 4× shows every fourth).
+    // they are shown (a replay at 4× shows every fourth). With a device, the runtime's framesDrawn() follows it.
     bool drawing = true;
     Lighting lighting;
 
     // The last drawn frame as RGBA8, top row first (empty without a device or before the first frame).
     std::vector<std::uint8_t> ReadPixels();
 
+    void OnInput() override;  // tells the runtime whether this frame is drawn
     void OnRender() override;
     // Gathers the frame as OnRender does, without drawing it (tests and benchmarks look at it).
     const FrameDrawData& BuildFrame();

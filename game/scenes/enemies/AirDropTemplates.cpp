@@ -83,7 +83,10 @@ void BuildTransportPlane(Engine::GameObject& root) {
 void BuildParatrooperModel(Engine::GameObject& root, EnemyAirDropSoldier& paratrooper) {
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());
     BuildSoldierParts(model);
-    model.AddComponent<Engine::Animator>(ParatrooperAnimatorController());
+    // The limbs carry only meshes (the capsule sits on the root, the canopy's box beside the model): posed only
+    // when seen.
+    model.AddComponent<Engine::Animator>(ParatrooperAnimatorController())
+        .SetCullingMode(Engine::AnimatorCullingMode::CullPosesWhenNotDrawn);
     paratrooper.soldierObjs = {&model};
 }
 

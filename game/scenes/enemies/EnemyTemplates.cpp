@@ -76,6 +76,8 @@ void BuildSoldier(Engine::GameObject& root) {
     Engine::GameObject& model = Child(root, "Model", Vector3::zero());
     BuildSoldierParts(model);
     soldier.animator = &model.AddComponent<Engine::Animator>(SoldierAnimatorController());
+    // The limbs carry only meshes (the colliders and the fire point sit on the root): posed only when seen.
+    soldier.animator->SetCullingMode(Engine::AnimatorCullingMode::CullPosesWhenNotDrawn);
     root.AddComponent<StrideSync>().animator = soldier.animator;
 
     // The muzzle of the rifle raised to the shoulder in the aiming pose.
@@ -103,6 +105,7 @@ void BuildTank(Engine::GameObject& root) {
     Part(model, "TracksRight", "tank_track", "tank_track", {1.45f, 0.45f, 0}, {0.6f, 0.9f, 6.2f});
     // Road wheels inside the tracks, rolling with the ground covered.
     auto& wheels = root.AddComponent<Engine::WheelSpin>();
+    wheels.rollOnlyWhenDrawn = true;  // the wheels carry only meshes
     for (int i = 0; i < 5; ++i)
         for (float x : {-1.45f, 1.45f}) {
             const std::string name = std::string(x < 0 ? "RoadWheelL" : "RoadWheelR") + std::to_string(i);
@@ -142,6 +145,7 @@ void BuildTruck(Engine::GameObject& root) {
     Part(model, "Cab", "truck_cab", "truck_olive", {0, 1.6f, 2.3f}, {2.4f, 1.5f, 1.8f});
     Part(model, "Canvas", "truck_canvas", "truck_canvas", {0, 1.9f, -0.9f}, {2.5f, 1.9f, 4.4f});
     auto& wheels = root.AddComponent<Engine::WheelSpin>();
+    wheels.rollOnlyWhenDrawn = true;  // the wheels carry only meshes
     for (int i = 0; i < 3; ++i) {
         float z = 2.2f - 2.1f * static_cast<float>(i);
         for (float x : {-1.15f, 1.15f}) {

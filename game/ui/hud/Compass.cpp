@@ -85,7 +85,24 @@ EnemyCompassElement* Compass::EnemyElement(Engine::Transform* enemy) const {
 void Compass::LateUpdate() {
     const Player* player = Player::Instance();
     if (!player) return;
+    // Nobody sees the compass while no frames are drawn: only markers of enemies gone are dropped then, and the
+    // first drawn frame places everything.
+    if (!Engine::Runtime::Current().framesDrawn()) {
+        DropLostMarkers();
+        return;
+    }
     Refresh(player->GetCameraForward(), player->GetCameraPosition());
+}
+
+void Compass::DropLostMarkers() {
+    for (auto it = _enemyDict.begin(); it != _enemyDict.end();) {
+        if (it->second->HasEnemy()) {
+            ++it;
+            continue;
+        }
+        Engine::Destroy(&it->second->gameObject());
+        it = _enemyDict.erase(it);
+    }
 }
 
 void Compass::Refresh(Engine::Vector3 cameraForward, Engine::Vector3 cameraPosition) {

@@ -40,6 +40,7 @@ public:
 
     // Builds the labels (the builder sets the fields before the object is activated).
     void Awake() override;
+    // Places the elements for the player's camera in drawn frames (Runtime::framesDrawn).
     void LateUpdate() override;
 
     // Places every element for a camera at `cameraPosition` looking along `cameraForward` (LateUpdate passes the
@@ -62,6 +63,8 @@ private:
         Engine::Rect parentRect;
     };
 
+    // Drops the markers whose enemy was destroyed without its fade-away.
+    void DropLostMarkers();
     void Place(CompassElementBase& element, const Layout& layout, bool useHeight, bool useFading) const;
     static CompassElementBase::Reading& ReadingFor(CompassElementBase& element, Engine::Vector3 direction,
                                                    const Layout& layout);

@@ -80,7 +80,24 @@ EnemyMinimapElement* Minimap::EnemyElement(Engine::Transform* enemy) const {
 void Minimap::LateUpdate() {
     const Player* player = Player::Instance();
     if (!player) return;
+    // Nobody sees the map while no frames are drawn: only dots of enemies gone are dropped then, and the first
+    // drawn frame places everything.
+    if (!Engine::Runtime::Current().framesDrawn()) {
+        DropLostDots();
+        return;
+    }
     Refresh(player->GetBodyLocalRotation(), player->transform().position());
+}
+
+void Minimap::DropLostDots() {
+    for (auto it = _enemyDict.begin(); it != _enemyDict.end();) {
+        if (it->second.enemyObject) {
+            ++it;
+            continue;
+        }
+        Engine::Destroy(&it->second.element->gameObject());
+        it = _enemyDict.erase(it);
+    }
 }
 
 void Minimap::Refresh(Engine::Quaternion bodyLocalRotation, Engine::Vector3 playerPosition) {

@@ -54,9 +54,12 @@ public:
     void Refresh(Engine::Quaternion bodyLocalRotation, Engine::Vector3 playerPosition);
 
     void Awake() override;
+    // Refreshes for the player in drawn frames (Runtime::framesDrawn).
     void LateUpdate() override;
 
 private:
+    // Drops the dots whose enemy was destroyed without its fade-away.
+    void DropLostDots();
     Engine::RectTransform* _minimapRectTransform = nullptr;
     float _minimapWidth = 0;
     float _minimapScale = 0;

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
@@ -229,6 +232,67 @@ TEST_F(AnimatedParts, AHeldPoseIsWrittenAgainOverAPartMovedByOtherCode) {
     EXPECT_NEAR(DegreesApart(arm->localRotation(), Quaternion::Euler(60, 0, 0)), 0, 1.0f);
 }
 
+// An animator culled while nothing is drawn beside one that always poses, both with the same parts and script: the
+// states, their times and events are the same, the culled parts stay at rest until a frame is drawn, and the first
+// drawn frame gives them exactly the pose the other one shows (mid-crossfade, and a held last frame).
+TEST_F(AnimatedParts, ACulledAnimatorPlaysUnseenAndPosesInTheFirstDrawnFrame) {
+    GameObject& twin = world.Create("Twin");
+    Transform& twinBody = world.Create("Body", &twin.transform()).transform();
+    twinBody.SetLocalPosition({0, 1, 0});
+    Transform& twinArm = world.Create("Arm", &twinBody).transform();
+    twinArm.SetLocalPosition({0.3f, 0.4f, 0});
+    Transform& twinLeg = world.Create("Leg", &twin.transform()).transform();
+    twinLeg.SetLocalPosition({0.1f, 0.5f, 0});
+    twinLeg.SetLocalRotation(Quaternion::Euler(0, 0, 10));
+    const Vector3 armRest = twinArm.localPosition();
+    const Quaternion legRest = twinLeg.localRotation();
+
+    Animator& always = root->AddComponent<Animator>(Controller());
+    Animator& culled = twin.AddComponent<Animator>(Controller());
+    culled.SetCullingMode(AnimatorCullingMode::CullPosesWhenNotDrawn);
+    std::vector<std::string> alwaysEvents, culledEvents;
+    for (auto [animator, log] : {std::pair{&always, &alwaysEvents}, std::pair{&culled, &culledEvents}}) {
+        animator->stateEntered.Add([log](const std::string& s) { log->push_back("enter:" + s); });
+        animator->stateFinished.Add([log](const std::string& s) { log->push_back("finish:" + s); });
+    }
+    auto expectSamePose = [&](const char* when) {
+        EXPECT_EQ(twinArm.localPosition(), arm->localPosition()) << when;
+        EXPECT_EQ(twinArm.localRotation(), arm->localRotation()) << when;
+        EXPECT_EQ(twinLeg.localRotation(), leg->localRotation()) << when;
+    };
+    auto expectAtRest = [&](const char* when) {
+        EXPECT_EQ(twinArm.localPosition(), armRest) << when;
+        EXPECT_EQ(twinArm.localRotation(), Quaternion::identity()) << when;
+        EXPECT_EQ(twinLeg.localRotation(), legRest) << when;
+    };
+
+    world.Frames(4);  // Swing at 0.5 s, nothing drawn: only the default animator has pitched the arm
+    EXPECT_NEAR(DegreesApart(arm->localRotation(), Quaternion::Euler(80, 0, 0)), 0, 1.0f);
+    expectAtRest("undrawn swing");
+    for (Animator* a : {&always, &culled}) a->SetTrigger("Fall");
+    world.Frame();  // the crossfade starts in both
+    EXPECT_TRUE(culled.IsInTransition());
+    expectAtRest("undrawn crossfade");
+
+    world.runtime().SetFramesDrawn(true);
+    world.Frame();
+    EXPECT_FLOAT_EQ(culled.transitionProgress(), 0.5f);
+    EXPECT_FLOAT_EQ(always.transitionProgress(), 0.5f);
+    expectSamePose("first drawn frame of the crossfade");
+
+    world.runtime().SetFramesDrawn(false);
+    world.Frames(10);  // the fall ends unseen: it is the current state and announced its end on time
+    EXPECT_TRUE(culled.IsName("Fall"));
+    EXPECT_EQ(culledEvents, alwaysEvents);
+    EXPECT_EQ(culledEvents, (std::vector<std::string>{"enter:Swing", "enter:Fall", "finish:Fall"}));
+    EXPECT_NE(twinLeg.localRotation(), leg->localRotation());  // still the pose of the last drawn frame
+
+    world.runtime().SetFramesDrawn(true);
+    world.Frame();
+    expectSamePose("first drawn frame of the held fall");
+    EXPECT_NEAR(DegreesApart(twinLeg.localRotation(), Quaternion::Euler(90, 0, 0)), 0, 0.1f);
+}
+
 TEST(WheelSpin, WheelsRollWithTheDistanceDrivenAlongTheirForwardAxis) {
     TestWorld world{1, Frame};
     GameObject& truck = world.Create("Truck");
@@ -254,6 +318,31 @@ TEST(WheelSpin, WheelsRollWithTheDistanceDrivenAlongTheirForwardAxis) {
     truck.transform().SetPosition(truck.transform().position() + Vector3{quarterTurn, 0, 0});
     world.Frame();
     EXPECT_NEAR((wheel.rotation() * Vector3::up() - Vector3::right()).Magnitude(), 0, 1e-3f);
+}
+
+// Wheels that roll only when drawn stand while nothing is drawn and turn by all the distance in the next drawn frame.
+TEST(WheelSpin, WheelsRolledOnlyWhenDrawnCatchUpInTheFirstDrawnFrame) {
+    TestWorld world{1, Frame};
+    GameObject& truck = world.Create("Truck");
+    Transform& seen = world.Create("Wheel", &truck.transform()).transform();
+    Transform& unseen = world.Create("Wheel", &truck.transform()).transform();
+    truck.AddComponent<WheelSpin>().AddWheel(seen, 0.5f);
+    auto& culled = truck.AddComponent<WheelSpin>();
+    culled.rollOnlyWhenDrawn = true;
+    culled.AddWheel(unseen, 0.5f);
+    world.Frame();
+    for (float forward : {0.3f, 0.5f, -0.2f}) {  // along +z, the truck's forward
+        truck.transform().SetPosition(truck.transform().position() + Vector3{0, 0, forward});
+        world.Frame();
+    }
+    EXPECT_GT(DegreesApart(seen.localRotation(), Quaternion::identity()), 30.0f);
+    EXPECT_EQ(unseen.localRotation(), Quaternion::identity());
+    world.runtime().SetFramesDrawn(true);
+    world.Frame();  // standing still: the unseen wheel catches up on what was driven
+    EXPECT_NEAR(DegreesApart(unseen.localRotation(), seen.localRotation()), 0, 0.01f);
+    truck.transform().SetPosition(truck.transform().position() + Vector3{0, 0, 0.4f});
+    world.Frame();
+    EXPECT_NEAR(DegreesApart(unseen.localRotation(), seen.localRotation()), 0, 0.01f);
 }
 
 }  // namespace

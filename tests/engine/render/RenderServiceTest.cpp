@@ -201,6 +201,34 @@ TEST_F(RenderServiceTest, BodiesMovedByPhysicsDrawAtTheInterpolatedPoseAndOnlyTh
     (void)child;
 }
 
+// What a component's Update sees of Runtime::framesDrawn() in the frame it runs in.
+class DrawnProbe final : public Component {
+public:
+    void Update() override { seen = Runtime::Current().framesDrawn(); }
+    bool seen = true;
+};
+
+// The fact is set before Update runs, so visual work skipped in undrawn frames catches up in the first drawn one.
+TEST_F(RenderServiceTest, TheFrameIsKnownAsDrawnBeforeUpdateRunsWhileADeviceDraws) {
+    auto& probe = world.Create("probe").AddComponent<DrawnProbe>();
+    struct Step {
+        bool drawing;
+        bool device;
+        bool drawn;
+    } steps[] = {{true, true, true}, {false, true, false}, {true, true, true}, {true, false, false}};
+    for (const Step& step : steps) {
+        render.drawing = step.drawing;
+        if (!step.device) render.SetDevice(nullptr);
+        world.Frame();
+        EXPECT_EQ(probe.seen, step.drawn) << "drawing " << step.drawing << ", device " << step.device;
+        EXPECT_EQ(world.runtime().framesDrawn(), step.drawn);
+    }
+    TestWorld headless;  // no renderer at all
+    auto& unseen = headless.Create("probe").AddComponent<DrawnProbe>();
+    headless.Frame();
+    EXPECT_FALSE(unseen.seen);
+}
+
 TEST(RenderServiceClock, TheStepFractionIsTheAccumulatedTimeIntoTheNextStep) {
     TestWorld world;
     const float expected[] = {50.0f / 60, 100.0f / 60 - 1, 150.0f / 60 - 2};

@@ -146,8 +146,13 @@ TEST_F(UnitModels, EveryUnitsCollidersCoverWhatItDrawsWithinATenth) {
 
 // ---- the real units in the battle ----
 
+// Every frame here is drawn, as a person watching the battle sees it: limbs and wheels are posed only then.
 class UnitsInBattle : public UnitModels {
 protected:
+    void SetUp() override {
+        UnitModels::SetUp();
+        world->runtime().SetFramesDrawn(true);
+    }
     EnemyFactory& factory() { return *EnemyFactory::Instance(); }
     Engine::Vector3 OnTheBeach(int i = 0) {
         const auto points = Scenes::BayTerrain::LandingPoints(9);

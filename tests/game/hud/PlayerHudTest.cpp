@@ -1,6 +1,8 @@
 // The HUD driven by the real player's position: the views it pushes and the ones that read it every frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,6 +18,7 @@
 #include "game/ui/hud/CompassElement.h"
 #include "game/ui/hud/CrosshairView.h"
 #include "game/ui/hud/FeedbackFlashView.h"
+#include "game/ui/hud/Minimap.h"
 #include "game/ui/hud/PlayerHpBar.h"
 #include "game/ui/hud/ReloadingView.h"
 #include "game/ui/hud/WeaponSwitchView.h"
@@ -136,18 +139,29 @@ TEST_F(PlayerHudTest, DamageToThePositionFlashesAndLowersTheHpBar) {
     EXPECT_TRUE(view.feedbackFlashView->vignetteCanvasGroup->gameObject().activeSelf());
 }
 
-TEST_F(PlayerHudTest, CompassFollowsThePlayersCamera) {
+// The compass and the map are laid out only in drawn frames (as a person sees them), and at once in the first.
+TEST_F(PlayerHudTest, CompassAndMapFollowThePlayerFromTheFirstDrawnFrame) {
     Engine::GameObject& enemy = world.Create("Enemy");
     enemy.transform().SetPosition(player.GetCameraPosition() + Engine::Vector3{100, 0, 0});
     view.compass->AddEnemy(&enemy.transform());
-    world.Frame();
+    view.minimap->AddEnemy(&enemy.transform());
+    Engine::Transform& dot = view.minimap->EnemyElement(&enemy.transform())->transform();
+    const Engine::Vector3 offset = enemy.transform().position() - player.transform().position();
+    const Engine::Vector3 dotAt{offset.x * view.minimap->MinimapScale(), offset.z * view.minimap->MinimapScale(), 0};
     float width = view.compass->GetComponent<Engine::RectTransform>()->size().x;
     EnemyCompassElement& marker = *view.compass->EnemyElement(&enemy.transform());
     Engine::Vector3 forward = player.GetCameraForward();
     float expected = Engine::Vector3::SignedAngle({forward.x, 0, forward.z}, {1, 0, 0}, Engine::Vector3::up()) *
                      width / view.compass->visibilityAngle;
-    EXPECT_NEAR(marker.GetComponent<Engine::RectTransform>()->anchoredPosition().x, expected, 0.5f);
     EXPECT_GT(expected, width / 2 - 5);  // the position faces north: east is at the right end
+    ASSERT_GT(dotAt.Magnitude(), 10.0f);
+    world.Frame();  // nothing drawn: nothing laid out
+    EXPECT_GT(std::fabs(marker.GetComponent<Engine::RectTransform>()->anchoredPosition().x - expected), width / 4);
+    EXPECT_GT((dot.localPosition() - dotAt).Magnitude(), 10.0f);
+    world.runtime().SetFramesDrawn(true);
+    world.Frame();
+    EXPECT_NEAR(marker.GetComponent<Engine::RectTransform>()->anchoredPosition().x, expected, 0.5f);
+    EXPECT_NEAR((dot.localPosition() - dotAt).Magnitude(), 0, 1e-3f);
 }
 
 }  // namespace
