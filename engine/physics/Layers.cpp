@@ -14,6 +14,20 @@ std::array<std::string, Layers::Count>& Names() {
     return names;
 }
 
+std::array<LayerMask, Layers::Count>& Contacts() {
+    static std::array<LayerMask, Layers::Count> contacts = [] {
+        std::array<LayerMask, Layers::Count> all;
+        all.fill(Layers::All);
+        return all;
+    }();
+    return contacts;
+}
+
+void CheckIndex(int index, const char* operation) {
+    if (index < 0 || index >= Layers::Count)
+        throw std::out_of_range(std::string(operation) + ": layer index out of range: " + std::to_string(index));
+}
+
 }  // namespace
 
 void Layers::SetName(int index, std::string name) {
@@ -62,6 +76,33 @@ void Layers::Define(std::initializer_list<std::string_view> names) {
 
 void Layers::Clear() {
     for (auto& name : Names()) name.clear();
+    Contacts().fill(All);
+}
+
+void Layers::IgnoreCollision(int layer1, int layer2, bool ignore) {
+    CheckIndex(layer1, "Layers::IgnoreCollision");
+    CheckIndex(layer2, "Layers::IgnoreCollision");
+    auto& contacts = Contacts();
+    auto& mask1 = contacts[static_cast<std::size_t>(layer1)];
+    auto& mask2 = contacts[static_cast<std::size_t>(layer2)];
+    if (ignore) {
+        mask1 &= ~MaskOf(layer2);
+        mask2 &= ~MaskOf(layer1);
+    } else {
+        mask1 |= MaskOf(layer2);
+        mask2 |= MaskOf(layer1);
+    }
+}
+
+bool Layers::GetIgnoreCollision(int layer1, int layer2) {
+    CheckIndex(layer1, "Layers::GetIgnoreCollision");
+    CheckIndex(layer2, "Layers::GetIgnoreCollision");
+    return !Contains(Contacts()[static_cast<std::size_t>(layer1)], layer2);
+}
+
+LayerMask Layers::ContactMask(int layer) {
+    if (layer < 0 || layer >= Count) return 0;
+    return Contacts()[static_cast<std::size_t>(layer)];
 }
 
 }  // namespace Engine

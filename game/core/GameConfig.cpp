@@ -67,6 +67,14 @@ std::uint32_t GameConfig::MASK_MOUNTING() { return Table().mountingMask; }
 
 void GameConfig::DefineLayers() {
     Engine::Layers::Define({"Default", "Player", "Bullet", "Enemy", "Ground", "Mounting", "Sea", "Parachute"});
+    // Living enemies and their canopies pass through one another: aircraft, paratroopers and units steer by
+    // their own code and react to no contact among themselves, and such contacts only jostled aircraft flying
+    // in one stream and paratroopers dropped into one another. Wrecks are on "Default" and still strike them.
+    const int enemy = Engine::Layers::NameToLayer("Enemy");
+    const int parachute = Engine::Layers::NameToLayer("Parachute");
+    Engine::Layers::IgnoreCollision(enemy, enemy);
+    Engine::Layers::IgnoreCollision(enemy, parachute);
+    Engine::Layers::IgnoreCollision(parachute, parachute);
 }
 
 }  // namespace Quellfort

@@ -6,7 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavigationService.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/BattleEvents.h"
@@ -65,7 +67,7 @@ Engine::Routine EnemyAirDropSoldier::DescentRoutine() {
         SetDrag(MinDrag);
         co_await Engine::WaitUntil{[this] { return _ground || Lost(); }};
     }
-    if (!_ground && Lost()) {
+    if ((!_ground && Lost()) || LandedOutOfReach()) {
         Damage(health->Hp());
         co_return;
     }
@@ -94,6 +96,14 @@ bool EnemyAirDropSoldier::Lost() const {
     if (!_touchedOther || _ground) return false;
     if (rigidbody && rigidbody->velocity().Magnitude() > RestingSpeed) return false;
     return AtSeaLevel() || HiddenFromThePlayer();
+}
+
+bool EnemyAirDropSoldier::LandedOutOfReach() const {
+    if (!_ground || !AtSeaLevel()) return false;
+    const auto* navigation = Engine::Runtime::Current().GetService<Engine::NavigationService>();
+    if (!navigation || !navigation->navMesh().IsBaked()) return false;
+    const Engine::NavMesh& mesh = navigation->navMesh();
+    return !mesh.Locate(transform().position(), mesh.snapExtents, nullptr, nullptr);
 }
 
 bool EnemyAirDropSoldier::HiddenFromThePlayer() const {

@@ -69,6 +69,9 @@ private:
     // at the surface rounds could not hit it, they sink at the waterline) or in the hills out of the position's
     // sight. It is lost to the enemy and counts as a soldier killed; otherwise the stage could never end.
     bool Lost() const;
+    // Came down on ground under the waves where its soldier could not stand on the walkable mesh: it could
+    // never come ashore nor be reached, so it is lost in the same way.
+    bool LandedOutOfReach() const;
     void SetDrag(float drag);
 
     static constexpr float WaterDepthMargin = 0.05f;  // metres above the sea level that count as in the water

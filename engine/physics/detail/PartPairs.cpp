@@ -4,6 +4,8 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "engine/physics/detail/Records.h"
+
 #include <algorithm>
 
 namespace Engine::PhysicsDetail {
@@ -27,6 +29,11 @@ struct Side {
         return compound ? compound->getChildShape(part) : wrap.getCollisionShape();
     }
     int Index(int part) const { return compound ? part : -1; }
+    // The collider behind the part (null when unknown).
+    const Collider* ColliderOf(int part) const {
+        const ObjectRecord* record = RecordOf(wrap.getCollisionObject());
+        return record ? record->ColliderAt(Index(part)) : nullptr;
+    }
 
     // The part's box in the object's own frame: the compound tree's leaf holds exactly the child's box there.
     void LocalBox(int part, btVector3& lo, btVector3& hi) const {
@@ -211,6 +218,7 @@ void PartPairsAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
             Place(side0, i, place0, pad);
             Place(side1, j, place1, 0);
             if (!TestAabbAgainstAabb2(place0.worldLo, place0.worldHi, place1.worldLo, place1.worldHi)) continue;
+            if (!LayersMakeContact(side0.ColliderOf(i), side1.ColliderOf(j))) continue;
             if (side0.compound && side1.compound) {
                 const btCollisionObjectWrapper part0(body0, side0.Shape(i), body0->getCollisionObject(), place0.world,
                                                      -1, i);

@@ -1,6 +1,6 @@
 #pragma once
 // The pair test of two objects of which at least one is a compound (a body of several colliders): the parts of
-// both sides are paired directly by their boxes, and each pair of parts that touch keeps its own collision
+// both sides are paired directly by their boxes (parts on layers that ignore each other are never paired), and each pair of parts that touch keeps its own collision
 // algorithm (and with it its manifold) for as long as their boxes overlap. Only the physics library's sources
 // include this header.
 //

@@ -51,6 +51,28 @@ bool ObjectRecord::AnyAccepted(LayerMask mask, QueryTriggers triggers) const {
     return false;
 }
 
+LayerMask ObjectRecord::LayersNow() const {
+    if (collider) return Layers::MaskOf(collider->collider->gameObject().layer());
+    LayerMask layers = 0;
+    if (!body) return layers;
+    for (const ColliderRecord* child : body->children)
+        if (child) layers |= Layers::MaskOf(child->collider->gameObject().layer());
+    return layers;
+}
+
+bool LayersMakeContact(const ObjectRecord& object0, const ObjectRecord& object1) {
+    LayerMask layers0 = object0.LayersNow();
+    const LayerMask layers1 = object1.LayersNow();
+    for (int layer = 0; layers0; ++layer, layers0 >>= 1)
+        if ((layers0 & 1) && (Layers::ContactMask(layer) & layers1)) return true;
+    return false;
+}
+
+bool LayersMakeContact(const Collider* collider0, const Collider* collider1) {
+    if (!collider0 || !collider1) return true;
+    return Layers::Contains(Layers::ContactMask(collider0->gameObject().layer()), collider1->gameObject().layer());
+}
+
 bool BodyRecord::IsDynamic() const { return !builtKinematic; }
 
 Vector3 BodyRecord::ObjectPosition() const {

@@ -63,7 +63,14 @@ struct ObjectRecord {
     BodyRecord* Owner() const;
     // Whether any collider of this object may be reported by a query with this mask and trigger option.
     bool AnyAccepted(LayerMask mask, QueryTriggers triggers) const;
+    // The layers of its colliders, as they are now.
+    LayerMask LayersNow() const;
 };
+
+// Whether some collider of one object is on a layer that makes contact with a layer of the other's colliders.
+bool LayersMakeContact(const ObjectRecord& object0, const ObjectRecord& object1);
+// Whether two colliders' layers make contact (true when either is unknown).
+bool LayersMakeContact(const Collider* collider0, const Collider* collider1);
 
 bool Accepts(const Collider& collider, LayerMask mask, QueryTriggers triggers);
 // The shapes a standalone collider puts into the world: its shape, or the tiles of a large mesh.

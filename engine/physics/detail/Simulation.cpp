@@ -20,7 +20,8 @@ public:
         const ObjectRecord* r1 = RecordOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
         if (!r0 || !r1) return true;
         const BodyRecord* owner = r0->Owner();
-        return !owner || owner != r1->Owner();
+        if (owner && owner == r1->Owner()) return false;
+        return LayersMakeContact(*r0, *r1);
     }
 };
 
@@ -58,17 +59,39 @@ bool Near(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
     return TestAabbAgainstAabb2(p0.m_aabbMin - pad, p0.m_aabbMax + pad, p1.m_aabbMin, p1.m_aabbMax);
 }
 
+void DropAlgorithm(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
+    if (!pair.m_algorithm) return;
+    pair.m_algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+    pair.m_algorithm = nullptr;
+}
+
+// A pair made before a collider changed to a layer that ignores the other's loses its algorithm and its points
+// (the broadphase checks layers only when it makes a pair).
+bool LayersStillMakeContact(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+    const ObjectRecord* r0 = RecordOf(static_cast<const btCollisionObject*>(p0.m_clientObject));
+    const ObjectRecord* r1 = RecordOf(static_cast<const btCollisionObject*>(p1.m_clientObject));
+    return !r0 || !r1 || LayersMakeContact(*r0, *r1);
+}
+
 void NearPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const btBroadphaseProxy& p0 = *pair.m_pProxy0;
     const btBroadphaseProxy& p1 = *pair.m_pProxy1;
     if (!Near(p0, p1)) {
         if (!pair.m_algorithm) return;
         if (!HoldsContactPoints(*pair.m_algorithm)) {
-            pair.m_algorithm->~btCollisionAlgorithm();
-            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-            pair.m_algorithm = nullptr;
+            DropAlgorithm(pair, dispatcher);
             return;
         }
+    }
+    if (!LayersStillMakeContact(p0, p1)) {
+        // A body resting on the other may sleep: woken, it moves on without the contact.
+        if (pair.m_algorithm && HoldsContactPoints(*pair.m_algorithm)) {
+            static_cast<btCollisionObject*>(p0.m_clientObject)->activate();
+            static_cast<btCollisionObject*>(p1.m_clientObject)->activate();
+        }
+        DropAlgorithm(pair, dispatcher);
+        return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }

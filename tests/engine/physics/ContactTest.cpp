@@ -46,6 +46,43 @@ TEST_F(ContactTest, CollisionEnterFiresOncePerContactStartWithTheOthersLayer) {
     EXPECT_EQ(groundLog.collisions.size(), 2u);
 }
 
+// Static shelves on "Enemy" (tops at 3.1 m) over the ground, with "Enemy" set to ignore "Enemy": what lands on
+// a shelf or passes through depends on each collider's layer, for a body of one collider, for the parts of a
+// compound, and for a body whose layer changes while it rests on its shelf.
+TEST_F(ContactTest, LayersThatIgnoreEachOtherPassThroughWhileOthersStillMeet) {
+    struct Case {
+        const char* what;
+        const char* lowLayer;    // the body's collider at its origin
+        const char* highLayer;   // a second collider 2 m above it, or none
+        const char* laterLayer;  // the body's object moved to this layer once it rests, or none
+        float restingY;          // where the body's origin comes to rest
+        GameObject* body = nullptr;
+    };
+    Case cases[] = {{"an ignored body", "Enemy", nullptr, nullptr, 0.5f},
+                    {"another layer", "Default", nullptr, nullptr, 3.6f},
+                    {"an ignored lower part", "Enemy", "Default", nullptr, 1.6f},
+                    {"moved to an ignored layer", "Default", nullptr, "Enemy", 0.5f}};
+    Layers::IgnoreCollision(Layer("Enemy"), Layer("Enemy"));
+    Ground();
+    float x = -15;
+    for (Case& c : cases) {
+        Box("shelf", {x, 3, 0}, {4, 0.2f, 4}, "Enemy");
+        c.body = &Object(c.what, {x, 6, 0}, c.lowLayer);
+        c.body->AddComponent<Rigidbody>().SetFreezeRotation(true);
+        c.body->AddComponent<BoxCollider>();
+        if (c.highLayer) Object("high", {x, 8, 0}, c.highLayer, &c.body->transform()).AddComponent<BoxCollider>();
+        x += 10;
+    }
+    world.Seconds(3.0f);  // long enough for a resting body to fall asleep
+    for (Case& c : cases) {
+        if (!c.laterLayer) continue;
+        EXPECT_NEAR(c.body->transform().position().y, 3.6f, 0.05f) << c.what << ": rests on its shelf first";
+        c.body->SetLayer(Layer(c.laterLayer));
+    }
+    world.Seconds(2.0f);
+    for (const Case& c : cases) EXPECT_NEAR(c.body->transform().position().y, c.restingY, 0.05f) << c.what;
+}
+
 TEST_F(ContactTest, AChildColliderLandsAtItsOffsetAndBothObjectsHearIt) {
     Ground();
     GameObject& soldier = Object("soldier", {0, 10, 0}, "Enemy");

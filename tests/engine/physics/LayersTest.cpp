@@ -54,5 +54,24 @@ TEST(Layers, SetNameRenamesAndRejectsIndicesOutsideTheTable) {
     Testing::DefineTestLayers();
 }
 
+TEST(Layers, IgnoredLayerPairsHoldEitherWayRoundUntilTheTableIsDefinedAgain) {
+    Layers::Define({"Default", "Enemy", "Parachute"});
+    Layers::IgnoreCollision(1, 2);
+    Layers::IgnoreCollision(1, 1);
+    EXPECT_TRUE(Layers::GetIgnoreCollision(2, 1));
+    EXPECT_TRUE(Layers::GetIgnoreCollision(1, 1));
+    EXPECT_FALSE(Layers::GetIgnoreCollision(2, 2));
+    EXPECT_FALSE(Layers::GetIgnoreCollision(0, 1));
+    EXPECT_EQ(Layers::ContactMask(1), Layers::All & ~Layers::MaskOf(1) & ~Layers::MaskOf(2));
+    EXPECT_EQ(Layers::ContactMask(2), Layers::All & ~Layers::MaskOf(1));
+    Layers::IgnoreCollision(2, 1, false);
+    EXPECT_FALSE(Layers::GetIgnoreCollision(1, 2));
+    EXPECT_THROW(Layers::IgnoreCollision(0, Layers::Count), std::out_of_range);
+    EXPECT_THROW(Layers::GetIgnoreCollision(-1, 0), std::out_of_range);
+    Layers::Define({"Default", "Enemy"});
+    EXPECT_FALSE(Layers::GetIgnoreCollision(1, 1));
+    Testing::DefineTestLayers();
+}
+
 }  // namespace
 }  // namespace Engine

@@ -107,14 +107,16 @@ TEST_F(ParatrooperTest, ComingDownInTheSeaOrInTheHillsOutOfSightLosesItAsOneSold
         const char* where;
         const char* layer;
         bool ridge;  // a ridge between it and the position
+        float z;     // north of the position; the walkable mesh ends 120 m out
     };
-    for (const Case& c : {Case{"the sea floor", "Default", false}, Case{"the hills", "Mounting", true}}) {
+    for (const Case& c : {Case{"the sea floor", "Default", false, 60}, Case{"the hills", "Mounting", true, 60},
+                          Case{"ground under the waves off the walkable mesh", "Ground", false, 150}}) {
         AirDropWorld w;
         w.play().SeaLevel = c.ridge ? -50.0f : 2.0f;
         Engine::GameObject& floor = w.world.Create("Floor");
         floor.SetLayer(Engine::Layers::NameToLayer(c.layer));
         floor.AddComponent<Engine::BoxCollider>(Vector3{20, 1, 20});
-        floor.transform().SetPosition({0, 1.5f, 60});  // top 2 m up: at the sea's surface in the first case
+        floor.transform().SetPosition({0, 1.5f, c.z});  // top 2 m up: at the sea's surface unless the sea is low
         if (c.ridge) {
             Engine::GameObject& ridge = w.world.Create("Ridge");
             ridge.SetLayer(GameConfig::LAYER_MOUNTING());
@@ -122,7 +124,7 @@ TEST_F(ParatrooperTest, ComingDownInTheSeaOrInTheHillsOutOfSightLosesItAsOneSold
             ridge.transform().SetPosition({0, 15, 40});
         }
         const int kills0 = w.play().KillEnemyCount();
-        auto& p = w.Paratrooper({0, 14, 60});
+        auto& p = w.Paratrooper({0, 14, c.z});
         Engine::Weak<Engine::GameObject> handle(&p.gameObject());
         EXPECT_TRUE(w.RunUntil([&] { return !handle; }, 10)) << c.where;
         EXPECT_EQ(w.play().KillEnemyCount() - kills0, 1) << c.where;
