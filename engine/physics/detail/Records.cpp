@@ -73,14 +73,12 @@ bool LayersMakeContact(const Collider* collider0, const Collider* collider1) {
     return Layers::Contains(Layers::ContactMask(collider0->gameObject().layer()), collider1->gameObject().layer());
 }
 
-bool BodyRecord::IsDynamic() const { return !builtKinematic; }
-
-Vector3 BodyRecord::ObjectPosition() const {
+void BodyRecord::ObjectPose(Vector3& position, Quaternion& rotation) const {
     const btTransform& t = body->getWorldTransform();
-    return FromBt(t.getOrigin()) - FromBt(t.getRotation()) * centerOfMass;
+    const Quaternion bodyRotation = FromBt(t.getRotation());  // the basis is turned into a quaternion once
+    position = FromBt(t.getOrigin()) - bodyRotation * centerOfMass;
+    rotation = bodyRotation.Normalized();
 }
-
-Quaternion BodyRecord::ObjectRotation() const { return FromBt(body->getWorldTransform().getRotation()).Normalized(); }
 
 btTransform BodyRecord::BodyTransformFor(Vector3 objectPosition, Quaternion objectRotation) const {
     return ToBt(objectPosition + objectRotation * centerOfMass, objectRotation);

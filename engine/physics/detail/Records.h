@@ -143,10 +143,9 @@ struct BodyRecord {
     std::uint64_t partnersPass = 0;
     ObjectRecord objectRecord;
 
-    bool IsDynamic() const;
+    bool IsDynamic() const { return !builtKinematic; }
     // The object's pose from the body's pose (taking the centre-of-mass offset out).
-    Vector3 ObjectPosition() const;
-    Quaternion ObjectRotation() const;
+    void ObjectPose(Vector3& position, Quaternion& rotation) const;
     btTransform BodyTransformFor(Vector3 objectPosition, Quaternion objectRotation) const;
 };
 

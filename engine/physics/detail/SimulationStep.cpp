@@ -268,8 +268,7 @@ void Simulation::WriteBackBodies() {
         Transform& t = b->rigidbody->transform();
         poses.fromPosition = t.position();
         poses.fromRotation = t.rotation();
-        poses.toPosition = b->ObjectPosition();
-        poses.toRotation = b->ObjectRotation();
+        b->ObjectPose(poses.toPosition, poses.toRotation);
         t.SetPositionAndRotation(poses.toPosition, poses.toRotation);
         b->pushedMatrix = t.localToWorldMatrix();
     }

@@ -78,10 +78,11 @@ void MeasureChildren(BodyRecord& record) {
     }
 }
 
-bool SameLocalPlacement(const ColliderRecord& child, const Transform& t, const Transform& bodyTransform) {
+bool SameLocalPlacement(const ColliderRecord& child, const Transform& t, const Transform& bodyTransform,
+                        Vector3 bodyScale) {
     return child.localChecked && t.parent() == &bodyTransform && t.localPosition() == child.checkedLocalPosition &&
            t.localRotation() == child.checkedLocalRotation && t.localScale() == child.checkedLocalScale &&
-           bodyTransform.lossyScale() == child.checkedBodyScale;
+           bodyScale == child.checkedBodyScale;
 }
 
 btScalar BreakingThreshold(const btCollisionObject& object) {
@@ -401,13 +402,16 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
 // Whether every collider is on the body's own object at its built scale, or on a direct child whose local
 // placement and the body's scale are as when its frame last matched: then no frame changed, and no world
 // placement of a child has to be brought up to date to see it.
+// The body's lossy scale (a walk up its ancestors) is taken once for all its children.
 bool Simulation::PlacedAsChecked(const BodyRecord& record) const {
+    if (record.children.empty()) return true;
     const Transform& bodyTransform = record.rigidbody->transform();
+    const Vector3 bodyScale = bodyTransform.lossyScale();
     for (const ColliderRecord* child : record.children) {
         if (!child) continue;
         const Transform& t = child->collider->transform();
-        if (&t == &bodyTransform ? !SameScale(t.lossyScale(), child->builtScale)
-                                 : !SameLocalPlacement(*child, t, bodyTransform))
+        if (&t == &bodyTransform ? !SameScale(bodyScale, child->builtScale)
+                                 : !SameLocalPlacement(*child, t, bodyTransform, bodyScale))
             return false;
     }
     return true;
@@ -423,6 +427,7 @@ bool Simulation::ChildrenMovedSinceCheck(const BodyRecord& record) const {
 void Simulation::MarkChildrenChecked(BodyRecord& record) const {
     const Transform& bodyTransform = record.rigidbody->transform();
     record.childrenCheckedVersion = bodyTransform.worldVersion();
+    const Vector3 bodyScale = bodyTransform.lossyScale();
     for (ColliderRecord* child : record.children) {
         if (!child) continue;
         const Transform& t = child->collider->transform();
@@ -432,7 +437,7 @@ void Simulation::MarkChildrenChecked(BodyRecord& record) const {
         child->checkedLocalPosition = t.localPosition();
         child->checkedLocalRotation = t.localRotation();
         child->checkedLocalScale = t.localScale();
-        child->checkedBodyScale = bodyTransform.lossyScale();
+        child->checkedBodyScale = bodyScale;
     }
 }
 

@@ -1,6 +1,8 @@
 // Shapes kept up to date without rebuilding them every step: large meshes that follow their scale and their
 // latest triangles, and a body's child colliders, which are only looked at again once something moved.
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -120,6 +122,65 @@ TEST_F(ShapeUpkeepTest, PartsAnimatedEveryStepAreFoundWhereTheyAreAndKeepTheirCo
     }
     EXPECT_EQ(log.collisions.size(), 1u);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+}
+
+// Bodies and colliders that stood still for some steps are skipped until their Transforms move; every way a
+// Transform can be moved must still be seen: through an ancestor, by a re-parent, by setting the world placement
+// directly, and by a teleport of the body.
+TEST_F(ShapeUpkeepTest, ObjectsThatStoodStillAreFoundWhereverTheyAreMovedTo) {
+    struct Row {
+        const char* name;
+        void (*move)(GameObject& anchor, GameObject& unit, GameObject& part, GameObject& elsewhere);
+        Vector3 unitAt, partAt, postAt;
+    };
+    const Row rows[] = {
+        {"ancestor moved",
+         [](GameObject& anchor, GameObject&, GameObject&, GameObject&) { anchor.transform().SetPosition({0, 0, 30}); },
+         {0, 0, 40}, {3, 0, 40}, {6, 0, 40}},
+        {"world placement set",
+         [](GameObject&, GameObject& unit, GameObject&, GameObject&) {
+             unit.transform().SetPositionAndRotation({0, 0, 40}, Quaternion::Euler({0, 180, 0}));
+         },
+         {0, 0, 40}, {-3, 0, 40}, {6, 0, 10}},
+        {"part re-parented",
+         [](GameObject&, GameObject&, GameObject& part, GameObject& elsewhere) {
+             part.transform().SetParent(&elsewhere.transform(), false);
+         },
+         {0, 0, 10}, {23, 0, 10}, {6, 0, 10}},
+        {"body teleported",
+         [](GameObject&, GameObject& unit, GameObject&, GameObject&) {
+             unit.GetComponent<Rigidbody>()->SetPosition({0, 0, 40});
+         },
+         {0, 0, 40}, {3, 0, 40}, {6, 0, 10}},
+    };
+    for (bool kinematic : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (kinematic ? ", kinematic" : ", dynamic"));
+            GameObject& anchor = Object("anchor", {0, 0, 0});
+            GameObject& elsewhere = Object("elsewhere", {20, 0, 10});
+            GameObject& unit = Object("unit", {0, 0, 10}, "Enemy", &anchor.transform());
+            auto& body = unit.AddComponent<Rigidbody>();
+            body.SetKinematic(kinematic);
+            body.SetUseGravity(false);
+            unit.AddComponent<BoxCollider>(Vector3{1, 1, 1});
+            GameObject& part = Object("part", {3, 0, 10}, "Enemy", &unit.transform());
+            part.AddComponent<BoxCollider>(Vector3{1, 1, 1});
+            GameObject& post = Object("post", {6, 0, 10}, "Default", &anchor.transform());
+            post.AddComponent<BoxCollider>(Vector3{1, 1, 1});
+            world.Frames(3);  // everything has stood still for steps
+            row.move(anchor, unit, part, elsewhere);
+            world.Frame();
+            for (auto [object, at] : {std::pair{&unit, row.unitAt}, {&part, row.partAt}, {&post, row.postAt}}) {
+                const auto hit = Physics::Raycast(at + Vector3{0.2f, 20, 0.2f}, Vector3::down(), 40);
+                ASSERT_TRUE(hit) << object->name();
+                EXPECT_EQ(&hit->collider->gameObject(), object);
+                EXPECT_NEAR(hit->point.y, 0.5f, 1e-4f) << object->name();
+            }
+            DestroyImmediate(&anchor);
+            DestroyImmediate(&elsewhere);
+            world.Frame();
+        }
+    }
 }
 
 }  // namespace
