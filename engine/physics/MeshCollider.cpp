@@ -16,6 +16,7 @@
 #include "engine/physics/detail/Records.h"
 #include "engine/physics/detail/TileTrees.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Heap.h"
 
 namespace Engine {
 
@@ -114,7 +115,10 @@ void MeshCollider::PrepareShapes(const std::vector<MeshCollider*>& colliders) {
         batch->jobs.push_back({collider, collider->transform().lossyScale(), PrepareBatch::State::Waiting, std::nullopt});
     }
     if (batch->jobs.empty()) return;
-    batch->worker = std::thread([raw = batch.get()] { raw->Work(); });
+    batch->worker = std::thread([raw = batch.get()] {
+        Heap::PreferLargePagesOnThisThread(std::size_t{16} << 20);  // the trees' nodes are megabytes, every page of them new
+        raw->Work();
+    });
 }
 
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indices) {

@@ -16,6 +16,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Heap.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/battle/QuellfortGame.h"
@@ -288,8 +289,10 @@ void AddBattleServices(Engine::Runtime& runtime) {
 void BuildBattleScene(Engine::Runtime& runtime) {
     // The bay's meshes depend on nothing of the runtime: they are computed on other threads while the services
     // (the physics world's pools among them) are set up; here, in the end, where no thread can start.
-    std::future<BayTerrain::Meshes> meshes =
-        std::async(std::launch::async | std::launch::deferred, [] { return BayTerrain::BuildMeshes(); });
+    std::future<BayTerrain::Meshes> meshes = std::async(std::launch::async | std::launch::deferred, [] {
+        Engine::Heap::PreferLargePagesOnThisThread(std::size_t{8} << 20);
+        return BayTerrain::BuildMeshes();
+    });
     AddBattleServices(runtime);
     Engine::GameObject& root = Engine::GameObject::Create("Battle");
     Engine::Transform& world = root.transform();
