@@ -21,7 +21,8 @@ Reserve PrepareForLargeBlocks(std::size_t bytes);
 // and grows it to `bytes` at once: the C library gives such a thread an arena of its own, in heaps of 64 MB of
 // address space aligned to their size, opened for use only as far as they have grown, and a large page needs
 // its whole 2 MB open. Nothing happens on the main heap (the reserve is marked already) or where the system
-// has no large pages. Returns whether a heap was marked.
+// has no large pages. Blocks come from the arena only below the mapping threshold PrepareForLargeBlocks sets,
+// so the program calls that first. Returns whether a heap was marked.
 bool PreferLargePagesOnThisThread(std::size_t bytes);
 
 }  // namespace Engine::Heap

@@ -68,6 +68,7 @@ TEST(Heap, BlocksAfterTheReserveLieInItsLargePagesAndStayThereWhenFreed) {
 
 TEST(Heap, AWorkersBlocksLieInLargePagesOnceItAsks) {
     if (kOwnAllocator || !LargePagesOffered()) GTEST_SKIP() << "no C library heap or no large pages here";
+    ASSERT_NE(Heap::PrepareForLargeBlocks(std::size_t{24} << 20).begin, nullptr);  // as the program starts
     bool marked = false, eligible = false;
     std::thread worker([&] {
         marked = Heap::PreferLargePagesOnThisThread(std::size_t{8} << 20);
