@@ -29,6 +29,7 @@
 #include "game/player/PlayerCameraControl.h"
 #include "game/progression/ControlOptions.h"
 #include "game/progression/GameSettings.h"
+#include "game/scenes/BayMeshCache.h"
 #include "game/scenes/BayTerrain.h"
 #include "game/scenes/enemies/AirDropTemplates.h"
 #include "game/scenes/enemies/EnemyTemplates.h"
@@ -287,17 +288,21 @@ void AddBattleServices(Engine::Runtime& runtime) {
 }
 
 void BuildBattleScene(Engine::Runtime& runtime) {
-    // The bay's meshes depend on nothing of the runtime: they are computed on other threads while the services
-    // (the physics world's pools among them) are set up; here, in the end, where no thread can start.
-    std::future<BayTerrain::Meshes> meshes = std::async(std::launch::async | std::launch::deferred, [] {
-        Engine::Heap::PreferLargePagesOnThisThread(std::size_t{8} << 20);
-        return BayTerrain::BuildMeshes();
-    });
+    // The bay's meshes depend on nothing of the runtime: they are read (or computed) on other threads while the
+    // services (the physics world's pools among them) are set up; here, in the end, where no thread can start.
+    std::future<BayMeshLoad> meshes =
+        std::async(std::launch::async | std::launch::deferred, [file = DataFile("bay-meshes.cache")] {
+            Engine::Heap::PreferLargePagesOnThisThread(std::size_t{8} << 20);
+            return LoadOrBuildBayMeshes(file);
+        });
     AddBattleServices(runtime);
     Engine::GameObject& root = Engine::GameObject::Create("Battle");
     Engine::Transform& world = root.transform();
 
-    Engine::MeshCollider& ground = BuildTerrain(world, meshes.get());
+    BayMeshLoad bay = meshes.get();
+    if (!bay.note.empty()) Engine::Log::Info(bay.note);
+    if (!bay.warning.empty()) Engine::Log::Warning(bay.warning);
+    Engine::MeshCollider& ground = BuildTerrain(world, std::move(bay.meshes));
     Engine::Transform& sea = BuildSea(world);
     BuildClouds(world);
     BuildCover(world);
