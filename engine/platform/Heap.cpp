@@ -1,6 +1,7 @@
 #include "engine/platform/Heap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -23,15 +24,27 @@ bool Advise(std::uintptr_t begin, std::uintptr_t size) {
     return madvise(reinterpret_cast<void*>(begin), size, MADV_HUGEPAGE) == 0 || errno == ENOMEM;
 }
 
-// The large page holding `at`, made at once from the small ones already touched in it: the heap's own
-// bookkeeping lies there, and a large page is given on a fault only where no small one is mapped yet.
-void Collapse(std::uintptr_t at) {
-    constexpr int kCollapse = 25;  // MADV_COLLAPSE, on kernels since 6.1; older ones refuse it and nothing changes
-    madvise(reinterpret_cast<void*>(at & ~(kLargePage - 1)), kLargePage, kCollapse);
+// Fills the rest of the large page a heap's top starts in with a block that is never touched (nor freed): that
+// page also holds the heap's first blocks or bookkeeping and so stays in small pages, while every block cut
+// after the filler lies in large ones. Returns the filler, or null when the top starts on a large page's edge.
+void* FillFirstLargePage(std::uintptr_t top) {
+    const std::uintptr_t next = (top + kLargePage - 1) & ~(kLargePage - 1);
+    const std::size_t header = 2 * sizeof(std::size_t);
+    return next - top > header ? std::malloc(next - top - header) : nullptr;
 }
 
-// Held for the life of the process and never touched (volatile: a block nobody reads would be optimised away).
-void* volatile g_spacer = nullptr;
+// The fillers, held for the life of the process and never touched (volatile: a block nobody reads would be
+// optimised away). One for the main heap and one per worker arena, of which there are a few.
+void* volatile g_fillers[16] = {};
+std::atomic<int> g_fillerCount{0};
+
+void KeepFiller(void* filler) {
+    const int slot = g_fillerCount.fetch_add(1);
+    if (slot < 16)
+        g_fillers[slot] = filler;
+    else
+        std::free(filler);  // more arenas than expected: their first large page stays in small pages
+}
 
 }  // namespace
 
@@ -49,10 +62,7 @@ Reserve PrepareForLargeBlocks(std::size_t bytes) {
     const std::uintptr_t end = (first + bytes) & ~(kLargePage - 1);
     std::free(block);
     if (end <= begin + kLargePage) return {};
-    // The large page the top starts in also holds the heap's first blocks (or lies partly outside the heap), so
-    // it stays in small pages; a block that is never touched fills it, and every later one lies in large pages.
-    const std::size_t spacerHeader = 2 * sizeof(std::size_t);
-    if (begin - first > spacerHeader) g_spacer = std::malloc(begin - first - spacerHeader);
+    KeepFiller(FillFirstLargePage(first));
     if (!Advise(begin, end - begin)) return {};
     return {reinterpret_cast<const char*>(begin), reinterpret_cast<const char*>(end)};
 }
@@ -67,7 +77,7 @@ bool PreferLargePagesOnThisThread(std::size_t bytes) {
     if (onMainHeap) return false;
     // The arena's heap is mapped whole (its unused part without access), so the advice covers what it grows into.
     if (!Advise(at & ~(kThreadHeap - 1), kThreadHeap)) return false;
-    Collapse(at);
+    KeepFiller(FillFirstLargePage(at));
     return true;
 }
 
