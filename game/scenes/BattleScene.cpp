@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -16,7 +15,6 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/Heap.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/battle/QuellfortGame.h"
@@ -288,18 +286,13 @@ void AddBattleServices(Engine::Runtime& runtime) {
 }
 
 void BuildBattleScene(Engine::Runtime& runtime) {
-    // The bay's meshes depend on nothing of the runtime: they are read (or computed) on other threads while the
-    // services (the physics world's pools among them) are set up; here, in the end, where no thread can start.
-    std::future<BayMeshLoad> meshes =
-        std::async(std::launch::async | std::launch::deferred, [file = DataFile("bay-meshes.cache")] {
-            Engine::Heap::PreferLargePagesOnThisThread(std::size_t{8} << 20);
-            return LoadOrBuildBayMeshes(file);
-        });
     AddBattleServices(runtime);
     Engine::GameObject& root = Engine::GameObject::Create("Battle");
     Engine::Transform& world = root.transform();
 
-    BayMeshLoad bay = meshes.get();
+    // The bay's meshes come from the data folder's file on the game's thread: read back they cost less than a
+    // thread to read them would (a first battle builds them, its heights on two threads).
+    BayMeshLoad bay = LoadOrBuildBayMeshes(DataFile("bay-meshes.cache"));
     if (!bay.note.empty()) Engine::Log::Info(bay.note);
     if (!bay.warning.empty()) Engine::Log::Warning(bay.warning);
     Engine::MeshCollider& ground = BuildTerrain(world, std::move(bay.meshes));
