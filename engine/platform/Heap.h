@@ -4,7 +4,10 @@
 // grown once, up front, to `bytes` and asked to be backed by the kernel's 2 MB pages. A page fault then brings
 // in 2 MB instead of 4 KB: a few dozen faults instead of thousands at start-up, fewer TLB misses in every frame,
 // and a cheaper teardown at exit. Memory that is never touched stays unbacked, so the reserve costs only
-// address space. Call it first thing in main, before any thread starts.
+// address space. The large page the heap's top starts in (it holds the first blocks) stays in small pages, filled
+// by a block that is never touched. Where the system is short of free 2 MB blocks, its defrag setting may have a
+// fault wait for memory to be compacted, or fall back to small pages. Call it first thing in main, before any
+// thread starts.
 #include <cstddef>
 
 namespace Engine::Heap {
