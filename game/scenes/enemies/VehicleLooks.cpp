@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "game/core/PlayerPresence.h"
 #include "game/enemies/EnemyBase.h"
@@ -30,16 +31,23 @@ float Wrapped(float degrees) {
 
 }  // namespace
 
+// The turret carries only meshes: it turns in drawn frames, by the turn of all the time since the last one,
+// and once more when its unit dies, so that it stops where it would have.
 void TurretAim::Update() {
     const PlayerPresence* player = PlayerPresence::Current();
-    if (!turret || !player || UnitIsDead(*this)) return;
+    if (!turret || !player) return;
+    const bool dead = UnitIsDead(*this);
+    if (!dead) _unturnedSeconds += Engine::Time::DeltaTime();
+    if (_unturnedSeconds == 0 || (!dead && !Engine::Runtime::Current().framesDrawn())) return;
+    const float seconds = _unturnedSeconds;
+    _unturnedSeconds = 0;
     const Engine::Transform* base = turret->parent();
     if (!base) return;
     const Engine::Vector3 toPlayer = base->InverseTransformDirection(player->Position() - turret->position());
     if (toPlayer.x * toPlayer.x + toPlayer.z * toPlayer.z < 1e-6f) return;
     const float target = std::atan2(toPlayer.x, toPlayer.z) * DegreesPerRadian;
     const float current = Wrapped(turret->localEulerAngles().y);
-    const float step = degreesPerSecond * Engine::Time::DeltaTime();
+    const float step = degreesPerSecond * seconds;
     const float turn = std::clamp(Wrapped(target - current), -step, step);
     turret->SetLocalRotation(Engine::Quaternion::Euler(0, current + turn, 0));
 }

@@ -16,13 +16,17 @@ class EnemyBase;
 namespace Quellfort::Scenes {
 
 // Turns `turret` about its local y axis toward the player's position at `degreesPerSecond` (game time), while
-// its unit lives; a dead tank's turret stays where it was.
+// its unit lives; a dead tank's turret stays where it was. The turn is made in drawn frames
+// (Runtime::framesDrawn), for all the time since the last one.
 class TurretAim : public Engine::Component {
 public:
     Engine::Transform* turret = nullptr;
     float degreesPerSecond = 40;
 
     void Update() override;
+
+private:
+    float _unturnedSeconds = 0;  // game time since the turret last turned
 };
 
 // Once its unit is dead, waits `delaySeconds` and then lowers `hull` (the visible ship: hull, bridge, door)
