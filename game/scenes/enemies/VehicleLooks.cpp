@@ -63,18 +63,23 @@ void WreckSinking::Update() {
                                       Engine::Quaternion::Euler(0, 0, list));
 }
 
+// Only the drawn pose shows the stride, and no battle logic reads the soldier's animator: the pace is measured
+// in drawn frames, over the time since the last one.
 void StrideSync::LateUpdate() {
     if (!animator) return;
+    _unmeasuredSeconds += Engine::Time::DeltaTime();
+    if (!Engine::Runtime::Current().framesDrawn()) return;
     const Engine::Vector3 position = transform().position();
-    const float dt = Engine::Time::DeltaTime();
+    const float seconds = _unmeasuredSeconds;
     Engine::Vector3 moved = position - _lastPosition;
     moved.y = 0;
-    const bool measured = _hasLastPosition && dt > 0;
+    const bool measured = _hasLastPosition && seconds > 0;
     _hasLastPosition = true;
     _lastPosition = position;
+    _unmeasuredSeconds = 0;
     if (!measured) return;
     const bool walking = animator->IsName(walkState) && !animator->IsInTransition();
-    animator->SetSpeed(walking ? std::clamp(moved.Magnitude() / dt / strideSpeed, minimum, maximum) : 1.0f);
+    animator->SetSpeed(walking ? std::clamp(moved.Magnitude() / seconds / strideSpeed, minimum, maximum) : 1.0f);
 }
 
 }  // namespace Quellfort::Scenes

@@ -53,7 +53,8 @@ namespace Quellfort::Scenes {
 // Keeps a walking soldier's stride in step with the ground it covers: while its animator plays `walkState`
 // (and no crossfade runs), the animator's speed is the soldier's horizontal speed over `strideSpeed` (the speed
 // the walk clip is made for), within [minimum, maximum]; in every other state it is 1. So a soldier held up in a
-// crowd treads slowly rather than sliding or marching on the spot at full pace.
+// crowd treads slowly rather than sliding or marching on the spot at full pace. The pace is measured in drawn
+// frames (Runtime::framesDrawn), over the ground covered since the last one.
 class StrideSync : public Engine::Component {
 public:
     Engine::Animator* animator = nullptr;
@@ -65,8 +66,9 @@ public:
     void LateUpdate() override;
 
 private:
-    Engine::Vector3 _lastPosition;
+    Engine::Vector3 _lastPosition;  // where the soldier stood in the last drawn frame
     bool _hasLastPosition = false;
+    float _unmeasuredSeconds = 0;  // game time since then
 };
 
 }  // namespace Quellfort::Scenes

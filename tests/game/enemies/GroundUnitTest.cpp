@@ -3,6 +3,7 @@
 // unloading and kill accounting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -71,6 +72,27 @@ TEST_F(GroundUnitTest, SoldierWalksToItsTargetAndStaysThere) {
     w.world.Seconds(5);
     EXPECT_LT(FlatDistance(soldier.transform().position(), arrivedAt), 0.05f) << "never moves after arriving";
     EXPECT_LT(AngleToPlayer(soldier), 5.0f) << "turned toward the player";
+}
+
+TEST_F(GroundUnitTest, WalkingSoldiersStrideIsPacedInDrawnFramesByTheGroundCoveredSinceTheLast) {
+    for (int undrawn : {0, 30}) {
+        EnemyWorld w;
+        auto& soldier = w.Spawn<EnemySoldier>(EnemyType::Soldier, {10, 0, 75});
+        w.world.runtime().SetFramesDrawn(true);
+        w.world.Seconds(1);  // under way, walking
+        ASSERT_EQ(soldier.animator->currentStateName(), "Walk");
+        const Vector3 from = soldier.transform().position();
+        const float pace = soldier.animator->speed();
+        w.world.runtime().SetFramesDrawn(false);
+        for (int i = 0; i < undrawn; ++i) w.world.Frame();
+        EXPECT_EQ(soldier.animator->speed(), pace) << "not measured in frames that are not drawn";
+        w.world.runtime().SetFramesDrawn(true);
+        w.world.Frame();
+        const float seconds = static_cast<float>(undrawn + 1) / 60;
+        const float expected = FlatDistance(soldier.transform().position(), from) / seconds / 2.4f;
+        EXPECT_NEAR(soldier.animator->speed(), std::clamp(expected, 0.25f, 1.5f), 1e-4f) << undrawn << " undrawn";
+        EXPECT_GT(expected, 0.5f) << "walking at about its agent's speed";
+    }
 }
 
 TEST_F(GroundUnitTest, SoldierFiresBurstsOfThreeEveryIntervalStartingHalfAnIntervalAfterArrival) {
