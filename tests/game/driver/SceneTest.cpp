@@ -2,7 +2,9 @@
 // shore to the position, that the mountains hide the land sides while the sea lies open, and the key bindings.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/input/InputService.h"
 #include "engine/nav/NavigationService.h"
@@ -127,6 +129,22 @@ TEST(BayTerrain, TheSeaIsDeepOffTheBeachAndBeyondTheHeadlands) {
     for (float bearing = -45; bearing <= 45; bearing += 5)
         for (float r = 120; r <= 340; r += 20) EXPECT_GT(depth(bearing, r), 5.0f) << bearing << " " << r;
     for (float bearing = -180; bearing < 180; bearing += 10) EXPECT_GT(depth(bearing, 300), 5.0f) << bearing;
+}
+
+TEST(BayTerrain, EveryMeshVertexLiesOnTheSurfaceBitForBit) {
+    // The meshes are built from a grid worked out in mirror pairs; each of its points must be the surface
+    // height at that point exactly, on both sides of the north-south line.
+    const Scenes::BayTerrain::Meshes meshes = Scenes::BayTerrain::BuildMeshes();
+    int checked = 0, differ = 0;
+    for (const Scenes::BayTerrain::Mesh* mesh : {&meshes.ground, &meshes.hills, &meshes.seabed})
+        for (const Engine::Vector3& v : mesh->vertices) {
+            ++checked;
+            const float height = Scenes::BayTerrain::Height(v.x, v.z);
+            if (std::bit_cast<std::uint32_t>(v.y) == std::bit_cast<std::uint32_t>(height)) continue;
+            if (++differ <= 5) ADD_FAILURE() << "(" << v.x << ", " << v.z << "): " << v.y << " against " << height;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(checked, 161 * 166) << "every grid point, some shared by two meshes";
 }
 
 TEST_F(BattleScene, MountainsHideTheLandSidesWhileTheSeaLiesOpen) {
