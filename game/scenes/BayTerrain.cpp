@@ -44,7 +44,12 @@ Polar PolarOf(float x, float z) { return {std::hypot(x, z), Bearing(x, z)}; }
 // Collects the triangles of one layer with their own compact vertex list.
 class MeshCollector {
 public:
-    MeshCollector(BayTerrain::Mesh& mesh, std::size_t gridSize) : _mesh(mesh), _remap(gridSize, Unused) {}
+    // Room is made for the whole grid at once (pages never written stay untouched), so the lists never move.
+    MeshCollector(BayTerrain::Mesh& mesh, std::size_t gridSize, std::size_t cells)
+        : _mesh(mesh), _remap(gridSize, Unused) {
+        _mesh.vertices.reserve(gridSize);
+        _mesh.indices.reserve(6 * cells);
+    }
     void AddTriangle(int a, int b, int c, const std::vector<Engine::Vector3>& grid) {
         _mesh.indices.push_back(Remap(a, grid));
         _mesh.indices.push_back(Remap(b, grid));
@@ -131,13 +136,14 @@ float SurfaceFrom(float beach, float ring, float x, float z) {
 // The surface at every grid point, row by row: BayTerrain::Height at each. The grid lies evenly about the
 // north-south line (x and -x are both grid columns), so the beach and the ring, found from the distance and
 // the unsigned bearing, are worked out once for both points of a mirror pair. Each point depends on its
-// position alone, so the upper rows are found on a second thread meanwhile (the same values in the same
-// places; alone if no thread can start).
+// position alone, so rows are found on a second thread meanwhile (the same values in the same places; all
+// here if no thread can start): every other row, as rows over the mountains cost more than rows over the sea.
 std::vector<Engine::Vector3> HeightGrid(int columns, int rows) {
     static_assert(BayTerrain::MinX == -BayTerrain::MaxX, "the grid's columns pair up about x = 0");
     std::vector<Engine::Vector3> grid(static_cast<std::size_t>((columns + 1) * (rows + 1)));
-    const auto fill = [&grid, columns](int firstRow, int endRow) {
-        for (int j = firstRow; j < endRow; ++j) {
+    const auto fill = [&grid, columns, rows](bool secondThreadRows) {
+        for (int j = 0; j <= rows; ++j) {
+            if ((j % 2 != 0) != secondThreadRows) continue;
             const float z = BayTerrain::MinZ + static_cast<float>(j) * BayTerrain::CellSize;
             Engine::Vector3* row = &grid[static_cast<std::size_t>(j * (columns + 1))];
             for (int i = 0; i <= columns - i; ++i) {
@@ -153,15 +159,14 @@ std::vector<Engine::Vector3> HeightGrid(int columns, int rows) {
             }
         }
     };
-    const int half = (rows + 1) / 2;
-    std::thread upper;
+    std::thread second;
     try {
-        upper = std::thread(fill, half, rows + 1);
+        second = std::thread(fill, true);
     } catch (const std::system_error&) {
-        fill(half, rows + 1);
+        fill(true);
     }
-    fill(0, half);
-    if (upper.joinable()) upper.join();
+    fill(false);
+    if (second.joinable()) second.join();
     return grid;
 }
 
@@ -206,8 +211,9 @@ BayTerrain::Meshes BayTerrain::BuildMeshes() {
     const auto at = [columns](int i, int j) { return j * (columns + 1) + i; };
 
     Meshes meshes;
-    MeshCollector ground(meshes.ground, grid.size()), hills(meshes.hills, grid.size()),
-        seabed(meshes.seabed, grid.size());
+    const std::size_t cells = static_cast<std::size_t>(columns * rows);
+    MeshCollector ground(meshes.ground, grid.size(), cells), hills(meshes.hills, grid.size(), cells),
+        seabed(meshes.seabed, grid.size(), cells);
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < columns; ++i) {
             const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
