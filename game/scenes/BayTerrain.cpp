@@ -183,10 +183,32 @@ float BayTerrain::Height(float x, float z) {
     return SurfaceFrom(BeachHeightAt(p), RingElevationAt(p), x, z);
 }
 
+namespace {
+
+// What telling hills from beach needs of a point's distance and unsigned bearing, the same for its mirror point
+// across the north-south line: found by the first of the two that asks.
+struct MirroredSide {
+    bool known = false;
+    float r = 0;
+    float beach = 0;
+    float ring = 0;
+};
+
+bool IsHillAt(MirroredSide& side, float x, float z) {
+    if (!side.known) {
+        const Polar p = PolarOf(x, z);
+        const bool far = p.r > BayTerrain::GroundRadius;
+        side = {true, p.r, far ? 0.0f : BeachHeightAt(p), far ? 0.0f : RingElevationAt(p)};
+    }
+    if (side.r > BayTerrain::GroundRadius) return true;
+    return BayLayout::SeaLevel + std::max(0.0f, HillElevationFrom(side.ring, x, z)) > side.beach + 1.0f;
+}
+
+}  // namespace
+
 bool BayTerrain::IsHill(float x, float z) {
-    const Polar p = PolarOf(x, z);
-    if (p.r > GroundRadius) return true;
-    return BayLayout::SeaLevel + std::max(0.0f, HillElevationAt(x, z, p)) > BeachHeightAt(p) + 1.0f;
+    MirroredSide side;
+    return IsHillAt(side, x, z);
 }
 
 std::vector<Engine::Vector3> BayTerrain::LandingPoints(int count) {
@@ -214,18 +236,23 @@ BayTerrain::Meshes BayTerrain::BuildMeshes() {
     const std::size_t cells = static_cast<std::size_t>(columns * rows);
     MeshCollector ground(meshes.ground, grid.size(), cells), hills(meshes.hills, grid.size(), cells),
         seabed(meshes.seabed, grid.size(), cells);
-    for (int j = 0; j < rows; ++j)
+    // Cell i's centre mirrors cell columns - 1 - i's across the north-south line: they share one side's findings.
+    std::vector<MirroredSide> sides(static_cast<std::size_t>((columns + 1) / 2));
+    for (int j = 0; j < rows; ++j) {
+        std::fill(sides.begin(), sides.end(), MirroredSide{});
         for (int i = 0; i < columns; ++i) {
             const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
             const float cx = MinX + (static_cast<float>(i) + 0.5f) * CellSize;
             const float cz = MinZ + (static_cast<float>(j) + 0.5f) * CellSize;
             const float highest = std::max({grid[a].y, grid[b].y, grid[c].y, grid[d].y});
             MeshCollector* target = &seabed;
-            if (highest > BayLayout::SeaLevel) target = IsHill(cx, cz) ? &hills : &ground;
+            MirroredSide& side = sides[static_cast<std::size_t>(std::min(i, columns - 1 - i))];
+            if (highest > BayLayout::SeaLevel) target = IsHillAt(side, cx, cz) ? &hills : &ground;
             // Counter-clockwise seen from above in this left-handed world: Cross(b - a, c - a) points up.
             target->AddTriangle(a, d, c, grid);
             target->AddTriangle(a, c, b, grid);
         }
+    }
     return meshes;
 }
 
