@@ -16,9 +16,14 @@ namespace {
 
 constexpr float DegreesPerRadian = 57.2957795f;
 
-bool UnitIsDead(const Engine::Component& look) {
-    const auto* unit = look.GetComponent<EnemyBase>();
-    return unit && unit->IsDead();
+// Whether the unit on the look's own object is dead; the unit is looked up once.
+bool UnitIsDead(const Engine::Component& look, Engine::Weak<const EnemyBase>& unit, bool& lookedUp) {
+    if (!lookedUp) {
+        unit = look.GetComponent<EnemyBase>();
+        lookedUp = true;
+    }
+    const EnemyBase* found = unit.Get();
+    return found && found->IsDead();
 }
 
 // The angle in (-180, 180] equal to `degrees`.
@@ -36,7 +41,7 @@ float Wrapped(float degrees) {
 void TurretAim::Update() {
     const PlayerPresence* player = PlayerPresence::Current();
     if (!turret || !player) return;
-    const bool dead = UnitIsDead(*this);
+    const bool dead = UnitIsDead(*this, _unit, _unitLookedUp);
     if (!dead) _unturnedSeconds += Engine::Time::DeltaTime();
     if (_unturnedSeconds == 0 || (!dead && !Engine::Runtime::Current().framesDrawn())) return;
     const float seconds = _unturnedSeconds;
@@ -53,7 +58,7 @@ void TurretAim::Update() {
 }
 
 void WreckSinking::Update() {
-    if (!hull || !UnitIsDead(*this)) return;
+    if (!hull || !UnitIsDead(*this, _unit, _unitLookedUp)) return;
     if (_deadSeconds == 0) _restPosition = hull->localPosition();
     _deadSeconds += Engine::Time::DeltaTime();
     const float sinking = std::max(0.0f, _deadSeconds - delaySeconds);

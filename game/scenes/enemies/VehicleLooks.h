@@ -2,6 +2,7 @@
 // Motion that only shows: a tank's turret turning toward the player's position, a sunk landing craft's hull
 // going down under the sea, and a soldier's stride kept in step with its pace. Neither moves a collider or changes what the battle logic decides.
 #include "engine/core/Component.h"
+#include "engine/core/Weak.h"
 #include "engine/math/Vector.h"
 
 namespace Engine {
@@ -27,6 +28,8 @@ public:
 
 private:
     float _unturnedSeconds = 0;  // game time since the turret last turned
+    Engine::Weak<const EnemyBase> _unit;  // the tank, once looked up
+    bool _unitLookedUp = false;
 };
 
 // Once its unit is dead, waits `delaySeconds` and then lowers `hull` (the visible ship: hull, bridge, door)
@@ -44,6 +47,8 @@ public:
 private:
     float _deadSeconds = 0;
     Engine::Vector3 _restPosition;
+    Engine::Weak<const EnemyBase> _unit;  // the ship, once looked up
+    bool _unitLookedUp = false;
 };
 
 }  // namespace Quellfort::Scenes
