@@ -83,21 +83,38 @@ public:
         for (btRigidBody* body : _kinematicToSave) body->saveKinematicState(timeStep);
     }
 
+    // Objects come and go through these; the list of rigid bodies is taken again after any of them.
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+        _bodiesListed = false;
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+        _bodiesListed = false;
+    }
+    void addRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::addRigidBody(body);
+        _bodiesListed = false;
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        _bodiesListed = false;
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+        _bodiesListed = false;
+    }
+
     void updateAabbs() override {
-        const int count = m_collisionObjects.size();
-        for (int i = 0; i < count; ++i) {
-            btCollisionObject* object = m_collisionObjects[i];
+        for (btCollisionObject* object : RigidBodies())
             if (Moving(*object)) updateSingleAabb(object);
-        }
     }
 
     // The refresh after a step: Bullet's bounds of a body at its pose, widened by the contact margin, where the
     // pose it came from is the same one (as after every integration); Bullet's own refresh otherwise.
     void RefreshBoundsAfterStep() {
-        const int count = m_collisionObjects.size();
         const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-        for (int i = 0; i < count; ++i) {
-            btCollisionObject* object = m_collisionObjects[i];
+        for (btCollisionObject* object : RigidBodies()) {
             if (!Moving(*object)) continue;
             if (!SameTransform(object->getWorldTransform(), object->getInterpolationWorldTransform())) {
                 updateSingleAabb(object);
@@ -116,6 +133,18 @@ public:
     }
 
 private:
+    // The world's rigid bodies in the order of its object list, which is the order Bullet refreshes bounds in (the
+    // broadphase's tree and pairs depend on it). Terrain tiles and other static objects, most of the list, never
+    // need a refresh, so the passes walk this list instead.
+    const std::vector<btCollisionObject*>& RigidBodies() {
+        if (_bodiesListed) return _rigidBodies;
+        _bodiesListed = true;
+        _rigidBodies.clear();
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+            if (m_collisionObjects[i]->getInternalType() == btCollisionObject::CO_RIGID_BODY)
+                _rigidBodies.push_back(m_collisionObjects[i]);
+        return _rigidBodies;
+    }
     static bool Moving(const btCollisionObject& object) {
         return object.isActive() && !object.isStaticOrKinematicObject();
     }
@@ -125,6 +154,8 @@ private:
     }
 
     const std::vector<btRigidBody*>& _kinematicToSave;
+    std::vector<btCollisionObject*> _rigidBodies;
+    bool _bodiesListed = false;
 };
 
 }  // namespace Engine::PhysicsDetail
