@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "engine/physics/detail/Records.h"
+
 namespace Engine::PhysicsDetail {
 
 // Bullet's tree broadphase, with the common case of a box update done in place: a box that stays inside its leaf's
@@ -52,11 +54,13 @@ private:
 //
 // Bullet derives a kinematic body's velocity each step from how far its pose moved since the last step. A body
 // not moved for a step has the velocity of standing still from then on, so only bodies the simulation lists
-// (moved in the last two steps, or given a velocity) are visited instead of every kinematic body.
+// (moved in the last two steps, or given a velocity) are visited instead of every kinematic body; and their
+// derivation is only recorded, to be worked out when the velocity is read. The contact solver reads the velocity
+// of every kinematic body in a contact manifold, so those are worked out before it runs.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                  btCollisionConfiguration* configuration, const std::vector<btRigidBody*>& kinematicToSave)
+                  btCollisionConfiguration* configuration, const std::vector<BodyRecord*>& kinematicToSave)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), _kinematicToSave(kinematicToSave) {}
 
     // No body is given a continuous-collision motion threshold (the simulation's fast-body clamp stops fast
@@ -80,7 +84,18 @@ public:
     }
 
     void saveKinematicState(btScalar timeStep) override {
-        for (btRigidBody* body : _kinematicToSave) body->saveKinematicState(timeStep);
+        for (BodyRecord* body : _kinematicToSave) body->DeferKinematicVelocity(timeStep);
+    }
+
+    void solveConstraints(btContactSolverInfo& solverInfo) override {
+        btDispatcher* dispatcher = getDispatcher();
+        const int manifolds = dispatcher->getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+            DeriveKinematicVelocity(manifold->getBody0());
+            DeriveKinematicVelocity(manifold->getBody1());
+        }
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
     }
 
     // Objects come and go through these; the list of rigid bodies is taken again after any of them.
@@ -145,6 +160,11 @@ private:
                 _rigidBodies.push_back(m_collisionObjects[i]);
         return _rigidBodies;
     }
+    static void DeriveKinematicVelocity(const btCollisionObject* object) {
+        if (!object->isKinematicObject() || object->getInternalType() != btCollisionObject::CO_RIGID_BODY) return;
+        const ObjectRecord* record = RecordOf(object);
+        if (record && record->body) record->body->DeriveKinematicVelocity();
+    }
     static bool Moving(const btCollisionObject& object) {
         return object.isActive() && !object.isStaticOrKinematicObject();
     }
@@ -153,7 +173,7 @@ private:
                a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
     }
 
-    const std::vector<btRigidBody*>& _kinematicToSave;
+    const std::vector<BodyRecord*>& _kinematicToSave;
     std::vector<btCollisionObject*> _rigidBodies;
     bool _bodiesListed = false;
 };

@@ -199,6 +199,7 @@ void Simulation::Remove(Rigidbody& rigidbody) {
     BodyRecord* record = rigidbody._record;
     if (!record) return;
     if (record->body) {
+        record->DeriveKinematicVelocity();
         rigidbody._velocity = FromBt(record->body->getLinearVelocity());
         rigidbody._angularVelocity = FromBt(record->body->getAngularVelocity());
     }

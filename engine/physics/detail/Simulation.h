@@ -106,7 +106,7 @@ private:
     ColliderRecord* RecordFor(const Collider& collider) const;
 
     // Kinematic bodies whose velocity Bullet derives in the coming step (listed by IntegrateVelocities).
-    std::vector<btRigidBody*> _kinematicToSave;
+    std::vector<BodyRecord*> _kinematicToSave;
     // The fast-body clamp's passes, counted; whether this pass has listed the bodies' surface partners.
     std::uint64_t _clampPass = 0;
     bool _surfacePartnersListed = false;

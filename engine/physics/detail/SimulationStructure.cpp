@@ -293,6 +293,7 @@ void Simulation::CreateBulletBody(BodyRecord& record, btCollisionShape* shape) {
 void Simulation::ApplyBodySettings(BodyRecord& record) {
     Rigidbody& rb = *record.rigidbody;
     btRigidBody& body = *record.body;
+    record.DeriveKinematicVelocity();  // before the settings change the body or its poses
     record.builtKinematic = rb._isKinematic;
     const int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                                    btCollisionObject::CF_STATIC_OBJECT);
@@ -314,6 +315,7 @@ void Simulation::ApplyBodySettings(BodyRecord& record) {
 
 void Simulation::RemoveBodyFromWorld(BodyRecord& record) {
     if (!record.inWorld) return;
+    record.DeriveKinematicVelocity();
     WakeTouching(record.body.get());
     _world->removeRigidBody(record.body.get());
     record.inWorld = false;
