@@ -1,6 +1,7 @@
 #pragma once
 // Bullet's dynamics world with its per-step passes over every object cut to the objects that need them. Only the
 // physics library's sources include this header.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <vector>
@@ -47,6 +48,52 @@ private:
     }
 };
 
+// Bullet's island pass, which numbers the moving bodies and records each one's island, walked every collision object
+// twice a step to give the static and kinematic ones the same marks (no island, no solver body) each time. Here it
+// walks the objects that may move (the world's rigid bodies, and any other object not static or kinematic) in the
+// world's order, numbering them as Bullet does; every other object gets its marks once, when it is added.
+class IslandManager : public btSimulationIslandManager {
+public:
+    explicit IslandManager(const std::vector<btCollisionObject*>& (*movable)(void*), void* world)
+        : _movable(movable), _world(world) {}
+
+    static void MarkStill(btCollisionObject& object) {
+        object.setIslandTag(-1);
+        object.setCompanionId(-2);
+        object.setHitFraction(1);
+    }
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        int index = 0;
+        for (btCollisionObject* object : _movable(_world)) {
+            if (!object->isStaticOrKinematicObject()) object->setIslandTag(index++);
+            object->setCompanionId(-1);
+            object->setHitFraction(1);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override {
+        int index = 0;
+        for (btCollisionObject* object : _movable(_world)) {
+            if (object->isStaticOrKinematicObject()) {
+                object->setIslandTag(-1);
+                object->setCompanionId(-2);
+                continue;
+            }
+            object->setIslandTag(getUnionFind().find(index));
+            getUnionFind().getElement(index).m_sz = object->getWorldArrayIndex();
+            object->setCompanionId(-1);
+            ++index;
+        }
+    }
+
+private:
+    const std::vector<btCollisionObject*>& (*_movable)(void*);
+    void* _world;
+};
+
 // Static and kinematic objects move only when the simulation pushes a pose, and every push refreshes their bounds
 // at once; so the bounds refresh only visits moving dynamic bodies instead of every awake object. Bullet's refresh
 // before collision detection spans each body's pose and its predicted pose for the step; the one after the step
@@ -61,7 +108,18 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                   btCollisionConfiguration* configuration, const std::vector<BodyRecord*>& kinematicToSave)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), _kinematicToSave(kinematicToSave) {}
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+          _kinematicToSave(kinematicToSave),
+          _islands([](void* world) -> const std::vector<btCollisionObject*>& {
+              return static_cast<DynamicsWorld*>(world)->RigidBodies();
+          }, this) {
+        if (m_ownsIslandManager) {
+            m_islandManager->~btSimulationIslandManager();
+            btAlignedFree(m_islandManager);
+        }
+        m_islandManager = &_islands;
+        m_ownsIslandManager = false;
+    }
 
     // No body is given a continuous-collision motion threshold (the simulation's fast-body clamp stops fast
     // bodies), so Bullet's predictive contacts never form; its pass would still predict every moving body's pose
@@ -101,6 +159,7 @@ public:
     // Objects come and go through these; the list of rigid bodies is taken again after any of them.
     void addCollisionObject(btCollisionObject* object, int group, int mask) override {
         btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+        if (!Movable(*object)) IslandManager::MarkStill(*object);
         _bodiesListed = false;
     }
     void removeCollisionObject(btCollisionObject* object) override {
@@ -148,16 +207,19 @@ public:
     }
 
 private:
-    // The world's rigid bodies in the order of its object list, which is the order Bullet refreshes bounds in (the
-    // broadphase's tree and pairs depend on it). Terrain tiles and other static objects, most of the list, never
-    // need a refresh, so the passes walk this list instead.
+    // The world's rigid bodies (and any other object that is neither static nor kinematic) in the order of its
+    // object list, which is the order Bullet refreshes bounds and numbers islands in (the broadphase's tree and
+    // pairs and the solver's order depend on it). Terrain tiles and other static objects, most of the list, never
+    // need a refresh or an island, so the passes walk this list instead.
+    static bool Movable(const btCollisionObject& object) {
+        return object.getInternalType() == btCollisionObject::CO_RIGID_BODY || !object.isStaticOrKinematicObject();
+    }
     const std::vector<btCollisionObject*>& RigidBodies() {
         if (_bodiesListed) return _rigidBodies;
         _bodiesListed = true;
         _rigidBodies.clear();
         for (int i = 0; i < m_collisionObjects.size(); ++i)
-            if (m_collisionObjects[i]->getInternalType() == btCollisionObject::CO_RIGID_BODY)
-                _rigidBodies.push_back(m_collisionObjects[i]);
+            if (Movable(*m_collisionObjects[i])) _rigidBodies.push_back(m_collisionObjects[i]);
         return _rigidBodies;
     }
     static void DeriveKinematicVelocity(const btCollisionObject* object) {
@@ -176,6 +238,7 @@ private:
     const std::vector<BodyRecord*>& _kinematicToSave;
     std::vector<btCollisionObject*> _rigidBodies;
     bool _bodiesListed = false;
+    IslandManager _islands;
 };
 
 }  // namespace Engine::PhysicsDetail

@@ -294,6 +294,39 @@ TEST_F(RigidbodyTest, ACrateRidesAKinematicDeckThatSlidesUnderIt) {
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
 }
 
+// Bodies resting on one another sleep and wake together, apart from bodies resting elsewhere, with static and
+// kinematic objects made between them.
+TEST_F(RigidbodyTest, BodiesRestingOnOneAnotherSleepAndWakeTogetherApartFromOthers) {
+    Box("slab A", {-5, -0.5f, 0}, {4, 1, 4});
+    GameObject& bottom = Object("bottom", {-5, 0.5f, 0});
+    bottom.AddComponent<BoxCollider>();
+    Rigidbody& bottomBody = bottom.AddComponent<Rigidbody>();
+    GameObject& post = Object("post", {0, 5, 0});
+    post.AddComponent<Rigidbody>().SetKinematic(true);
+    post.AddComponent<BoxCollider>();
+    Box("slab B", {5, -0.5f, 0}, {4, 1, 4});
+    GameObject& top = Object("top", {-5, 1.5f, 0});
+    top.AddComponent<BoxCollider>();
+    Rigidbody& topBody = top.AddComponent<Rigidbody>();
+    GameObject& lone = Object("lone", {5, 0.5f, 0});
+    lone.AddComponent<BoxCollider>();
+    Rigidbody& loneBody = lone.AddComponent<Rigidbody>();
+    world.Seconds(3.0f);
+    ASSERT_TRUE(bottomBody.IsSleeping() && topBody.IsSleeping() && loneBody.IsSleeping());
+
+    loneBody.AddForce({0, 0, 1}, ForceMode::VelocityChange);
+    world.Frame();
+    EXPECT_FALSE(loneBody.IsSleeping());
+    EXPECT_TRUE(bottomBody.IsSleeping());
+    EXPECT_TRUE(topBody.IsSleeping());
+
+    topBody.AddForce({0.5f, 0, 0}, ForceMode::VelocityChange);
+    world.Frame();
+    EXPECT_FALSE(topBody.IsSleeping());
+    EXPECT_FALSE(bottomBody.IsSleeping());  // woken through the contact it rests in
+    EXPECT_NEAR(bottom.transform().position().y, 0.5f, 0.03f);
+}
+
 // The poses a renderer draws between: the object's pose before the last step (a teleport by the game
 // included) and after it; equal once the body rests.
 TEST_F(RigidbodyTest, KeepsTheObjectsPoseBeforeAndAfterTheLastStep) {
