@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/physics/detail/Records.h"
@@ -133,13 +134,41 @@ public:
     // applied by the simulation, and Bullet's extra damping is never turned on), so Bullet's damping would only
     // multiply the velocities by 1, at the price of two powers per body: it is applied only to a body that has some.
     void predictUnconstraintMotion(btScalar timeStep) override {
+        _predicted.resize(static_cast<std::size_t>(m_nonStaticRigidBodies.size()));
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
+            Prediction& prediction = _predicted[static_cast<std::size_t>(i)];
+            prediction.body = nullptr;
             if (body->isStaticOrKinematicObject()) continue;
             if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(timeStep);
             body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+            prediction = {body, body->getWorldTransform(), body->getLinearVelocity(), body->getAngularVelocity()};
         }
     }
+
+    // Bullet's integration after the solve (no body has a continuous-collision threshold, and speculative
+    // restitution is off). A body the solver left as it was (same pose, same velocities, bit for bit) integrates
+    // to the pose already predicted from them, so that prediction is taken instead of being worked out again:
+    // bodies touching nothing, most of those in the air.
+    void integrateTransforms(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            body->setHitFraction(1);
+            if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+            btTransform pose;
+            if (PredictionHolds(static_cast<std::size_t>(i), *body))
+                pose = body->getInterpolationWorldTransform();
+            else
+                body->predictIntegratedTransform(timeStep, pose);
+            body->proceedToTransform(pose);
+        }
+    }
+
+    // Bodies have no motion states (the simulation reads and writes their poses), so Bullet's pass over every
+    // moving body to find one has nothing to do.
+    void synchronizeMotionStates() override {}
+    // The world's gravity is zero (the simulation applies gravity itself), so Bullet's gravity force adds nothing.
+    void applyGravity() override {}
 
     void saveKinematicState(btScalar timeStep) override {
         for (BodyRecord* body : _kinematicToSave) body->DeferKinematicVelocity(timeStep);
@@ -222,6 +251,21 @@ private:
             if (Movable(*m_collisionObjects[i])) _rigidBodies.push_back(m_collisionObjects[i]);
         return _rigidBodies;
     }
+    // A moving body's pose and velocities when its pose for the step was predicted.
+    struct Prediction {
+        const btRigidBody* body = nullptr;
+        btTransform pose;
+        btVector3 linear, angular;
+    };
+    static bool SameBits(const void* a, const void* b, std::size_t size) { return std::memcmp(a, b, size) == 0; }
+    bool PredictionHolds(std::size_t index, const btRigidBody& body) const {
+        if (index >= _predicted.size()) return false;
+        const Prediction& p = _predicted[index];
+        return p.body == &body && SameBits(&p.pose, &body.getWorldTransform(), sizeof p.pose) &&
+               SameBits(&p.linear, &body.getLinearVelocity(), sizeof(btScalar) * 3) &&
+               SameBits(&p.angular, &body.getAngularVelocity(), sizeof(btScalar) * 3);
+    }
+
     static void DeriveKinematicVelocity(const btCollisionObject* object) {
         if (!object->isKinematicObject() || object->getInternalType() != btCollisionObject::CO_RIGID_BODY) return;
         const ObjectRecord* record = RecordOf(object);
@@ -239,6 +283,7 @@ private:
     std::vector<btCollisionObject*> _rigidBodies;
     bool _bodiesListed = false;
     IslandManager _islands;
+    std::vector<Prediction> _predicted;  // by index in Bullet's list of non-static bodies
 };
 
 }  // namespace Engine::PhysicsDetail
