@@ -208,30 +208,52 @@ public:
         _bodiesListed = false;
     }
 
+    // Bullet's bounds over each moving body's pose and its predicted pose, measured as Bullet measures them. The
+    // refresh after the last step measured the body at the pose it ended with, and this one measures it at the
+    // predicted pose, where the refresh after this step usually finds it: each is kept for the next pass, which
+    // takes it instead of measuring again while the body is at that pose (bit for bit) with the same shape.
     void updateAabbs() override {
-        for (btCollisionObject* object : RigidBodies())
-            if (Moving(*object)) updateSingleAabb(object);
+        for (btCollisionObject* object : RigidBodies()) {
+            if (!Moving(*object)) continue;
+            BoundsMemo* memo = MemoOf(*object);
+            if (!memo || !getDispatchInfo().m_useContinuous) {
+                updateSingleAabb(object);
+                continue;
+            }
+            btVector3 lo, hi, predictedLo, predictedHi;
+            BoundsAt(*object, object->getWorldTransform(), *memo, lo, hi);
+            const btTransform& predicted = object->getInterpolationWorldTransform();
+            object->getCollisionShape()->getAabb(predicted, predictedLo, predictedHi);
+            *memo = {predicted, predictedLo, predictedHi, true};
+            const btVector3 margin = Margin();
+            lo -= margin;
+            hi += margin;
+            predictedLo -= margin;
+            predictedHi += margin;
+            lo.setMin(predictedLo);
+            hi.setMax(predictedHi);
+            Place(*object, *memo, lo, hi);
+        }
     }
 
     // The refresh after a step: Bullet's bounds of a body at its pose, widened by the contact margin, where the
     // pose it came from is the same one (as after every integration); Bullet's own refresh otherwise.
     void RefreshBoundsAfterStep() {
-        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
         for (btCollisionObject* object : RigidBodies()) {
             if (!Moving(*object)) continue;
-            if (!SameTransform(object->getWorldTransform(), object->getInterpolationWorldTransform())) {
+            BoundsMemo* memo = MemoOf(*object);
+            if (!memo || !SameTransform(object->getWorldTransform(), object->getInterpolationWorldTransform())) {
+                if (memo) memo->valid = false;
                 updateSingleAabb(object);
                 continue;
             }
             btVector3 lo, hi;
-            object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+            BoundsAt(*object, object->getWorldTransform(), *memo, lo, hi);
+            *memo = {object->getWorldTransform(), lo, hi, true};
+            const btVector3 margin = Margin();
             lo -= margin;
             hi += margin;
-            if ((hi - lo).length2() < btScalar(1e12)) {
-                getBroadphase()->setAabb(object->getBroadphaseHandle(), lo, hi, getDispatcher());
-            } else {
-                updateSingleAabb(object);  // Bullet's handling of a body flung out of range
-            }
+            Place(*object, *memo, lo, hi);
         }
     }
 
@@ -273,6 +295,31 @@ private:
     }
     static bool Moving(const btCollisionObject& object) {
         return object.isActive() && !object.isStaticOrKinematicObject();
+    }
+    static btVector3 Margin() {
+        return btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    }
+    static BoundsMemo* MemoOf(const btCollisionObject& object) {
+        const ObjectRecord* record = RecordOf(&object);
+        return record && record->body ? &record->body->bounds : nullptr;
+    }
+    // The shape's bounds at `pose`, from the memo when it was measured at that pose.
+    static void BoundsAt(const btCollisionObject& object, const btTransform& pose, const BoundsMemo& memo,
+                         btVector3& lo, btVector3& hi) {
+        if (memo.valid && SameBits(&memo.pose, &pose, sizeof pose)) {
+            lo = memo.min;
+            hi = memo.max;
+        } else {
+            object.getCollisionShape()->getAabb(pose, lo, hi);
+        }
+    }
+    void Place(btCollisionObject& object, BoundsMemo& memo, const btVector3& lo, const btVector3& hi) {
+        if ((hi - lo).length2() < btScalar(1e12)) {
+            getBroadphase()->setAabb(object.getBroadphaseHandle(), lo, hi, getDispatcher());
+        } else {
+            memo.valid = false;
+            updateSingleAabb(&object);  // Bullet's handling of a body flung out of range
+        }
     }
     static bool SameTransform(const btTransform& a, const btTransform& b) {
         return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&

@@ -107,6 +107,14 @@ struct ColliderRecord {
     Matrix4x4 pushedMatrix;  // the Transform's matrix when its pose was last pushed
 };
 
+// A body's bounds at one pose (without the contact margin), used again while the body is at that pose with the
+// same shape.
+struct BoundsMemo {
+    btTransform pose;
+    btVector3 min, max;
+    bool valid = false;
+};
+
 struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCompoundShape> compound;
@@ -148,6 +156,8 @@ struct BodyRecord {
     // any later pass until it lists them again).
     std::vector<const btDbvtProxy*> surfacePartners;
     std::uint64_t partnersPass = 0;
+    // The bounds the last refresh measured at the pose it ended with (forgotten when the shape changes).
+    BoundsMemo bounds;
     ObjectRecord objectRecord;
 
     bool IsDynamic() const { return !builtKinematic; }

@@ -207,6 +207,7 @@ void Simulation::PushStandalonePose(ColliderRecord& record) {
 }
 
 void Simulation::RebuildBody(BodyRecord& record) {
+    record.bounds.valid = false;
     record.compoundDirty = false;
     record.settingsDirty = false;
     RemoveBodyFromWorld(record);
@@ -370,6 +371,7 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
         rescaled = rescaled || !SameScale(child->collider->transform().lossyScale(), child->builtScale);
     }
     const Transform& bodyTransform = record.rigidbody->transform();
+    record.bounds.valid = false;
     if (rescaled) {
         LayOutCompound(record);
     } else {
