@@ -257,6 +257,32 @@ public:
         }
     }
 
+    // Bullet's box update for a body whose pose the simulation just set (a push or a teleport). A dynamic body set
+    // to a pose has it as the pose it came from too, so the shape is measured once instead of at both; the bounds
+    // are kept for the next bounds pass, which finds the body there unless the game moves it again. (Bullet measures
+    // a kinematic body once already, and no pass reads its bounds again.)
+    void PlaceBody(btRigidBody& body) {
+        if (body.isStaticOrKinematicObject()) {
+            updateSingleAabb(&body);
+            return;
+        }
+        BoundsMemo* memo = MemoOf(body);
+        const btTransform& pose = body.getWorldTransform();
+        if (!memo || !getDispatchInfo().m_useContinuous ||
+            !SameBits(&pose, &body.getInterpolationWorldTransform(), sizeof pose)) {
+            if (memo) memo->valid = false;
+            updateSingleAabb(&body);
+            return;
+        }
+        btVector3 lo, hi;
+        BoundsAt(body, pose, *memo, lo, hi);
+        *memo = {pose, lo, hi, true};
+        const btVector3 margin = Margin();
+        lo -= margin;
+        hi += margin;
+        Place(body, *memo, lo, hi);
+    }
+
 private:
     // The world's rigid bodies (and any other object that is neither static nor kinematic) in the order of its
     // object list, which is the order Bullet refreshes bounds and numbers islands in (the broadphase's tree and

@@ -17,10 +17,14 @@ constexpr float Friction = 0.7745967f;
 constexpr float SleepLinearThreshold = 0.1f;   // m/s
 constexpr float SleepAngularThreshold = 0.1f;  // rad/s
 
-bool SameScale(Vector3 a, Vector3 b) {
-    if (a == b) return true;  // the usual case, without the tolerance's arithmetic
+bool ScaleWithinTolerance(Vector3 a, Vector3 b) {
     Vector3 d = Abs(a - b);
     return MaxComponent(d) <= 1e-5f * std::max(1.0f, MaxComponent(Abs(a)));
+}
+
+// Equal scales, the usual case, are found without the tolerance's arithmetic.
+inline bool SameScale(Vector3 a, Vector3 b) {
+    return (a.x == b.x && a.y == b.y && a.z == b.z) || ScaleWithinTolerance(a, b);
 }
 
 // The frame of a collider's shape relative to a body's object (position and rotation only).
@@ -332,7 +336,7 @@ void Simulation::PushBodyPose(BodyRecord& record) {
         record.body->activate(true);
         record.restingWritten = false;
     }
-    if (record.inWorld) _world->updateSingleAabb(record.body.get());
+    if (record.inWorld) _world->PlaceBody(*record.body);
     record.pushedMatrix = t.localToWorldMatrix();
     record.kinematicSaves = 2;
     _queryIndex.BodiesMoved();
@@ -397,7 +401,7 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
     record.restingWritten = false;
     record.kinematicSaves = 2;
     if (!record.builtKinematic) record.body->activate(true);
-    _world->updateSingleAabb(record.body.get());
+    _world->PlaceBody(*record.body);
     record.objectRecord.breakingThreshold = BreakingThreshold(*record.body);
     MarkChildrenChecked(record);
     return true;
