@@ -107,9 +107,10 @@ private:
 // of every kinematic body in a contact manifold, so those are worked out before it runs.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+    DynamicsWorld(btDispatcher* dispatcher, Broadphase* broadphase, btConstraintSolver* solver,
                   btCollisionConfiguration* configuration, const std::vector<BodyRecord*>& kinematicToSave)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+          _broadphase(*broadphase),
           _kinematicToSave(kinematicToSave),
           _islands([](void* world) -> const std::vector<btCollisionObject*>& {
               return static_cast<DynamicsWorld*>(world)->RigidBodies();
@@ -259,11 +260,19 @@ public:
 
     // Bullet's box update for a body whose pose the simulation just set (a push or a teleport). A dynamic body set
     // to a pose has it as the pose it came from too, so the shape is measured once instead of at both; the bounds
-    // are kept for the next bounds pass, which finds the body there unless the game moves it again. (Bullet measures
-    // a kinematic body once already, and no pass reads its bounds again.)
+    // are kept for the next bounds pass, which finds the body there unless the game moves it again. A kinematic
+    // body is measured once at its pose, as Bullet does, and keeps no bounds (no pass measures it again).
     void PlaceBody(btRigidBody& body) {
         if (body.isStaticOrKinematicObject()) {
-            updateSingleAabb(&body);
+            btVector3 lo, hi;
+            body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+            const btVector3 margin = Margin();
+            lo -= margin;
+            hi += margin;
+            if (body.isStaticObject() || (hi - lo).length2() < btScalar(1e12))
+                SetBox(body, lo, hi);
+            else
+                updateSingleAabb(&body);  // Bullet's handling of a body flung out of range
             return;
         }
         BoundsMemo* memo = MemoOf(body);
@@ -339,9 +348,13 @@ private:
             object.getCollisionShape()->getAabb(pose, lo, hi);
         }
     }
+    // The broadphase is always the simulation's own, so its box update is called directly.
+    void SetBox(btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
+        _broadphase.Broadphase::setAabb(object.getBroadphaseHandle(), lo, hi, getDispatcher());
+    }
     void Place(btCollisionObject& object, BoundsMemo& memo, const btVector3& lo, const btVector3& hi) {
         if ((hi - lo).length2() < btScalar(1e12)) {
-            getBroadphase()->setAabb(object.getBroadphaseHandle(), lo, hi, getDispatcher());
+            SetBox(object, lo, hi);
         } else {
             memo.valid = false;
             updateSingleAabb(&object);  // Bullet's handling of a body flung out of range
@@ -352,6 +365,7 @@ private:
                a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
     }
 
+    Broadphase& _broadphase;
     const std::vector<BodyRecord*>& _kinematicToSave;
     std::vector<btCollisionObject*> _rigidBodies;
     bool _bodiesListed = false;
