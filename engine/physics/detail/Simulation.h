@@ -104,6 +104,9 @@ private:
     void FollowBodies();
 
     ColliderRecord* RecordFor(const Collider& collider) const;
+    // The colliders that stand in the world as collision objects of their own, in registration order (the order
+    // their poses are pushed in), listed again after any of them gains or loses its objects.
+    const std::vector<ColliderRecord*>& StandaloneColliders();
 
     // Kinematic bodies whose velocity Bullet derives in the coming step (listed by IntegrateVelocities).
     std::vector<BodyRecord*> _kinematicToSave;
@@ -128,6 +131,8 @@ private:
 
     std::vector<std::unique_ptr<ColliderRecord>> _colliders;  // registration order
     std::vector<std::unique_ptr<BodyRecord>> _bodies;          // registration order
+    std::vector<ColliderRecord*> _standalone;
+    bool _standaloneListed = false;
     bool _structureDirty = false;
     std::uint64_t _nextSerial = 1;
     Vector3 _gravity{0, -9.81f, 0};

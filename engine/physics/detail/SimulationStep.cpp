@@ -276,8 +276,8 @@ void Simulation::WriteBackBodies() {
 }
 
 void Simulation::FollowBodies() {
-    for (auto& r : _colliders) {
-        if (r->objects.empty() || !r->owner) continue;
+    for (ColliderRecord* r : StandaloneColliders()) {
+        if (!r->owner) continue;
         if (!SameMatrix(r->collider->transform().localToWorldMatrix(), r->pushedMatrix)) PushStandalonePose(*r);
     }
 }

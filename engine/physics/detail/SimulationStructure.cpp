@@ -157,6 +157,7 @@ void Simulation::RemoveFromCompound(ColliderRecord& record) {
 void Simulation::RemoveStandaloneObject(ColliderRecord& record) {
     if (record.objects.empty()) return;
     _queryIndex.Invalidate();
+    _standaloneListed = false;
     for (auto& object : record.objects) {
         WakeTouching(object.get());
         _world->removeCollisionObject(object.get());
@@ -184,6 +185,7 @@ void Simulation::RebuildStandalone(ColliderRecord& record) {
         record.objects.push_back(std::move(object));
     }
     if (record.objects.empty()) return;
+    _standaloneListed = false;
     btScalar& threshold = record.objectRecord.breakingThreshold;
     threshold = 0;
     for (auto& object : record.objects) threshold = std::max(threshold, BreakingThreshold(*object));
@@ -462,8 +464,10 @@ void Simulation::SyncTransforms() {
 }
 
 void Simulation::PushMovedTransforms() {
-    for (auto& r : _colliders) {
-        if (r->objects.empty()) continue;
+    const std::vector<ColliderRecord*>& standalone = StandaloneColliders();
+    // A rebuild below marks the list to be taken again at its next use; this walk goes on over the list as it was.
+    for (std::size_t i = 0; i < standalone.size(); ++i) {
+        ColliderRecord* r = standalone[i];
         const Transform& t = r->collider->transform();
         if (SameMatrix(t.localToWorldMatrix(), r->pushedMatrix)) continue;
         if (SameScale(t.lossyScale(), r->builtScale))
