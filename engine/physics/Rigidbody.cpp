@@ -15,6 +15,12 @@ using PhysicsDetail::ToBt;
 
 namespace {
 btRigidBody* BulletBody(PhysicsDetail::BodyRecord* record) { return record ? record->body.get() : nullptr; }
+// The body whose velocity is read or set, with a kinematic body's waiting derivation worked out first.
+btRigidBody* BodyWithVelocity(PhysicsDetail::BodyRecord* record) {
+    if (!record || !record->body) return nullptr;
+    record->DeriveKinematicVelocity();
+    return record->body.get();
+}
 }  // namespace
 
 Rigidbody::~Rigidbody() {
@@ -51,26 +57,26 @@ void Rigidbody::SettingsChanged() {
 }
 
 Vector3 Rigidbody::velocity() const {
-    btRigidBody* body = BulletBody(_record);
+    btRigidBody* body = BodyWithVelocity(_record);
     return body ? FromBt(body->getLinearVelocity()) : _velocity;
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
     _velocity = v;
-    if (btRigidBody* body = BulletBody(_record)) {
+    if (btRigidBody* body = BodyWithVelocity(_record)) {
         body->setLinearVelocity(ToBt(v));
         WakeUp();
     }
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    btRigidBody* body = BulletBody(_record);
+    btRigidBody* body = BodyWithVelocity(_record);
     return body ? FromBt(body->getAngularVelocity()) : _angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
     _angularVelocity = w;
-    if (btRigidBody* body = BulletBody(_record)) {
+    if (btRigidBody* body = BodyWithVelocity(_record)) {
         body->setAngularVelocity(ToBt(_freezeRotation ? Vector3{} : w));
         WakeUp();
     }

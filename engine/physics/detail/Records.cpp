@@ -84,4 +84,31 @@ btTransform BodyRecord::BodyTransformFor(Vector3 objectPosition, Quaternion obje
     return ToBt(objectPosition + objectRotation * centerOfMass, objectRotation);
 }
 
+void BodyRecord::DeferKinematicVelocity(btScalar timeStep) {
+    // A waiting derivation nobody read is replaced: its velocity would have been overwritten unread.
+    kinematicFrom = body->getInterpolationWorldTransform();
+    body->getInterpolationWorldTransform() = body->getWorldTransform();
+    kinematicStep = timeStep;
+    kinematicPending = true;
+}
+
+// Bullet's own derivation, between the poses the step recorded: the body's pose is the one it had at the step
+// for the call and is put back after (game code may have moved the body since).
+void BodyRecord::DeriveDeferredVelocity() {
+    kinematicPending = false;
+    btTransform& pose = body->getWorldTransform();
+    btTransform& interpolated = body->getInterpolationWorldTransform();
+    const btTransform now = pose;
+    pose = interpolated;
+    interpolated = kinematicFrom;
+    body->saveKinematicState(kinematicStep);
+    pose = now;
+}
+
+btVector3 BodyRecord::LinearVelocity() const {
+    // Bullet's linear part of the derivation, which needs no turn.
+    if (!kinematicPending) return body->getLinearVelocity();
+    return (body->getInterpolationWorldTransform().getOrigin() - kinematicFrom.getOrigin()) / kinematicStep;
+}
+
 }  // namespace Engine::PhysicsDetail

@@ -107,6 +107,14 @@ struct ColliderRecord {
     Matrix4x4 pushedMatrix;  // the Transform's matrix when its pose was last pushed
 };
 
+// A body's bounds at one pose (without the contact margin), used again while the body is at that pose with the
+// same shape.
+struct BoundsMemo {
+    btTransform pose;
+    btVector3 min, max;
+    bool valid = false;
+};
+
 struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCompoundShape> compound;
@@ -132,6 +140,13 @@ struct BodyRecord {
     // Steps in which Bullet still derives a kinematic body's velocity from its motion: two after each push (the
     // step that moves it and the one that finds it still), then none until it moves again.
     int kinematicSaves = 2;
+    // Bullet derives a kinematic body's velocity from the pose it had at the last derivation and its pose now. A
+    // step only records that derivation (the pose it starts from; the pose it ends at becomes the body's
+    // interpolation pose, as Bullet leaves it); the velocity is worked out when something reads it: game code, a
+    // contact report or the contact solver. Most kinematic units touch nothing that moves and are never read.
+    btTransform kinematicFrom;
+    btScalar kinematicStep = 0;
+    bool kinematicPending = false;
     // The compound's children as the fast-body clamp sees them: each one's inner sphere radius, the smallest of
     // them, and the farthest child origin from the centre of mass (measured when the compound is laid out).
     std::vector<float> innerRadii;
@@ -141,12 +156,25 @@ struct BodyRecord {
     // any later pass until it lists them again).
     std::vector<const btDbvtProxy*> surfacePartners;
     std::uint64_t partnersPass = 0;
+    // The bounds the last refresh measured at the pose it ended with (forgotten when the shape changes).
+    BoundsMemo bounds;
     ObjectRecord objectRecord;
 
     bool IsDynamic() const { return !builtKinematic; }
+    // Records Bullet's velocity derivation of a kinematic body for a step of `timeStep`.
+    void DeferKinematicVelocity(btScalar timeStep);
+    // Derives a recorded velocity now, as Bullet would have at the step (nothing when none is waiting).
+    void DeriveKinematicVelocity() {
+        if (kinematicPending) DeriveDeferredVelocity();
+    }
+    // The body's linear velocity as it is or as the waiting derivation makes it, without deriving the turn.
+    btVector3 LinearVelocity() const;
     // The object's pose from the body's pose (taking the centre-of-mass offset out).
     void ObjectPose(Vector3& position, Quaternion& rotation) const;
     btTransform BodyTransformFor(Vector3 objectPosition, Quaternion objectRotation) const;
+
+private:
+    void DeriveDeferredVelocity();
 };
 
 }  // namespace Engine::PhysicsDetail

@@ -145,6 +145,15 @@ Simulation::~Simulation() {
 
 ColliderRecord* Simulation::RecordFor(const Collider& collider) const { return collider._record; }
 
+const std::vector<ColliderRecord*>& Simulation::StandaloneColliders() {
+    if (_standaloneListed) return _standalone;
+    _standaloneListed = true;
+    _standalone.clear();
+    for (auto& record : _colliders)
+        if (!record->objects.empty()) _standalone.push_back(record.get());
+    return _standalone;
+}
+
 void Simulation::Add(Collider& collider, PhysicsWorld& world) {
     if (collider._record) return;
     auto record = std::make_unique<ColliderRecord>();
@@ -199,6 +208,7 @@ void Simulation::Remove(Rigidbody& rigidbody) {
     BodyRecord* record = rigidbody._record;
     if (!record) return;
     if (record->body) {
+        record->DeriveKinematicVelocity();
         rigidbody._velocity = FromBt(record->body->getLinearVelocity());
         rigidbody._angularVelocity = FromBt(record->body->getAngularVelocity());
     }

@@ -104,9 +104,12 @@ private:
     void FollowBodies();
 
     ColliderRecord* RecordFor(const Collider& collider) const;
+    // The colliders that stand in the world as collision objects of their own, in registration order (the order
+    // their poses are pushed in), listed again after any of them gains or loses its objects.
+    const std::vector<ColliderRecord*>& StandaloneColliders();
 
     // Kinematic bodies whose velocity Bullet derives in the coming step (listed by IntegrateVelocities).
-    std::vector<btRigidBody*> _kinematicToSave;
+    std::vector<BodyRecord*> _kinematicToSave;
     // The fast-body clamp's passes, counted; whether this pass has listed the bodies' surface partners.
     std::uint64_t _clampPass = 0;
     bool _surfacePartnersListed = false;
@@ -128,6 +131,8 @@ private:
 
     std::vector<std::unique_ptr<ColliderRecord>> _colliders;  // registration order
     std::vector<std::unique_ptr<BodyRecord>> _bodies;          // registration order
+    std::vector<ColliderRecord*> _standalone;
+    bool _standaloneListed = false;
     bool _structureDirty = false;
     std::uint64_t _nextSerial = 1;
     Vector3 _gravity{0, -9.81f, 0};

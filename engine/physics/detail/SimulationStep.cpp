@@ -90,14 +90,15 @@ void Simulation::IntegrateVelocities(float dt) {
         if (!b->body || !b->inWorld) continue;
         Rigidbody& rb = *b->rigidbody;
         btRigidBody& body = *b->body;
-        if (b->builtKinematic && (b->kinematicSaves > 0 || VelocitySetByGame(body))) {
-            _kinematicToSave.push_back(&body);
+        // While a derivation waits, nothing has set the velocity since (every setter derives it first).
+        if (b->builtKinematic && (b->kinematicSaves > 0 || (!b->kinematicPending && VelocitySetByGame(body)))) {
+            _kinematicToSave.push_back(b.get());
             b->kinematicSaves = std::max(0, b->kinematicSaves - 1);
         }
         b->stepStart = body.getWorldTransform();
         const bool moves = b->IsDynamic() && body.isActive();
         if (moves) {
-            Vector3 v = FromBt(body.getLinearVelocity());
+            Vector3 v = FromBt(b->LinearVelocity());
             Vector3 w = FromBt(body.getAngularVelocity());
             if (rb._useGravity) v += _gravity * dt;
             v += rb._pendingAcceleration * dt + rb._pendingVelocityChange;
@@ -110,7 +111,7 @@ void Simulation::IntegrateVelocities(float dt) {
             body.setLinearVelocity(ToBt(v));
             body.setAngularVelocity(ToBt(w));
         }
-        b->preStepVelocity = b->IsDynamic() && !moves ? Vector3{} : FromBt(body.getLinearVelocity());
+        b->preStepVelocity = b->IsDynamic() && !moves ? Vector3{} : FromBt(b->LinearVelocity());
         rb._pendingAcceleration = rb._pendingVelocityChange = {};
         rb._pendingTorque = rb._pendingAngularImpulse = {};
         rb._pendingAngularAcceleration = rb._pendingAngularVelocityChange = {};
@@ -275,8 +276,8 @@ void Simulation::WriteBackBodies() {
 }
 
 void Simulation::FollowBodies() {
-    for (auto& r : _colliders) {
-        if (r->objects.empty() || !r->owner) continue;
+    for (ColliderRecord* r : StandaloneColliders()) {
+        if (!r->owner) continue;
         if (!SameMatrix(r->collider->transform().localToWorldMatrix(), r->pushedMatrix)) PushStandalonePose(*r);
     }
 }

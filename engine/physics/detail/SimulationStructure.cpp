@@ -17,10 +17,14 @@ constexpr float Friction = 0.7745967f;
 constexpr float SleepLinearThreshold = 0.1f;   // m/s
 constexpr float SleepAngularThreshold = 0.1f;  // rad/s
 
-bool SameScale(Vector3 a, Vector3 b) {
-    if (a == b) return true;  // the usual case, without the tolerance's arithmetic
+bool ScaleWithinTolerance(Vector3 a, Vector3 b) {
     Vector3 d = Abs(a - b);
     return MaxComponent(d) <= 1e-5f * std::max(1.0f, MaxComponent(Abs(a)));
+}
+
+// Equal scales, the usual case, are found without the tolerance's arithmetic.
+inline bool SameScale(Vector3 a, Vector3 b) {
+    return (a.x == b.x && a.y == b.y && a.z == b.z) || ScaleWithinTolerance(a, b);
 }
 
 // The frame of a collider's shape relative to a body's object (position and rotation only).
@@ -153,6 +157,7 @@ void Simulation::RemoveFromCompound(ColliderRecord& record) {
 void Simulation::RemoveStandaloneObject(ColliderRecord& record) {
     if (record.objects.empty()) return;
     _queryIndex.Invalidate();
+    _standaloneListed = false;
     for (auto& object : record.objects) {
         WakeTouching(object.get());
         _world->removeCollisionObject(object.get());
@@ -180,6 +185,7 @@ void Simulation::RebuildStandalone(ColliderRecord& record) {
         record.objects.push_back(std::move(object));
     }
     if (record.objects.empty()) return;
+    _standaloneListed = false;
     btScalar& threshold = record.objectRecord.breakingThreshold;
     threshold = 0;
     for (auto& object : record.objects) threshold = std::max(threshold, BreakingThreshold(*object));
@@ -207,6 +213,7 @@ void Simulation::PushStandalonePose(ColliderRecord& record) {
 }
 
 void Simulation::RebuildBody(BodyRecord& record) {
+    record.bounds.valid = false;
     record.compoundDirty = false;
     record.settingsDirty = false;
     RemoveBodyFromWorld(record);
@@ -293,6 +300,7 @@ void Simulation::CreateBulletBody(BodyRecord& record, btCollisionShape* shape) {
 void Simulation::ApplyBodySettings(BodyRecord& record) {
     Rigidbody& rb = *record.rigidbody;
     btRigidBody& body = *record.body;
+    record.DeriveKinematicVelocity();  // before the settings change the body or its poses
     record.builtKinematic = rb._isKinematic;
     const int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                                    btCollisionObject::CF_STATIC_OBJECT);
@@ -314,6 +322,7 @@ void Simulation::ApplyBodySettings(BodyRecord& record) {
 
 void Simulation::RemoveBodyFromWorld(BodyRecord& record) {
     if (!record.inWorld) return;
+    record.DeriveKinematicVelocity();
     WakeTouching(record.body.get());
     _world->removeRigidBody(record.body.get());
     record.inWorld = false;
@@ -329,7 +338,7 @@ void Simulation::PushBodyPose(BodyRecord& record) {
         record.body->activate(true);
         record.restingWritten = false;
     }
-    if (record.inWorld) _world->updateSingleAabb(record.body.get());
+    if (record.inWorld) _world->PlaceBody(*record.body);
     record.pushedMatrix = t.localToWorldMatrix();
     record.kinematicSaves = 2;
     _queryIndex.BodiesMoved();
@@ -368,6 +377,7 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
         rescaled = rescaled || !SameScale(child->collider->transform().lossyScale(), child->builtScale);
     }
     const Transform& bodyTransform = record.rigidbody->transform();
+    record.bounds.valid = false;
     if (rescaled) {
         LayOutCompound(record);
     } else {
@@ -393,7 +403,7 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
     record.restingWritten = false;
     record.kinematicSaves = 2;
     if (!record.builtKinematic) record.body->activate(true);
-    _world->updateSingleAabb(record.body.get());
+    _world->PlaceBody(*record.body);
     record.objectRecord.breakingThreshold = BreakingThreshold(*record.body);
     MarkChildrenChecked(record);
     return true;
@@ -454,8 +464,10 @@ void Simulation::SyncTransforms() {
 }
 
 void Simulation::PushMovedTransforms() {
-    for (auto& r : _colliders) {
-        if (r->objects.empty()) continue;
+    const std::vector<ColliderRecord*>& standalone = StandaloneColliders();
+    // A rebuild below marks the list to be taken again at its next use; this walk goes on over the list as it was.
+    for (std::size_t i = 0; i < standalone.size(); ++i) {
+        ColliderRecord* r = standalone[i];
         const Transform& t = r->collider->transform();
         if (SameMatrix(t.localToWorldMatrix(), r->pushedMatrix)) continue;
         if (SameScale(t.lossyScale(), r->builtScale))

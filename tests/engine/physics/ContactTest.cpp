@@ -46,6 +46,23 @@ TEST_F(ContactTest, CollisionEnterFiresOncePerContactStartWithTheOthersLayer) {
     EXPECT_EQ(groundLog.collisions.size(), 2u);
 }
 
+// A kinematic body's velocity in a report is its motion before the step, though nothing read it before.
+TEST_F(ContactTest, AReportOnAKinematicBodysPushCarriesItsMotion) {
+    GameObject& pusher = Object("pusher", {-2, 5, 0});
+    pusher.AddComponent<Rigidbody>().SetKinematic(true);
+    pusher.AddComponent<BoxCollider>();
+    GameObject& box = FallingBox("box", {0, 5, 0}, "Default");
+    box.GetComponent<Rigidbody>()->SetUseGravity(false);
+    auto& boxLog = box.AddComponent<ContactLog>();
+    for (int i = 0; i < 30 && boxLog.collisions.empty(); ++i) {  // 3 m/s toward +x
+        pusher.transform().Translate({0.06f, 0, 0});
+        world.Frame();
+    }
+    ASSERT_EQ(boxLog.collisions.size(), 1u);
+    EXPECT_EQ(boxLog.collisions[0].gameObject, &pusher);
+    EXPECT_NEAR((boxLog.collisions[0].relativeVelocity - Vector3{3, 0, 0}).Magnitude(), 0, 1e-3f);
+}
+
 // Static shelves on "Enemy" (tops at 3.1 m) over the ground, with "Enemy" set to ignore "Enemy": what lands on
 // a shelf or passes through depends on each collider's layer, for a body of one collider, for the parts of a
 // compound, and for a body whose layer changes while it rests on its shelf.

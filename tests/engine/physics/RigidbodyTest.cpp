@@ -250,6 +250,83 @@ TEST_F(RigidbodyTest, AKinematicBodyThatStopsReadsStillAndStillHoldsABodyDropped
     EXPECT_NEAR(deck.transform().position().x, 0.4f, 1e-4f);
 }
 
+// Read late, a kinematic body's velocity is still the motion of its last step: after steps nobody read, and after
+// the game moved it again since (that move shows from the next step on).
+TEST_F(RigidbodyTest, AKinematicBodyReadLateReadsTheMotionOfItsLastStep) {
+    GameObject& o = Object("turret", {0, 5, 0});
+    Rigidbody& kinematic = o.AddComponent<Rigidbody>();
+    kinematic.SetKinematic(true);
+    o.AddComponent<BoxCollider>();
+    world.Frame();
+    for (int i = 1; i <= 5; ++i) {  // 1 m/s toward +z, turning 2 rad/s about the vertical, unread
+        const float degrees = 2.0f * 0.02f * static_cast<float>(i) * Mathf::Rad2Deg;
+        o.transform().SetPositionAndRotation({0, 5, 0.02f * static_cast<float>(i)},
+                                             Quaternion::AngleAxis(degrees, Vector3::up()));
+        world.Frame();
+    }
+    o.transform().Translate({3, 0, 0});
+    EXPECT_NEAR((kinematic.velocity() - Vector3{0, 0, 1}).Magnitude(), 0, 1e-3f);
+    EXPECT_NEAR(std::fabs(kinematic.angularVelocity().y), 2.0f, 0.01f);
+    EXPECT_NEAR(kinematic.angularVelocity().Magnitude(), 2.0f, 0.01f);
+    world.Frame();
+    EXPECT_NEAR((kinematic.velocity() - Vector3{150, 0, 0}).Magnitude(), 0, 1e-2f);
+    EXPECT_NEAR(kinematic.angularVelocity().Magnitude(), 0, 1e-4f);
+    world.Frame();
+    world.Frame();
+    EXPECT_NEAR(kinematic.velocity().Magnitude(), 0, 1e-4f);
+}
+
+// The contact solver takes a kinematic body's velocity from its motion even when no game code reads it: a crate
+// on a deck that slides under it is carried along by friction instead of staying where it was.
+TEST_F(RigidbodyTest, ACrateRidesAKinematicDeckThatSlidesUnderIt) {
+    GameObject& deck = Object("deck", {0, -0.5f, 0});
+    deck.AddComponent<Rigidbody>().SetKinematic(true);
+    deck.AddComponent<BoxCollider>(Vector3{12, 1, 12});
+    GameObject& crate = Object("crate", {0, 0.5f, 0});
+    crate.AddComponent<BoxCollider>();
+    crate.AddComponent<Rigidbody>();
+    world.Seconds(0.5f);
+    for (int i = 0; i < 100; ++i) {  // 1 m/s toward +x for 2 s
+        deck.transform().Translate({0.02f, 0, 0});
+        world.Frame();
+    }
+    EXPECT_GT(crate.transform().position().x, 1.7f);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+}
+
+// Bodies resting on one another sleep and wake together, apart from bodies resting elsewhere, with static and
+// kinematic objects made between them.
+TEST_F(RigidbodyTest, BodiesRestingOnOneAnotherSleepAndWakeTogetherApartFromOthers) {
+    Box("slab A", {-5, -0.5f, 0}, {4, 1, 4});
+    GameObject& bottom = Object("bottom", {-5, 0.5f, 0});
+    bottom.AddComponent<BoxCollider>();
+    Rigidbody& bottomBody = bottom.AddComponent<Rigidbody>();
+    GameObject& post = Object("post", {0, 5, 0});
+    post.AddComponent<Rigidbody>().SetKinematic(true);
+    post.AddComponent<BoxCollider>();
+    Box("slab B", {5, -0.5f, 0}, {4, 1, 4});
+    GameObject& top = Object("top", {-5, 1.5f, 0});
+    top.AddComponent<BoxCollider>();
+    Rigidbody& topBody = top.AddComponent<Rigidbody>();
+    GameObject& lone = Object("lone", {5, 0.5f, 0});
+    lone.AddComponent<BoxCollider>();
+    Rigidbody& loneBody = lone.AddComponent<Rigidbody>();
+    world.Seconds(3.0f);
+    ASSERT_TRUE(bottomBody.IsSleeping() && topBody.IsSleeping() && loneBody.IsSleeping());
+
+    loneBody.AddForce({0, 0, 1}, ForceMode::VelocityChange);
+    world.Frame();
+    EXPECT_FALSE(loneBody.IsSleeping());
+    EXPECT_TRUE(bottomBody.IsSleeping());
+    EXPECT_TRUE(topBody.IsSleeping());
+
+    topBody.AddForce({0.5f, 0, 0}, ForceMode::VelocityChange);
+    world.Frame();
+    EXPECT_FALSE(topBody.IsSleeping());
+    EXPECT_FALSE(bottomBody.IsSleeping());  // woken through the contact it rests in
+    EXPECT_NEAR(bottom.transform().position().y, 0.5f, 0.03f);
+}
+
 // The poses a renderer draws between: the object's pose before the last step (a teleport by the game
 // included) and after it; equal once the body rests.
 TEST_F(RigidbodyTest, KeepsTheObjectsPoseBeforeAndAfterTheLastStep) {
