@@ -10,8 +10,15 @@ void ComponentRegistry::Add(Component& c) {
     c._registryIndex = _components.size();
     _components.push_back(&c);
     for (FramePass* pass : {&_fixedUpdate, &_update, &_lateUpdate}) pass->members.push_back(&c);
-    for (auto& [type, list] : _typeLists)
-        if (list.matches(&c)) list.members.push_back(&c);
+    for (TypeList* list : ListsFor(c)) list->members.push_back(&c);
+}
+
+const std::vector<ComponentRegistry::TypeList*>& ComponentRegistry::ListsFor(Component& c) {
+    auto [it, added] = _listsByDynamicType.try_emplace(&typeid(c));
+    if (added)
+        for (auto& [type, list] : _typeLists)
+            if (list.matches(&c)) it->second.push_back(&list);
+    return it->second;
 }
 
 void ComponentRegistry::Remove(Component& c) {
@@ -70,10 +77,12 @@ void ComponentRegistry::Compact() {
 
 const std::vector<Component*>& ComponentRegistry::OfType(const std::type_info& type,
                                                          bool (*matches)(Component*)) const {
-    auto [it, added] = _typeLists.try_emplace(std::type_index(type), TypeList{matches, {}});
-    if (added)
+    auto [it, added] = _typeLists.try_emplace(&type, TypeList{matches, {}});
+    if (added) {
+        _listsByDynamicType.clear();  // the new list joins the answers
         for (Component* c : _components)
             if (c && matches(c)) it->second.members.push_back(c);
+    }
     return it->second.members;
 }
 

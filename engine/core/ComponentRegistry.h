@@ -53,6 +53,9 @@ private:
         return dynamic_cast<T*>(c) != nullptr;
     }
     const std::vector<Component*>& OfType(const std::type_info& type, bool (*matches)(Component*)) const;
+    // The type lists a component of this dynamic type belongs to, worked out once per type (and again when a
+    // type list is added) instead of a cast per list for every component added.
+    const std::vector<TypeList*>& ListsFor(Component& c);
     template <void (Component::*Callback)()>
     void RunPass(FramePass& pass);
 
@@ -61,7 +64,9 @@ private:
     FramePass _fixedUpdate{{}, Component::FixedUpdateCallback, "FixedUpdate"};
     FramePass _update{{}, Component::UpdateCallback, "Update"};
     FramePass _lateUpdate{{}, Component::LateUpdateCallback, "LateUpdate"};
-    mutable std::unordered_map<std::type_index, TypeList> _typeLists;
+    // Keyed by type_info address: a type with two type_info objects gets two lists, each kept complete.
+    mutable std::unordered_map<const std::type_info*, TypeList> _typeLists;
+    mutable std::unordered_map<const std::type_info*, std::vector<TypeList*>> _listsByDynamicType;
     bool _needsCleaning = false;  // a pass or a type list may hold destroyed or dropped components
     int _passDepth = 0;
 };

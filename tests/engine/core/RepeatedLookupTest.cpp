@@ -143,6 +143,26 @@ TEST(RepeatedLookups, FindObjectOfTypeFollowsCreationActivationAndDestruction) {
     EXPECT_EQ(rt.FindObjectOfType<Circle>(), nullptr);
 }
 
+// Which type lists a component joins is worked out once per dynamic type: a list asked for later must still get
+// every component of a type already seen, and the lists asked for earlier keep getting them too.
+TEST(RepeatedLookups, TypeListsAskedForLaterStillGetEveryComponentOfTypesSeenBefore) {
+    TestWorld world;
+    Runtime& rt = world.runtime();
+    rt.ComponentsOf<Shape>();
+    auto& a = world.Create("a").AddComponent<Circle>();
+    auto& b = world.Create("b").AddComponent<Square>();
+    EXPECT_EQ(rt.ComponentsOf<Circle>(), std::vector<Component*>{&a});  // a new list, filled from the registry
+    auto& c = world.Create("c").AddComponent<Circle>();
+    auto& d = world.Create("d").AddComponent<Square>();
+    EXPECT_EQ(rt.ComponentsOf<Circle>(), (std::vector<Component*>{&a, &c}));
+    EXPECT_EQ(rt.ComponentsOf<Shape>(), (std::vector<Component*>{&a, &b, &c, &d}));
+    EXPECT_EQ(rt.ComponentsOf<Square>(), (std::vector<Component*>{&b, &d}));
+    auto& e = world.Create("e").AddComponent<Square>();
+    EXPECT_EQ(rt.ComponentsOf<Square>(), (std::vector<Component*>{&b, &d, &e}));
+    EXPECT_EQ(rt.ComponentsOf<Circle>(), (std::vector<Component*>{&a, &c}));
+    EXPECT_EQ(rt.ComponentsOf<Shape>().size(), 5u);
+}
+
 TEST(RepeatedLookups, InverseWorldMatrixFollowsTheParentsMoves) {
     TestWorld world;
     auto& parent = world.Create("parent");
