@@ -153,6 +153,7 @@ void Runtime::Refresh(Component& c) {
     bool shouldBeLive = c._enabled && o.activeInHierarchy() && !c._destroyed;
     if (shouldBeLive && !c._live) {
         c._live = true;
+        _registry.NoteLive(c);
         Invoke(c, &Component::OnEnable, "OnEnable");
         if (!c._startCalled && !c._startQueued) {
             c._startQueued = true;
@@ -160,6 +161,7 @@ void Runtime::Refresh(Component& c) {
         }
     } else if (!shouldBeLive && c._live) {
         c._live = false;
+        _registry.NoteNotLive();
         Invoke(c, &Component::OnDisable, "OnDisable");
     }
     if (!o.activeInHierarchy() && c._ownsRoutines) routines.StopAllOwnedBy(&c);

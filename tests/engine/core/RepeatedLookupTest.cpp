@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -58,6 +61,59 @@ TEST(FramePasses, ComponentsKeepExactlyTheCallbacksTheyHaveWhileOthersComeAndGo)
     EXPECT_EQ(doomedUpdates, 0);
     EXPECT_EQ(late.updates, 2);
     EXPECT_EQ(late.lateUpdates, 2);
+}
+
+// Logs its name in Update and LateUpdate, then runs `onUpdate` (once) from its Update.
+struct Logger : Component {
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> onUpdate;
+    void Update() override {
+        log->push_back(gameObject().name());
+        if (auto run = std::exchange(onUpdate, nullptr)) run();
+    }
+    void LateUpdate() override { log->push_back(gameObject().name() + "'"); }
+};
+
+// Components that are not active and enabled leave the passes at the frame's end; coming back to life they must
+// be called in creation order again, and in the very pass that is running when their place is still ahead.
+TEST(FramePasses, ComponentsComingBackToLifeAreCalledInCreationOrderFromThePassTheyRejoin) {
+    TestWorld world;
+    std::vector<std::string> log;
+    auto add = [&](const char* name) -> Logger& {
+        auto& logger = world.Create(name).AddComponent<Logger>();
+        logger.log = &log;
+        return logger;
+    };
+    Logger& early = add("early");
+    Logger& toggler = add("toggler");
+    Logger& late = add("late");
+    Logger& disabled = add("disabled");
+    world.Frame();
+    early.gameObject().SetActive(false);
+    late.gameObject().SetActive(false);
+    disabled.SetEnabled(false);
+    world.Frames(2);  // gone from the passes now
+    log.clear();
+    toggler.onUpdate = [&] {
+        early.gameObject().SetActive(true);  // behind: its turn in this pass is over
+        late.gameObject().SetActive(true);   // ahead: called in this very pass
+        disabled.SetEnabled(true);
+    };
+    world.Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"toggler", "late", "disabled", "early'", "toggler'", "late'",
+                                             "disabled'"}));
+    log.clear();
+    toggler.onUpdate = [&] {
+        late.gameObject().SetActive(false);  // still listed: skipped, then back before its turn
+        late.gameObject().SetActive(true);
+        early.SetEnabled(false);
+    };
+    world.Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "toggler", "late", "disabled", "toggler'", "late'",
+                                             "disabled'"}));
+    log.clear();
+    world.Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"toggler", "late", "disabled", "toggler'", "late'", "disabled'"}));
 }
 
 // Loads another scene at once from its Update, in the middle of the pass.
