@@ -22,13 +22,15 @@ bool SameBits(const T& a, const T& b) {
 
 }  // namespace
 
-// Working out a world position or rotation on its own reads the parent's, so a transform holding either fresh has
-// no ancestor that is dirty with neither fresh: such an ancestor's descendants are all the same, and need no visit.
+// Working out a world position, rotation or lossy scale on its own reads the parent's, so a transform holding one
+// fresh has no ancestor below the root that is dirty with none fresh: such a transform's descendants are all the
+// same, and need no visit. (A change always visits the changed transform's children.)
 void Transform::MarkDirty() {
-    if (_dirty && !_positionFresh && !_rotationFresh) return;
+    if (_dirty && !_positionFresh && !_rotationFresh && !_scaleFresh) return;
     _dirty = true;
     _positionFresh = false;
     _rotationFresh = false;
+    _scaleFresh = false;
     for (auto& child : _children) child->_transform.MarkDirty();
 }
 
@@ -100,7 +102,12 @@ Quaternion Transform::rotation() const {
 }
 
 Vector3 Transform::lossyScale() const {
-    return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
+    if (!_parent) return _localScale;
+    if (!_scaleFresh) {
+        _lossyScale = Vector3::Scale(_parent->lossyScale(), _localScale);
+        _scaleFresh = true;
+    }
+    return _lossyScale;
 }
 
 // Writing the placement already held changes nothing, so it leaves the world placement (and the objects
