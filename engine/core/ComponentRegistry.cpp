@@ -10,8 +10,32 @@ void ComponentRegistry::Add(Component& c) {
     c._registryIndex = _components.size();
     _components.push_back(&c);
     for (FramePass* pass : {&_fixedUpdate, &_update, &_lateUpdate}) pass->members.push_back(&c);
-    for (auto& [type, list] : _typeLists)
-        if (list.matches(&c)) list.members.push_back(&c);
+    for (TypeList* list : ListsFor(c)) list->members.push_back(&c);
+    _needsCleaning = true;  // it may never come to life (an inactive object's)
+}
+
+void ComponentRegistry::NoteLive(Component& c) {
+    for (FramePass* pass : {&_fixedUpdate, &_update, &_lateUpdate}) {
+        if (c._emptyCallbacks & pass->callback) continue;
+        auto& members = pass->members;
+        auto at = std::lower_bound(members.begin(), members.end(), c._registryIndex,
+                                   [](const Component* m, std::size_t index) { return m->_registryIndex < index; });
+        if (at != members.end() && *at == &c) continue;  // it has not left yet
+        const auto place = static_cast<std::size_t>(at - members.begin());
+        members.insert(at, &c);
+        if (!pass->running) continue;
+        // It was there when the pass began (only members created during it lie past `end`, and it is older).
+        ++pass->end;
+        if (place <= pass->cursor) ++pass->cursor;  // behind the member being called: not reached this time
+    }
+}
+
+const std::vector<ComponentRegistry::TypeList*>& ComponentRegistry::ListsFor(Component& c) {
+    auto [it, added] = _listsByDynamicType.try_emplace(&typeid(c));
+    if (added)
+        for (auto& [type, list] : _typeLists)
+            if (list.matches(&c)) it->second.push_back(&list);
+    return it->second;
 }
 
 void ComponentRegistry::Remove(Component& c) {
@@ -34,31 +58,35 @@ void ComponentRegistry::Run(Pass which) {
 // throw as in Runtime::Invoke).
 template <void (Component::*Callback)()>
 void ComponentRegistry::RunPass(FramePass& pass) {
-    // Components created during the pass wait for the next frame (after their Start).
-    const std::size_t count = pass.members.size();
+    // Components created during the pass wait for the next frame (after their Start). The cursor and the end
+    // live in the pass, so members rejoining meanwhile (NoteLive) keep them right.
+    pass.running = true;
+    pass.end = pass.members.size();
     ++_passDepth;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = pass.members[i];
-        if (!c || !c->_live || !c->_startCalled) continue;
+    for (pass.cursor = 0; pass.cursor < pass.end; ++pass.cursor) {
+        Component* c = pass.members[pass.cursor];
+        if (!c->_live || !c->_startCalled || (c->_emptyCallbacks & pass.callback)) continue;
         try {
             (c->*Callback)();
         } catch (...) {
             Runtime::ReportCallbackError(*c, pass.name);
         }
-        if (c->_emptyCallbacks & pass.callback) {
-            pass.members[i] = nullptr;
-            _needsCleaning = true;
-        }
+        if (c->_emptyCallbacks & pass.callback) _needsCleaning = true;  // the base class's empty callback
     }
     --_passDepth;
+    pass.running = false;
 }
 
 void ComponentRegistry::DropDestroyed() {
-    if (!_needsCleaning) return;
+    if (!_needsCleaning || _passDepth > 0) return;
     _needsCleaning = false;
-    auto gone = [](const Component* c) { return !c || c->_destroyed; };
-    for (FramePass* pass : {&_fixedUpdate, &_update, &_lateUpdate}) std::erase_if(pass->members, gone);
-    for (auto& [type, list] : _typeLists) std::erase_if(list.members, gone);
+    for (FramePass* pass : {&_fixedUpdate, &_update, &_lateUpdate}) {
+        const unsigned char callback = pass->callback;
+        std::erase_if(pass->members, [callback](const Component* c) {
+            return !c->_live || (c->_emptyCallbacks & callback);  // destroyed ones are not live either
+        });
+    }
+    for (auto& [type, list] : _typeLists) std::erase_if(list.members, [](const Component* c) { return c->_destroyed; });
 }
 
 void ComponentRegistry::Compact() {
@@ -70,10 +98,12 @@ void ComponentRegistry::Compact() {
 
 const std::vector<Component*>& ComponentRegistry::OfType(const std::type_info& type,
                                                          bool (*matches)(Component*)) const {
-    auto [it, added] = _typeLists.try_emplace(std::type_index(type), TypeList{matches, {}});
-    if (added)
+    auto [it, added] = _typeLists.try_emplace(&type, TypeList{matches, {}});
+    if (added) {
+        _listsByDynamicType.clear();  // the new list joins the answers
         for (Component* c : _components)
             if (c && matches(c)) it->second.members.push_back(c);
+    }
     return it->second.members;
 }
 

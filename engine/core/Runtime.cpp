@@ -7,35 +7,46 @@
 
 namespace Engine {
 
-namespace {
-Runtime* g_current = nullptr;
-}  // namespace
+void Runtime::MakeCurrent(Runtime* runtime) {
+    s_current = runtime;
+    Time::s_clock = runtime ? &runtime->clock : nullptr;
+}
+
+void Runtime::NoRuntime() { throw std::logic_error("no engine runtime exists"); }
 
 Runtime::Runtime()
     : _activeScene(std::make_unique<Scene>("")), _persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
-    _previous = g_current;
-    g_current = this;
+    _previous = s_current;
+    MakeCurrent(this);
 }
 
 Runtime::~Runtime() {
     // Tear the scenes down while this runtime is still current, so callbacks can reach it.
-    Runtime* saved = g_current;
-    g_current = this;
+    Runtime* saved = s_current;
+    MakeCurrent(this);
     for (Scene* scene : {_activeScene.get(), _persistent.get()}) {
         while (!scene->_roots.empty()) TearDown(*scene->_roots.back());
     }
     routines.StopAll();
     _destruction.ReleaseHeld();
     _services.clear();
-    g_current = saved == this ? _previous : saved;
+    MakeCurrent(saved == this ? _previous : saved);
 }
 
-Runtime& Runtime::Current() {
-    if (!g_current) throw std::logic_error("no engine runtime exists");
-    return *g_current;
+void Runtime::IndexService(const std::type_info& type, RuntimeService* service) {
+    for (ServiceEntry& entry : _serviceIndex)
+        if (*entry.type == type) {
+            entry.service = service;  // a second service of a type replaces the first in lookups
+            return;
+        }
+    _serviceIndex.push_back({&type, service});
 }
 
-Runtime* Runtime::TryCurrent() { return g_current; }
+RuntimeService* Runtime::FindServiceOfType(const std::type_info& type) const {
+    for (const ServiceEntry& entry : _serviceIndex)
+        if (*entry.type == type) return entry.service;
+    return nullptr;
+}
 
 // ---- the frame ----
 
@@ -142,6 +153,7 @@ void Runtime::Refresh(Component& c) {
     bool shouldBeLive = c._enabled && o.activeInHierarchy() && !c._destroyed;
     if (shouldBeLive && !c._live) {
         c._live = true;
+        _registry.NoteLive(c);
         Invoke(c, &Component::OnEnable, "OnEnable");
         if (!c._startCalled && !c._startQueued) {
             c._startQueued = true;
@@ -149,6 +161,7 @@ void Runtime::Refresh(Component& c) {
         }
     } else if (!shouldBeLive && c._live) {
         c._live = false;
+        _registry.NoteNotLive();
         Invoke(c, &Component::OnDisable, "OnDisable");
     }
     if (!o.activeInHierarchy() && c._ownsRoutines) routines.StopAllOwnedBy(&c);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -46,8 +47,11 @@ public:
     ~Runtime();
 
     // The runtime game code talks to; the most recently constructed one that is still alive.
-    static Runtime& Current();
-    static Runtime* TryCurrent();
+    static Runtime& Current() {
+        if (!s_current) [[unlikely]] NoRuntime();
+        return *s_current;
+    }
+    static Runtime* TryCurrent() { return s_current; }
 
     // Advances one frame by `realDeltaSeconds` of real time.
     void Frame(float realDeltaSeconds);
@@ -108,14 +112,17 @@ public:
     T& AddService(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        _serviceIndex[std::type_index(typeid(T))] = owned.get();
+        IndexService(typeid(T), owned.get());
         _services.push_back(std::move(owned));
         return ref;
     }
+    // Looked up many times a frame: a short list compared by type_info address, then by type for a type whose
+    // type_info has another address here.
     template <typename T>
     T* GetService() const {
-        auto it = _serviceIndex.find(std::type_index(typeid(T)));
-        return it == _serviceIndex.end() ? nullptr : static_cast<T*>(it->second);
+        for (const ServiceEntry& entry : _serviceIndex)
+            if (entry.type == &typeid(T)) return static_cast<T*>(entry.service);
+        return static_cast<T*>(FindServiceOfType(typeid(T)));
     }
 
     Clock clock;
@@ -143,6 +150,15 @@ private:
     friend class SceneManager;
     friend class Transform;
 
+    struct ServiceEntry {
+        const std::type_info* type;
+        RuntimeService* service;
+    };
+    [[noreturn]] static void NoRuntime();
+    static void MakeCurrent(Runtime* runtime);
+    void IndexService(const std::type_info& type, RuntimeService* service);
+    RuntimeService* FindServiceOfType(const std::type_info& type) const;
+
     void AdvanceClock(float realDeltaSeconds);
     void RunPhysicsSteps();
     void RunPendingStarts();
@@ -168,8 +184,9 @@ private:
     bool _framesDrawn = false;
 
     std::vector<std::unique_ptr<RuntimeService>> _services;
-    std::unordered_map<std::type_index, RuntimeService*> _serviceIndex;
+    std::vector<ServiceEntry> _serviceIndex;  // one per service type
     Runtime* _previous = nullptr;
+    static inline Runtime* s_current = nullptr;
 };
 
 // Short forms for game code.

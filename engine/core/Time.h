@@ -24,18 +24,31 @@ struct Clock {
 
 class Time {
 public:
-    static float DeltaTime();
-    static float UnscaledDeltaTime();
-    static float FixedDeltaTime();
-    static float GameTime();
-    static double GameTimeExact();
-    static float RealTime();
-    static double RealTimeExact();
-    static float TimeScale();
+    // Read every frame by many components, so these are inline: the clock of the current runtime.
+    static float DeltaTime() {
+        const Clock& c = Current();
+        return c.inFixedStep ? c.fixedDeltaTime : c.deltaTime;
+    }
+    static float UnscaledDeltaTime() { return Current().unscaledDeltaTime; }
+    static float FixedDeltaTime() { return Current().fixedDeltaTime; }
+    static float GameTime() { return static_cast<float>(Current().time); }
+    static double GameTimeExact() { return Current().time; }
+    static float RealTime() { return static_cast<float>(Current().unscaledTime); }
+    static double RealTimeExact() { return Current().unscaledTime; }
+    static float TimeScale() { return Current().timeScale; }
     static void SetTimeScale(float scale);
-    static std::int64_t FrameCount();
-    static bool InFixedStep();
-    static float FixedStepFraction();
+    static std::int64_t FrameCount() { return Current().frameCount; }
+    static bool InFixedStep() { return Current().inFixedStep; }
+    static float FixedStepFraction() { return Current().fixedStepFraction; }
+
+private:
+    friend class Runtime;
+    static Clock& Current() {
+        if (!s_clock) [[unlikely]] NoRuntime();
+        return *s_clock;
+    }
+    [[noreturn]] static void NoRuntime();
+    static inline Clock* s_clock = nullptr;  // the current runtime's clock, set by the runtime
 };
 
 }  // namespace Engine

@@ -22,9 +22,15 @@ bool SameBits(const T& a, const T& b) {
 
 }  // namespace
 
+// Working out a world position, rotation or lossy scale on its own reads the parent's, so a transform holding one
+// fresh has no ancestor below the root that is dirty with none fresh: such a transform's descendants are all the
+// same, and need no visit. (A change always visits the changed transform's children.)
 void Transform::MarkDirty() {
-    if (_dirty) return;  // a dirty transform's descendants are already dirty
+    if (_dirty && !_positionFresh && !_rotationFresh && !_scaleFresh) return;
     _dirty = true;
+    _positionFresh = false;
+    _rotationFresh = false;
+    _scaleFresh = false;
     for (auto& child : _children) child->_transform.MarkDirty();
 }
 
@@ -33,14 +39,38 @@ void Transform::UpdateWorld() const {
     Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
     if (_parent) {
         _world = _parent->localToWorldMatrix() * local;
-        _worldRotation = (_parent->rotation() * _localRotation).Normalized();
+        if (!_rotationFresh) _worldRotation = (_parent->rotation() * _localRotation).Normalized();
     } else {
         _world = local;
         _worldRotation = _localRotation;
     }
     _dirty = false;
+    _positionFresh = false;
+    _rotationFresh = false;
     _inverseValid = false;
     ++_worldVersion;
+}
+
+// The translation column of parent world × TRS, summed in the order the matrix product sums it (the local
+// matrix's last column is the local position and 1), so it is the very value the matrix would hold.
+void Transform::UpdateWorldPosition() const {
+    const Matrix4x4& p = _parent->localToWorldMatrix();
+    float out[3];
+    for (int row = 0; row < 3; ++row) {
+        float sum = 0;
+        sum += p.At(row, 0) * _localPosition.x;
+        sum += p.At(row, 1) * _localPosition.y;
+        sum += p.At(row, 2) * _localPosition.z;
+        sum += p.At(row, 3) * 1.0f;
+        out[row] = sum;
+    }
+    _worldPosition = {out[0], out[1], out[2]};
+    _positionFresh = true;
+}
+
+void Transform::UpdateWorldRotation() const {
+    _worldRotation = (_parent->rotation() * _localRotation).Normalized();
+    _rotationFresh = true;
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -60,18 +90,24 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
 // A root's world placement is its local one, value for value: no matrix is needed to read it.
 Vector3 Transform::position() const {
     if (!_parent) return _localPosition;
-    const Matrix4x4& m = localToWorldMatrix();
-    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+    if (!_dirty) return {_world.m[3][0], _world.m[3][1], _world.m[3][2]};
+    if (!_positionFresh) UpdateWorldPosition();
+    return _worldPosition;
 }
 
 Quaternion Transform::rotation() const {
     if (!_parent) return _localRotation;
-    UpdateWorld();
+    if (_dirty && !_rotationFresh) UpdateWorldRotation();
     return _worldRotation;
 }
 
 Vector3 Transform::lossyScale() const {
-    return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
+    if (!_parent) return _localScale;
+    if (!_scaleFresh) {
+        _lossyScale = Vector3::Scale(_parent->lossyScale(), _localScale);
+        _scaleFresh = true;
+    }
+    return _lossyScale;
 }
 
 // Writing the placement already held changes nothing, so it leaves the world placement (and the objects

@@ -97,6 +97,8 @@ private:
 
     void MarkDirty();
     void UpdateWorld() const;
+    void UpdateWorldPosition() const;
+    void UpdateWorldRotation() const;
     std::vector<std::unique_ptr<GameObject>>& OwningList();
     std::unique_ptr<GameObject> DetachFromOwner();
 
@@ -108,11 +110,19 @@ private:
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::one();
 
+    // `_dirty`: the world matrix is stale (and so are the descendants'). While it is, the world position and
+    // rotation are worked out on their own when read, each without the matrix: most readers want only those.
+    // The lossy scale is kept until something here or above changes (`_scaleFresh`).
     mutable bool _dirty = true;
+    mutable bool _positionFresh = false;
+    mutable bool _rotationFresh = false;
+    mutable bool _scaleFresh = false;
     mutable bool _inverseValid = false;
     mutable std::uint64_t _worldVersion = 0;
     mutable Matrix4x4 _world;
     mutable Matrix4x4 _worldInverse;
+    mutable Vector3 _worldPosition;
+    mutable Vector3 _lossyScale;
     mutable Quaternion _worldRotation;
 };
 

@@ -138,7 +138,29 @@ void EventSystem::PointerMoved(Press& press, Vector2 position) {
         Send<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
         Refresh(press);
     }
-    Send<IDragHandler>(d.pointerDrag, [&](IDragHandler& h) { h.OnDrag(d); });
+    if (d.pointerDrag) SendDrag(press, *d.pointerDrag);
+}
+
+// As Send<IDragHandler>, with the handlers kept in the press while the target's components stay the same.
+void EventSystem::SendDrag(Press& press, GameObject& target) {
+    if (press.dragHandlersOf != &target || press.dragHandlersStamp != target.componentsStamp()) {
+        press.dragHandlers.clear();
+        for (const auto& c : target.Components())
+            if (auto* handler = dynamic_cast<IDragHandler*>(c.get())) press.dragHandlers.emplace_back(c.get(), handler);
+        press.dragHandlersOf = &target;
+        press.dragHandlersStamp = target.componentsStamp();
+    }
+    // Handlers added meanwhile wait for the next move; destroyed ones are skipped, as Send does.
+    for (std::size_t i = 0; i < press.dragHandlers.size(); ++i) {
+        Component* c = press.dragHandlers[i].first.Get();
+        IDragHandler* handler = press.dragHandlers[i].second;
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        try {
+            handler->OnDrag(press.data);
+        } catch (...) {
+            Log::CallbackError(Log::Format("the UI event handler of ", c->TypeName(), " on '", target.name(), "'"));
+        }
+    }
 }
 
 void EventSystem::PointerUp(const PointerEvent& event, bool canceled) {

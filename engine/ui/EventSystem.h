@@ -13,7 +13,9 @@
 //           is the press target; then OnEndDrag if dragging. A cancelled pointer (focus lost) gets no click.
 // Handlers run inside the virtual input's ImmediateScope, so buttons they press count in this very frame.
 // An exception escaping a handler is logged and delivery goes on.
+#include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -55,6 +57,11 @@ private:
         PointerEventData data;
         Weak<GameObject> pressTarget;
         Weak<GameObject> dragTarget;
+        // The drag handlers of `dragHandlersOf`, found on the first drag and kept while its components stay the
+        // same (its componentsStamp): a drag sends one OnDrag a move and need not search the object each time.
+        std::vector<std::pair<Weak<Component>, IDragHandler*>> dragHandlers;
+        const GameObject* dragHandlersOf = nullptr;
+        std::uint64_t dragHandlersStamp = 0;
     };
 
     void Deliver(const PointerEvent& event);
@@ -62,6 +69,7 @@ private:
     void PointerMoved(Press& press, Vector2 position);
     void PointerUp(const PointerEvent& event, bool canceled);
     static void Refresh(Press& press);
+    static void SendDrag(Press& press, GameObject& target);
 
     InputService& _input;
     Runtime* _runtime;  // the one it was made for (services are made by their runtime)

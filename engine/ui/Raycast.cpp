@@ -1,6 +1,8 @@
 #include "engine/ui/Raycast.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -12,10 +14,28 @@ namespace Engine {
 
 namespace {
 
+// Whether components of a dynamic type are graphics, asked once per type in a search: a HUD has hundreds of
+// components of a few dozen types, and a failed cast walks the type's whole hierarchy.
+class GraphicTypes {
+public:
+    Graphic* AsGraphic(Component& c) {
+        const std::type_info* type = &typeid(c);
+        for (const auto& [known, isGraphic] : _types)
+            if (known == type) return isGraphic ? static_cast<Graphic*>(&c) : nullptr;
+        auto* g = dynamic_cast<Graphic*>(&c);
+        _types.emplace_back(type, g != nullptr);
+        return g;
+    }
+
+private:
+    std::vector<std::pair<const std::type_info*, bool>> _types;
+};
+
 struct Search {
     Canvas& canvas;
     Vector2 point;
     std::vector<GraphicRaycastHit>& hits;  // in draw order while collecting
+    GraphicTypes& graphicTypes;
 };
 
 void CollectHits(GameObject& object, CanvasGroup::Effect groups, Search& search) {
@@ -24,7 +44,7 @@ void CollectHits(GameObject& object, CanvasGroup::Effect groups, Search& search)
     auto* rect = object.GetComponent<RectTransform>();
     if (groups.blocksRaycasts && rect) {
         for (const auto& c : object.Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            Graphic* g = search.graphicTypes.AsGraphic(*c);
             if (!g || !g->IsActiveAndEnabled() || !g->raycastTarget) continue;
             if (rect->Contains(search.point)) search.hits.push_back({g, &object, &search.canvas});
         }
@@ -38,9 +58,10 @@ void CollectHits(GameObject& object, CanvasGroup::Effect groups, Search& search)
 
 std::vector<GraphicRaycastHit> RaycastGraphics(const std::vector<Canvas*>& canvases, Vector2 screenPosition) {
     std::vector<GraphicRaycastHit> hits;
+    GraphicTypes graphicTypes;
     for (Canvas* canvas : canvases) {
         canvas->UpdateLayout();
-        Search search{*canvas, screenPosition, hits};
+        Search search{*canvas, screenPosition, hits, graphicTypes};
         // The groups above the canvas's own object count too.
         CanvasGroup::Effect above;
         if (Transform* parent = canvas->transform().parent()) above = CanvasGroup::Combined(parent->gameObject());

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -58,6 +61,59 @@ TEST(FramePasses, ComponentsKeepExactlyTheCallbacksTheyHaveWhileOthersComeAndGo)
     EXPECT_EQ(doomedUpdates, 0);
     EXPECT_EQ(late.updates, 2);
     EXPECT_EQ(late.lateUpdates, 2);
+}
+
+// Logs its name in Update and LateUpdate, then runs `onUpdate` (once) from its Update.
+struct Logger : Component {
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> onUpdate;
+    void Update() override {
+        log->push_back(gameObject().name());
+        if (auto run = std::exchange(onUpdate, nullptr)) run();
+    }
+    void LateUpdate() override { log->push_back(gameObject().name() + "'"); }
+};
+
+// Components that are not active and enabled leave the passes at the frame's end; coming back to life they must
+// be called in creation order again, and in the very pass that is running when their place is still ahead.
+TEST(FramePasses, ComponentsComingBackToLifeAreCalledInCreationOrderFromThePassTheyRejoin) {
+    TestWorld world;
+    std::vector<std::string> log;
+    auto add = [&](const char* name) -> Logger& {
+        auto& logger = world.Create(name).AddComponent<Logger>();
+        logger.log = &log;
+        return logger;
+    };
+    Logger& early = add("early");
+    Logger& toggler = add("toggler");
+    Logger& late = add("late");
+    Logger& disabled = add("disabled");
+    world.Frame();
+    early.gameObject().SetActive(false);
+    late.gameObject().SetActive(false);
+    disabled.SetEnabled(false);
+    world.Frames(2);  // gone from the passes now
+    log.clear();
+    toggler.onUpdate = [&] {
+        early.gameObject().SetActive(true);  // behind: its turn in this pass is over
+        late.gameObject().SetActive(true);   // ahead: called in this very pass
+        disabled.SetEnabled(true);
+    };
+    world.Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"toggler", "late", "disabled", "early'", "toggler'", "late'",
+                                             "disabled'"}));
+    log.clear();
+    toggler.onUpdate = [&] {
+        late.gameObject().SetActive(false);  // still listed: skipped, then back before its turn
+        late.gameObject().SetActive(true);
+        early.SetEnabled(false);
+    };
+    world.Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "toggler", "late", "disabled", "toggler'", "late'",
+                                             "disabled'"}));
+    log.clear();
+    world.Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"toggler", "late", "disabled", "toggler'", "late'", "disabled'"}));
 }
 
 // Loads another scene at once from its Update, in the middle of the pass.
@@ -141,6 +197,26 @@ TEST(RepeatedLookups, FindObjectOfTypeFollowsCreationActivationAndDestruction) {
     EXPECT_EQ(rt.FindObjectOfType<Shape>(true), nullptr);  // gone at once, freed at the frame's end
     world.Frame();
     EXPECT_EQ(rt.FindObjectOfType<Circle>(), nullptr);
+}
+
+// Which type lists a component joins is worked out once per dynamic type: a list asked for later must still get
+// every component of a type already seen, and the lists asked for earlier keep getting them too.
+TEST(RepeatedLookups, TypeListsAskedForLaterStillGetEveryComponentOfTypesSeenBefore) {
+    TestWorld world;
+    Runtime& rt = world.runtime();
+    rt.ComponentsOf<Shape>();
+    auto& a = world.Create("a").AddComponent<Circle>();
+    auto& b = world.Create("b").AddComponent<Square>();
+    EXPECT_EQ(rt.ComponentsOf<Circle>(), std::vector<Component*>{&a});  // a new list, filled from the registry
+    auto& c = world.Create("c").AddComponent<Circle>();
+    auto& d = world.Create("d").AddComponent<Square>();
+    EXPECT_EQ(rt.ComponentsOf<Circle>(), (std::vector<Component*>{&a, &c}));
+    EXPECT_EQ(rt.ComponentsOf<Shape>(), (std::vector<Component*>{&a, &b, &c, &d}));
+    EXPECT_EQ(rt.ComponentsOf<Square>(), (std::vector<Component*>{&b, &d}));
+    auto& e = world.Create("e").AddComponent<Square>();
+    EXPECT_EQ(rt.ComponentsOf<Square>(), (std::vector<Component*>{&b, &d, &e}));
+    EXPECT_EQ(rt.ComponentsOf<Circle>(), (std::vector<Component*>{&a, &c}));
+    EXPECT_EQ(rt.ComponentsOf<Shape>().size(), 5u);
 }
 
 TEST(RepeatedLookups, InverseWorldMatrixFollowsTheParentsMoves) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <utility>
 
 #include "engine/core/Runtime.h"
 #include "tests/support/TestHarness.h"
@@ -146,6 +148,80 @@ TEST(Transform, RewritingTheHeldPlacementKeepsTheWorldAndEveryChangeReachesTheCh
         ExpectNear(c.InverseTransformPoint(step.childWorld), {0, 0, 0});
         ExpectNear(grandchild.transform().lossyScale(), Vector3::one() * step.childScale);
         ExpectNear(grandchild.transform().position(), step.childWorld);
+    }
+}
+
+// Two identical chains root → mid → leaf take the same changes. One is read through position() and rotation()
+// alone (worked out without the world matrix), the other through the matrix first: the answers agree bit for
+// bit, and a read on its own never keeps a placement a later change above has made stale.
+TEST(Transform, WorldPositionAndRotationReadAloneMatchTheMatrixAndFollowEveryChange) {
+    TestWorld world;
+    struct Chain {
+        Transform* root;
+        Transform* mid;
+        Transform* leaf;
+    };
+    auto makeChain = [&](const char* name) {
+        Transform& root = world.Create(name).transform();
+        Transform& mid = world.Create("mid", &root).transform();
+        Transform& leaf = world.Create("leaf", &mid).transform();
+        root.SetLocalPositionAndRotation({3, -1, 7}, Quaternion::Euler(10, 35, -20));
+        root.SetLocalScale({1.5f, 1.5f, 1.5f});
+        mid.SetLocalPositionAndRotation({-0.0f, 2, 0.25f}, Quaternion::Euler(0, -70, 5));
+        leaf.SetLocalPositionAndRotation({0.5f, -0.0f, 1}, Quaternion::Euler(15, 0, 0));
+        return Chain{&root, &mid, &leaf};
+    };
+    Chain alone = makeChain("alone"), viaMatrix = makeChain("via matrix");
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+
+    struct Step {
+        const char* what;
+        std::function<void(Chain&)> read;    // what is read on the lone chain before the change
+        std::function<void(Chain&)> change;  // done to both chains
+    };
+    const Step steps[] = {
+        {"leaf position read, root moved", [](Chain& c) { c.leaf->position(); },
+         [](Chain& c) { c.root->SetLocalPosition({4, -1, 7}); }},
+        {"leaf rotation read, root turned", [](Chain& c) { c.leaf->rotation(); },
+         [](Chain& c) { c.root->SetLocalRotation(Quaternion::Euler(0, 80, 0)); }},
+        {"mid rotation and leaf position read, root moved twice",
+         [](Chain& c) {
+             c.mid->rotation();
+             c.leaf->position();
+         },
+         [](Chain& c) {
+             c.root->SetLocalPosition({-2, 0, 1});
+             c.leaf->position();
+             c.root->SetLocalPosition({-3, 0, 1});
+         }},
+        {"leaf rotation read, mid turned, root scaled",
+         [](Chain& c) { c.leaf->rotation(); },
+         [](Chain& c) {
+             c.mid->SetLocalRotation(Quaternion::Euler(30, 0, 0));
+             c.root->SetLocalScale({0.5f, 2, 1});
+         }},
+        {"nothing read, leaf moved to the root", [](Chain&) {},
+         [](Chain& c) { c.leaf->SetParent(c.root, false); }},
+        {"leaf read, its new parent moved", [](Chain& c) { c.leaf->position(); },
+         [](Chain& c) { c.root->SetPosition({0, 9, 0}); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (Chain* c : {&alone, &viaMatrix})  // every read below meets a stale world placement
+            c->root->SetLocalPosition(c->root->localPosition() + Vector3{0, 0.5f, 0});
+        step.read(alone);
+        step.change(alone);
+        step.change(viaMatrix);
+        for (auto [a, b] : {std::pair{alone.mid, viaMatrix.mid}, std::pair{alone.leaf, viaMatrix.leaf}}) {
+            const Vector3 position = a->position();
+            const Quaternion rotation = a->rotation();
+            const Matrix4x4& m = b->localToWorldMatrix();
+            const Vector3 fromMatrix{m.m[3][0], m.m[3][1], m.m[3][2]};
+            EXPECT_TRUE(same(position, fromMatrix)) << position.x << " " << fromMatrix.x;
+            EXPECT_TRUE(same(position, b->position()));
+            EXPECT_TRUE(same(rotation, b->rotation()));
+            EXPECT_TRUE(same(a->localToWorldMatrix().m, m.m));
+        }
     }
 }
 

@@ -149,6 +149,37 @@ TEST(EventRouting, DragAndUpGoToThePressedObjectEvenAfterItIsLeft) {
     EXPECT_EQ(ui.log, (Log_{"pad:Down", "pad:Up", "pad:Click"}));
 }
 
+// A drag keeps its target's drag handlers between moves: handlers added to the target, disabled or destroyed
+// during the drag are followed all the same.
+TEST(EventRouting, DragHandlersAddedDisabledOrDestroyedDuringADragAreFollowed) {
+    struct DragOnly : Component, IDragHandler {
+        std::vector<std::string>* log;
+        explicit DragOnly(std::vector<std::string>& l) : log(&l) {}
+        void OnDrag(PointerEventData&) override { log->push_back("extra:Drag"); }
+    };
+    UiTestWorld ui;
+    Canvas& canvas = ui.MakeCanvas("canvas");
+    auto& recorder = ui.Record(ui.Element("pad", canvas.transform(), {0, 0}, {100, 100}));
+    GameObject& pad = recorder.gameObject();
+    auto move = [&, x = 0.0f]() mutable {
+        ui.log.clear();
+        ui.input.PointerMove(0, Centre + Vector2{x += 20, 0});
+        ui.world.Frame();
+        return ui.log;
+    };
+    ui.input.PointerDown(0, Centre);
+    ui.world.Frame();
+    EXPECT_EQ(move(), (Log_{"pad:BeginDrag", "pad:Drag"}));
+    auto& extra = pad.AddComponent<DragOnly>(ui.log);
+    EXPECT_EQ(move(), (Log_{"pad:Drag", "extra:Drag"}));
+    recorder.SetEnabled(false);
+    EXPECT_EQ(move(), (Log_{"extra:Drag"}));
+    recorder.SetEnabled(true);
+    Destroy(&extra);
+    ui.world.Frame();
+    EXPECT_EQ(move(), (Log_{"pad:Drag"}));
+}
+
 TEST(EventRouting, EachPointerKeepsItsOwnPress) {
     UiTestWorld ui;
     Canvas& canvas = ui.MakeCanvas("canvas");
