@@ -133,6 +133,7 @@ RayLine::RayLine(const btVector3& from, const btVector3& to, btCollisionWorld::R
     : _from(At(from)), _to(At(to)), _result(result) {
     SetLine(*this, from, to, false);
     SetNearest(&_result.m_closestHitFraction, RaySlack(m_lambda_max));
+    SetBodiesFirst(false);  // the game's long rays mostly end on the terrain
 }
 
 bool RayLine::process(const btBroadphaseProxy* proxy) {
@@ -169,6 +170,7 @@ SweepLine::SweepLine(const btSphereShape& sphere, const btTransform& from, const
     _reach = _extent + btVector3(PartSlack, PartSlack, PartSlack);
     SetLine(*this, from.getOrigin(), to.getOrigin(), true);
     SetNearest(&_result.m_closestHitFraction, SweepSlack(m_lambda_max));
+    SetBodiesFirst(true);  // the wide sweeps along a line of sight mostly end on a unit
 }
 
 bool SweepLine::process(const btBroadphaseProxy* proxy) {

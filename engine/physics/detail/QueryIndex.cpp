@@ -52,12 +52,12 @@ void QueryIndex::Walk(LayerMask mask, const btVector3& from, const btVector3& to
                       const std::vector<std::unique_ptr<BodyRecord>>& bodies) {
     if (!_fresh || _layerChangesSeen != GameObject::LayerChanges()) Refresh(colliders, bodies);
     const LineBox box = BoxAround(from, to, castMin, castMax);
-    if (mask & _movingLayers) {
-        if (!_bodiesFresh) RefreshBodies();
-        if (!WalkTree(_bodyTree, box, callback)) return;
-    }
+    const bool walkBodies = (mask & _movingLayers) != 0;
+    if (walkBodies && !_bodiesFresh) RefreshBodies();
+    if (walkBodies && callback.BodiesFirst() && !WalkTree(_bodyTree, box, callback)) return;
     for (LayerMask layers = mask & _staticLayers; layers != 0; layers &= layers - 1)
         if (!WalkTree(_trees[static_cast<std::size_t>(__builtin_ctz(layers))], box, callback)) return;
+    if (walkBodies && !callback.BodiesFirst()) WalkTree(_bodyTree, box, callback);
 }
 
 // Bullet's walk of a tree along a line (the same node tests, the same order: the second child first), except

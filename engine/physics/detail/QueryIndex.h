@@ -32,10 +32,17 @@ public:
     btScalar Reach() const {
         return _nearest ? std::min(m_lambda_max, *_nearest * m_lambda_max + _slack) : m_lambda_max;
     }
+    // Whether the bodies' tree is walked before the static trees. The hits a query keeps do not hang on the
+    // order the trees are walked in (ties go to the collider registered first, and a collider's objects are all
+    // in one tree), so it is chosen for speed: whichever tree more often holds the nearest hit goes first, and
+    // its hit shortens the walk of the others.
+    bool BodiesFirst() const { return _bodiesFirst; }
+    void SetBodiesFirst(bool first) { _bodiesFirst = first; }
 
 private:
     const btScalar* _nearest = nullptr;
     btScalar _slack = 0;
+    bool _bodiesFirst = true;
 };
 
 class QueryIndex {
@@ -49,7 +56,7 @@ public:
 
     // Hands `callback` each object on a layer of `mask` whose box the segment from `from` to `to` crosses, the
     // segment widened by the box `castMin`..`castMax` around it (zero for a ray), as the broadphase's own walk
-    // does; objects of bodies go first, and within a tree in the order of Bullet's own walk. The callback's line
+    // does; within a tree in the order of Bullet's own walk. The callback's line
     // (inverse direction, signs, length) must be set; nodes beyond its reach are left out.
     void Walk(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
               const btVector3& castMax, QueryLine& callback,

@@ -161,6 +161,26 @@ TEST_F(QueryTest, SphereCastWithAFilterReportsTheFirstOfTheSortedHitsItTakes) {
     }
 }
 
+// A body's collider and a static one at exactly one distance: the nearest-hit casts report the one registered
+// first, whichever of the two the walk meets first (bodies and static colliders are kept in different trees).
+TEST_F(QueryTest, NearestHitTiesBetweenABodyAndAStaticColliderGoToTheFirstRegistered) {
+    for (const bool bodyFirst : {true, false}) {
+        GameObject* body = nullptr;
+        const auto addBody = [&] {
+            body = &Box("body", {0, 0, 6}).gameObject();
+            body->AddComponent<Rigidbody>().SetKinematic(true);
+        };
+        if (bodyFirst) addBody();
+        GameObject& still = Box("static", {0, 0, 6}).gameObject();
+        if (!bodyFirst) addBody();
+        const char* want = bodyFirst ? "body" : "static";
+        for (const Query q : {Query::Raycast, Query::SphereCast})
+            EXPECT_EQ(RunQuery(q, Layers::All), Names{want}) << QueryName(q) << (bodyFirst ? " body first" : "");
+        DestroyImmediate(body);
+        DestroyImmediate(&still);
+    }
+}
+
 TEST_F(QueryTest, RaycastReportsPointNormalDistanceAndHitsMeshesFromTheFront) {
     Box("box", {0, 0, 5}, {2, 2, 2});
     auto hit = Physics::Raycast({0, 0.5f, 0}, {0, 0, 2}, 20);
