@@ -54,10 +54,54 @@ void QueryIndex::Walk(LayerMask mask, const btVector3& from, const btVector3& to
     const LineBox box = BoxAround(from, to, castMin, castMax);
     const bool walkBodies = (mask & _movingLayers) != 0;
     if (walkBodies && !_bodiesFresh) RefreshBodies();
-    if (walkBodies && callback.BodiesFirst() && !WalkTree(_bodyTree, box, callback)) return;
+    if (walkBodies && callback.BodiesFirst() && !WalkNearestFirst(_bodyTree, box, callback)) return;
     for (LayerMask layers = mask & _staticLayers; layers != 0; layers &= layers - 1)
         if (!WalkTree(_trees[static_cast<std::size_t>(__builtin_ctz(layers))], box, callback)) return;
-    if (walkBodies && !callback.BodiesFirst()) WalkTree(_bodyTree, box, callback);
+    if (walkBodies && !callback.BodiesFirst()) WalkNearestFirst(_bodyTree, box, callback);
+}
+
+// The bodies' tree walked nearer child first, so that the nearest hit is found early and cuts the rest short.
+// The order is free here: each collider of a body lies in one leaf, and ties between colliders go to the one
+// registered first, so the hits a query keeps do not depend on it.
+bool QueryIndex::WalkNearestFirst(const btDbvt& tree, const LineBox& box, QueryLine& line) {
+    if (!tree.m_root) return true;
+    btScalar reach = line.Reach();
+    // Whether the line enters the node's box before its reach, and where.
+    const auto enters = [&](const btDbvtNode* node, btScalar& at) {
+        const btVector3& min = node->volume.Mins();
+        const btVector3& max = node->volume.Maxs();
+        if (min.x() > box.max.x() || max.x() < box.min.x() || min.z() > box.max.z() || max.z() < box.min.z() ||
+            min.y() > box.max.y() || max.y() < box.min.y())
+            return false;
+        const btVector3 bounds[2] = {min - box.castMax, max - box.castMin};
+        return btRayAabb2(box.from, line.m_rayDirectionInverse, line.m_signs, bounds, at, 0, reach);
+    };
+    _nearStack.clear();
+    btScalar at = 1;
+    if (enters(tree.m_root, at)) _nearStack.push_back({tree.m_root, at});
+    while (!_nearStack.empty()) {
+        const NodeAt top = _nearStack.back();
+        _nearStack.pop_back();
+        if (top.at >= reach) continue;  // the nearest hit came nearer since the node was put here
+        if (top.node->isleaf()) {
+            auto* object = static_cast<btCollisionObject*>(top.node->data);
+            if (!line.process(object->getBroadphaseHandle())) return false;
+            reach = line.Reach();
+            continue;
+        }
+        btScalar at0 = 1, at1 = 1;
+        const bool in0 = enters(top.node->childs[0], at0), in1 = enters(top.node->childs[1], at1);
+        const NodeAt first{top.node->childs[0], at0}, second{top.node->childs[1], at1};
+        if (in0 && in1) {
+            _nearStack.push_back(at0 <= at1 ? second : first);  // the farther waits
+            _nearStack.push_back(at0 <= at1 ? first : second);
+        } else if (in0) {
+            _nearStack.push_back(first);
+        } else if (in1) {
+            _nearStack.push_back(second);
+        }
+    }
+    return true;
 }
 
 // Bullet's walk of a tree along a line (the same node tests, the same order: the second child first), except

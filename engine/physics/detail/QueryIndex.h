@@ -85,6 +85,7 @@ private:
     static LineBox BoxAround(const btVector3& from, const btVector3& to, const btVector3& castMin,
                              const btVector3& castMax);
     bool WalkTree(const btDbvt& tree, const LineBox& box, QueryLine& line);
+    bool WalkNearestFirst(const btDbvt& tree, const LineBox& box, QueryLine& line);
 
     bool _fresh = false;
     bool _bodiesFresh = false;
@@ -114,6 +115,11 @@ private:
     };
     LeafTable _leafOf;  // the leaves kept while replacing
     std::vector<const btDbvtNode*> _stack;
+    struct NodeAt {
+        const btDbvtNode* node;
+        btScalar at;  // where the line enters the node's box
+    };
+    std::vector<NodeAt> _nearStack;
 };
 
 }  // namespace Engine::PhysicsDetail
