@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -179,6 +181,26 @@ TEST_F(QueryTest, NearestHitTiesBetweenABodyAndAStaticColliderGoToTheFirstRegist
         DestroyImmediate(body);
         DestroyImmediate(&still);
     }
+}
+
+// The static queries use the physics of the runtime that is current, also when a runtime and its physics went
+// and another took their place in memory, and fail plainly in a runtime without physics.
+TEST(PhysicsQueries, UseThePhysicsOfTheCurrentRuntimeAfterAnotherWentInItsPlace) {
+    DefineTestLayers();
+    std::optional<TestWorld> world;
+    for (const float z : {5.0f, 9.0f}) {
+        world.emplace(1, 0.02f);
+        world->runtime().AddService<PhysicsWorld>();
+        GameObject& box = world->Create("box");
+        box.transform().SetPosition({0, 0, z});
+        box.AddComponent<BoxCollider>(Vector3::one());
+        const auto hit = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50);
+        ASSERT_TRUE(hit) << z;
+        EXPECT_NEAR(hit->distance, z - 0.5f, 1e-4f);
+        world.reset();
+    }
+    world.emplace(1, 0.02f);
+    EXPECT_THROW(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50), std::logic_error);
 }
 
 TEST_F(QueryTest, RaycastReportsPointNormalDistanceAndHitsMeshesFromTheFront) {
