@@ -4,10 +4,29 @@
 
 namespace Engine {
 
+namespace {
+
+// The runtime asked last and its physics: the game's rays and sweeps go through here many times a frame, and a
+// service look-up hashes the type's name. A world forgets itself as it is destroyed.
+struct LastWorld {
+    const Runtime* runtime = nullptr;
+    PhysicsWorld* world = nullptr;
+};
+thread_local LastWorld last;
+
+}  // namespace
+
 PhysicsWorld& Physics::World() {
-    PhysicsWorld* world = Runtime::Current().GetService<PhysicsWorld>();
+    Runtime& runtime = Runtime::Current();
+    if (last.runtime == &runtime && last.world) return *last.world;
+    PhysicsWorld* world = runtime.GetService<PhysicsWorld>();
     if (!world) throw std::logic_error("the runtime has no PhysicsWorld service");
+    last = {&runtime, world};
     return *world;
+}
+
+void Physics::Forget(const PhysicsWorld& world) {
+    if (last.world == &world) last = {};
 }
 
 std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,

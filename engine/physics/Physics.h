@@ -14,6 +14,8 @@ namespace Engine {
 class Physics {
 public:
     static PhysicsWorld& World();
+    // Called by a PhysicsWorld as it is destroyed, so that World() never hands it out again.
+    static void Forget(const PhysicsWorld& world);
 
     static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
                                              float maxDistance = PhysicsWorld::MaxQueryDistance,

@@ -1,12 +1,13 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/Physics.h"
 #include "engine/physics/detail/Simulation.h"
 
 namespace Engine {
 
 PhysicsWorld::PhysicsWorld() : _simulation(std::make_unique<PhysicsDetail::Simulation>()) {}
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() { Physics::Forget(*this); }
 
 void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) { _simulation->Step(fixedDeltaTime); }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -39,8 +40,12 @@ void BulletV2Base::Step(float dt) {
         }
     }
     transform().SetPosition(transform().position() + _velocity * dt);
-    FaceVelocity();
-    if (gravityDownAcceleration > 0) _velocity += Engine::Vector3::down() * (gravityDownAcceleration * dt);
+    // The facing follows the velocity; without gravity the velocity never changes, nor does the facing Fire set.
+    if (_velocityTurned) FaceVelocity();
+    if (gravityDownAcceleration > 0) {
+        _velocity += Engine::Vector3::down() * (gravityDownAcceleration * dt);
+        _velocityTurned = true;
+    }
     const float seaLevel = GameManager::Instance().GamePlayService().SeaLevel;
     if (transform().position().y < seaLevel) {
         OnSunk(SeaCrossing(seaLevel));
@@ -67,9 +72,7 @@ bool BulletV2Base::SweepForHit() {
     if (!_world) _world = Engine::Runtime::Current().GetService<Engine::PhysicsWorld>();
     Engine::PhysicsWorld* world = _world;
     if (!world) return false;
-    Engine::GameObject* tipObject = tip.Get();
-    Engine::Vector3 end = tipObject ? tipObject->transform().position() : transform().position();
-    Engine::Vector3 path = end - _lastRootPosition;
+    Engine::Vector3 path = TipPosition() - _lastRootPosition;
     float distance = path.Magnitude();
     if (distance <= 0) return false;
     auto hit = world->SphereCast(_lastRootPosition, radius, path / distance, distance, _hittableLayers,
@@ -81,6 +84,22 @@ bool BulletV2Base::SweepForHit() {
     return true;
 }
 
+// The tip's world position. A tip placed directly under the projectile is taken through the projectile's own
+// matrix, summed term by term from zero as the product of that matrix with the tip's local one sums its last
+// column: the same value to the bit, without building the world matrix of a child nothing else reads.
+Engine::Vector3 BulletV2Base::TipPosition() const {
+    const Engine::GameObject* tipObject = tip.Get();
+    if (!tipObject) return transform().position();
+    const Engine::Transform& t = tipObject->transform();
+    if (t.parent() != &transform()) return t.position();
+    const Engine::Matrix4x4& m = transform().localToWorldMatrix();
+    const Engine::Vector3 p = t.localPosition();
+    float at[3];
+    for (int row = 0; row < 3; ++row)
+        at[row] = 0.0f + m.m[0][row] * p.x + m.m[1][row] * p.y + m.m[2][row] * p.z + m.m[3][row];
+    return {at[0], at[1], at[2]};
+}
+
 void BulletV2Base::CutParachuteOf(Engine::Collider& collider) {
     if (collider.layer() != GameConfig::LAYER_PARACHUTE()) return;
     Engine::Rigidbody* body = collider.attachedRigidbody();
@@ -90,6 +109,7 @@ void BulletV2Base::CutParachuteOf(Engine::Collider& collider) {
 }
 
 void BulletV2Base::FaceVelocity() {
+    _velocityTurned = false;
     float speed = _velocity.Magnitude();
     if (speed <= MinSpeed) return;  // no direction to face: keep the last one
     transform().SetRotation(Engine::Quaternion::LookRotation(_velocity / speed));

@@ -46,11 +46,13 @@ private:
     void Step(float dt);
     // The sweep from the last root position to the tip; true when it hit (and the hit was handled).
     bool SweepForHit();
+    Engine::Vector3 TipPosition() const;
     static void CutParachuteOf(Engine::Collider& collider);
     void FaceVelocity();
     void Recycle();
 
     Engine::Vector3 _velocity;
+    bool _velocityTurned = false;  // the velocity changed since the projectile last faced it
     float _surplusTime = 0;
     Engine::Vector3 _lastRootPosition;
     std::uint32_t _hittableLayers = 0;

@@ -29,8 +29,6 @@ Player* Player::_instance = nullptr;
 
 namespace {
 
-Engine::PhysicsWorld* World() { return Engine::Runtime::Current().GetService<Engine::PhysicsWorld>(); }
-
 GamePlayService& PlayState() { return GameManager::Instance().GamePlayService(); }
 
 }  // namespace
@@ -195,6 +193,12 @@ void Player::UpdateFiring() {
     if (_currentWeapon->needShakeWhenFire && playerCameraControl)
         playerCameraControl->ShakeCamera(_currentWeapon->shakeAmount);
     _currentWeapon->Fire(AimPoint());
+}
+
+// The crosshair and the aim point cast every frame: the service is looked up once.
+Engine::PhysicsWorld* Player::World() const {
+    if (!_world) _world = Engine::Runtime::Current().GetService<Engine::PhysicsWorld>();
+    return _world;
 }
 
 Engine::Vector3 Player::AimPoint() const {

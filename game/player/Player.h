@@ -19,6 +19,7 @@
 namespace Engine {
 class Camera;
 class GameObject;
+class PhysicsWorld;
 }  // namespace Engine
 
 namespace Quellfort {
@@ -106,6 +107,7 @@ private:
     void UpdateFiring();
     Engine::Vector3 AimPoint() const;
     void SubscribeHud(WeaponBase& weapon);
+    Engine::PhysicsWorld* World() const;
 
     static Player* _instance;
 
@@ -116,6 +118,7 @@ private:
     bool _isPointingAtEnemy = false;
     Quellfort::WeaponType _weaponType = Quellfort::WeaponType::Gun;
     IPlayerHud* _hud = nullptr;
+    mutable Engine::PhysicsWorld* _world = nullptr;  // the runtime's physics, looked up once it is there
 };
 
 }  // namespace Quellfort

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/QueryCallbacks.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +59,12 @@ btScalar JustBeyond(btScalar fraction) { return std::nextafter(fraction, btScala
 // (Bullet's sweeps report a touch within a thousandth of a unit).
 constexpr btScalar PartSlack = 0.05f;
 
+// How far beyond the nearest hit so far a walk still opens tree nodes, for a line `length` long. A ray's hit lies
+// on the surface, inside every box around it, so only rounding needs room; a sweep stops up to a thousandth of
+// a unit short of the surface, which a path grazing a shape takes a longer stretch to close.
+btScalar RaySlack(btScalar length) { return btScalar(0.1) + length * btScalar(1e-4); }
+btScalar SweepSlack(btScalar length) { return btScalar(0.5) + length * btScalar(1e-3); }
+
 // Whether the segment from `from` to `to` meets the box.
 bool SegmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3& min, const btVector3& max) {
     btScalar enter = 0, leave = 1;
@@ -97,20 +105,58 @@ private:
     btCollisionWorld::ConvexResultCallback& _result;
 };
 
+// A ray's hits on a mesh's triangles handed to the query's callback as Bullet's world ray test hands them: the
+// triangle's index as the shape part, the normal turned into the world.
+class MeshRayHits : public btTriangleRaycastCallback {
+public:
+    MeshRayHits(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+                btCollisionWorld::RayResultCallback& result)
+        : btTriangleRaycastCallback(from, to, result.m_flags), _object(object), _result(result) {
+        m_hitFraction = result.m_closestHitFraction;
+    }
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
+        btCollisionWorld::LocalRayResult hit(&_object, &info, _object.getWorldTransform().getBasis() * normal, fraction);
+        return _result.addSingleResult(hit, true);
+    }
+
+private:
+    const btCollisionObject& _object;
+    btCollisionWorld::RayResultCallback& _result;
+};
+
 }  // namespace
 
 RayLine::RayLine(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
     : _from(At(from)), _to(At(to)), _result(result) {
     SetLine(*this, from, to, false);
+    SetNearest(&_result.m_closestHitFraction, RaySlack(m_lambda_max));
+    SetBodiesFirst(false);  // the game's long rays mostly end on the terrain
 }
 
 bool RayLine::process(const btBroadphaseProxy* proxy) {
     if (_result.m_closestHitFraction == btScalar(0)) return false;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (_result.needsCollision(object->getBroadphaseHandle()))
-        btCollisionWorld::rayTestSingle(_from, _to, object, object->getCollisionShape(), object->getWorldTransform(),
-                                        _result);
+    if (!_result.needsCollision(object->getBroadphaseHandle())) return true;
+    btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        AgainstMesh(*object, *static_cast<btBvhTriangleMeshShape*>(shape));
+    else
+        btCollisionWorld::rayTestSingle(_from, _to, object, shape, object->getWorldTransform(), _result);
     return true;
+}
+
+// Bullet's ray test against a mesh, in the mesh's frame, except that the mesh's tree is walked only up to the
+// reach of the nearest hit so far: the triangles beyond could only give hits the query no longer takes. Each
+// triangle met is tested against the whole ray, so the hits are Bullet's to the last bit.
+void RayLine::AgainstMesh(const btCollisionObject& object, btBvhTriangleMeshShape& mesh) {
+    const btTransform toMesh = object.getWorldTransform().inverse();
+    const btVector3 from = toMesh * _from.getOrigin(), to = toMesh * _to.getOrigin();
+    MeshRayHits triangles(from, to, object, _result);
+    const btScalar reach = m_lambda_max > 0 ? Reach() / m_lambda_max : 1;
+    mesh.performRaycast(&triangles, from, reach < 1 ? from.lerp(to, reach) : to);
 }
 
 SweepLine::SweepLine(const btSphereShape& sphere, const btTransform& from, const btTransform& to, QueryFilter filter,
@@ -123,6 +169,8 @@ SweepLine::SweepLine(const btSphereShape& sphere, const btTransform& from, const
     sphere.getAabb(still, min, _extent);
     _reach = _extent + btVector3(PartSlack, PartSlack, PartSlack);
     SetLine(*this, from.getOrigin(), to.getOrigin(), true);
+    SetNearest(&_result.m_closestHitFraction, SweepSlack(m_lambda_max));
+    SetBodiesFirst(true);  // the wide sweeps along a line of sight mostly end on a unit
 }
 
 bool SweepLine::process(const btBroadphaseProxy* proxy) {

@@ -7,6 +7,7 @@
 
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/detail/QueryIndex.h"
 #include "engine/physics/detail/Records.h"
 #include "engine/physics/detail/SphereSweep.h"
 
@@ -86,12 +87,15 @@ private:
 
 // The broadphase side of a ray query, as Bullet's world ray test does it: each object the walk reaches goes
 // through the result callback's filter and then the narrowphase, until a hit at the ray's start ends the work.
-class RayLine : public btBroadphaseRayCallback {
+// The walk and the meshes' trees stop opening nodes beyond the nearest hit so far.
+class RayLine : public QueryLine {
 public:
     RayLine(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result);
     bool process(const btBroadphaseProxy* proxy) override;
 
 private:
+    void AgainstMesh(const btCollisionObject& object, btBvhTriangleMeshShape& mesh);
+
     btTransform _from, _to;
     btCollisionWorld::RayResultCallback& _result;
 };
@@ -101,7 +105,7 @@ private:
 // body's compound is swept part by part: only the colliders the query may report and whose box the path passes
 // near (Bullet sweeps every part whose box lies in the box around the whole path, which for a long cast is all
 // of them).
-class SweepLine : public btBroadphaseRayCallback {
+class SweepLine : public QueryLine {
 public:
     SweepLine(const btSphereShape& sphere, const btTransform& from, const btTransform& to, QueryFilter filter,
               btCollisionWorld::ConvexResultCallback& result);

@@ -13,15 +13,9 @@ namespace {
 // How far a body may move before its leaf in the bodies' tree moves with it.
 constexpr btScalar BodyLeafMargin = 2;
 
-// Passes the leaves the walk reaches to the broadphase callback, as the broadphase does with its own leaves.
-struct LeafToCallback : btDbvt::ICollide {
-    explicit LeafToCallback(btBroadphaseRayCallback& callback) : callback(callback) {}
-    void Process(const btDbvtNode* leaf) override {
-        auto* object = static_cast<btCollisionObject*>(leaf->data);
-        callback.process(object->getBroadphaseHandle());
-    }
-    btBroadphaseRayCallback& callback;
-};
+// How much the box around a walk's line is widened for rounding (boxes in the trees hold their shapes with
+// margins of their own, so nothing the line reaches lies in a node this much apart from it).
+constexpr btScalar LineBoxPad = 0.1f;
 
 bool SameObjects(const auto& a, const auto& b) {
     if (a.size() != b.size()) return false;
@@ -41,22 +35,108 @@ btDbvtVolume Widened(const btVector3& min, const btVector3& max) {
 
 }  // namespace
 
+// The box around the line widened by the cast's box, and by a little more than rounding: a node apart from it
+// holds nothing the cast can reach, whatever the exact test's rounding says.
+QueryIndex::LineBox QueryIndex::BoxAround(const btVector3& from, const btVector3& to, const btVector3& castMin,
+                                          const btVector3& castMax) {
+    const btVector3 pad(LineBoxPad, LineBoxPad, LineBoxPad);
+    btVector3 min = from, max = from;
+    min.setMin(to);
+    max.setMax(to);
+    return {from, castMin, castMax, min + castMin - pad, max + castMax + pad};
+}
+
 void QueryIndex::Walk(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
-                      const btVector3& castMax, btBroadphaseRayCallback& callback,
+                      const btVector3& castMax, QueryLine& callback,
                       const std::vector<std::unique_ptr<ColliderRecord>>& colliders,
                       const std::vector<std::unique_ptr<BodyRecord>>& bodies) {
     if (!_fresh || _layerChangesSeen != GameObject::LayerChanges()) Refresh(colliders, bodies);
-    LeafToCallback leaves(callback);
-    if (mask & _movingLayers) {
-        if (!_bodiesFresh) RefreshBodies();
-        _bodyTree.rayTestInternal(_bodyTree.m_root, from, to, callback.m_rayDirectionInverse, callback.m_signs,
-                                  callback.m_lambda_max, castMin, castMax, _stack, leaves);
+    const LineBox box = BoxAround(from, to, castMin, castMax);
+    const bool walkBodies = (mask & _movingLayers) != 0;
+    if (walkBodies && !_bodiesFresh) RefreshBodies();
+    if (walkBodies && callback.BodiesFirst() && !WalkNearestFirst(_bodyTree, box, callback)) return;
+    for (LayerMask layers = mask & _staticLayers; layers != 0; layers &= layers - 1)
+        if (!WalkTree(_trees[static_cast<std::size_t>(__builtin_ctz(layers))], box, callback)) return;
+    if (walkBodies && !callback.BodiesFirst()) WalkNearestFirst(_bodyTree, box, callback);
+}
+
+// The bodies' tree walked nearer child first, so that the nearest hit is found early and cuts the rest short.
+// The order is free here: each collider of a body lies in one leaf, and ties between colliders go to the one
+// registered first, so the hits a query keeps do not depend on it.
+bool QueryIndex::WalkNearestFirst(const btDbvt& tree, const LineBox& box, QueryLine& line) {
+    if (!tree.m_root) return true;
+    btScalar reach = line.Reach();
+    // Whether the line enters the node's box before its reach, and where.
+    const auto enters = [&](const btDbvtNode* node, btScalar& at) {
+        const btVector3& min = node->volume.Mins();
+        const btVector3& max = node->volume.Maxs();
+        if (min.x() > box.max.x() || max.x() < box.min.x() || min.z() > box.max.z() || max.z() < box.min.z() ||
+            min.y() > box.max.y() || max.y() < box.min.y())
+            return false;
+        const btVector3 bounds[2] = {min - box.castMax, max - box.castMin};
+        return btRayAabb2(box.from, line.m_rayDirectionInverse, line.m_signs, bounds, at, 0, reach);
+    };
+    _nearStack.clear();
+    btScalar at = 1;
+    if (enters(tree.m_root, at)) _nearStack.push_back({tree.m_root, at});
+    while (!_nearStack.empty()) {
+        const NodeAt top = _nearStack.back();
+        _nearStack.pop_back();
+        if (top.at >= reach) continue;  // the nearest hit came nearer since the node was put here
+        if (top.node->isleaf()) {
+            auto* object = static_cast<btCollisionObject*>(top.node->data);
+            if (!line.process(object->getBroadphaseHandle())) return false;
+            reach = line.Reach();
+            continue;
+        }
+        btScalar at0 = 1, at1 = 1;
+        const bool in0 = enters(top.node->childs[0], at0), in1 = enters(top.node->childs[1], at1);
+        const NodeAt first{top.node->childs[0], at0}, second{top.node->childs[1], at1};
+        if (in0 && in1) {
+            _nearStack.push_back(at0 <= at1 ? second : first);  // the farther waits
+            _nearStack.push_back(at0 <= at1 ? first : second);
+        } else if (in0) {
+            _nearStack.push_back(first);
+        } else if (in1) {
+            _nearStack.push_back(second);
+        }
     }
-    for (LayerMask layers = mask & _staticLayers; layers != 0; layers &= layers - 1) {
-        const btDbvt& tree = _trees[static_cast<std::size_t>(__builtin_ctz(layers))];
-        tree.rayTestInternal(tree.m_root, from, to, callback.m_rayDirectionInverse, callback.m_signs,
-                             callback.m_lambda_max, castMin, castMax, _stack, leaves);
-    }
+    return true;
+}
+
+// Bullet's walk of a tree along a line (the same node tests, the same order: the second child first), except
+// that the line ends at the callback's reach, which shrinks as hits are found, that a node apart from the box
+// around the whole line is passed over before the exact test, and that the walk ends when the callback wants
+// nothing more (false).
+bool QueryIndex::WalkTree(const btDbvt& tree, const LineBox& box, QueryLine& line) {
+    if (!tree.m_root) return true;
+    if (_stack.size() < 64) _stack.resize(64);
+    std::size_t depth = 0;
+    _stack[depth++] = tree.m_root;
+    btScalar reach = line.Reach();
+    btVector3 bounds[2];
+    do {
+        const btDbvtNode* node = _stack[--depth];
+        const btVector3& min = node->volume.Mins();
+        const btVector3& max = node->volume.Maxs();
+        if (min.x() > box.max.x() || max.x() < box.min.x() || min.z() > box.max.z() || max.z() < box.min.z() ||
+            min.y() > box.max.y() || max.y() < box.min.y())
+            continue;
+        bounds[0] = min - box.castMax;
+        bounds[1] = max - box.castMin;
+        btScalar entry = 1;
+        if (!btRayAabb2(box.from, line.m_rayDirectionInverse, line.m_signs, bounds, entry, 0, reach)) continue;
+        if (node->isinternal()) {
+            if (depth + 2 > _stack.size()) _stack.resize(2 * _stack.size());
+            _stack[depth++] = node->childs[0];
+            _stack[depth++] = node->childs[1];
+        } else {
+            auto* object = static_cast<btCollisionObject*>(node->data);
+            if (!line.process(object->getBroadphaseHandle())) return false;
+            reach = line.Reach();
+        }
+    } while (depth);
+    return true;
 }
 
 void QueryIndex::Refresh(const std::vector<std::unique_ptr<ColliderRecord>>& colliders,

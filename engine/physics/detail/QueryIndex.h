@@ -7,6 +7,7 @@
 // boxes hold the broadphase's), so the casts find the same hits.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,33 @@
 #include "engine/physics/detail/Records.h"
 
 namespace Engine::PhysicsDetail {
+
+// The line a walk follows: Bullet's ray callback (inverse direction, signs, length, the per-object work), and
+// the query's nearest hit so far as a fraction of the line, read as the walk goes: a tree node the line enters
+// only beyond it (and a little slack) cannot hold a hit the query would still take, so it is not opened.
+class QueryLine : public btBroadphaseRayCallback {
+public:
+    // The fraction read during the walk (1 until a hit) and the slack beyond it, in units along the line.
+    void SetNearest(const btScalar* fraction, btScalar slack) {
+        _nearest = fraction;
+        _slack = slack;
+    }
+    // How far along the line a node may begin and still be opened.
+    btScalar Reach() const {
+        return _nearest ? std::min(m_lambda_max, *_nearest * m_lambda_max + _slack) : m_lambda_max;
+    }
+    // Whether the bodies' tree is walked before the static trees. The hits a query keeps do not hang on the
+    // order the trees are walked in (ties go to the collider registered first, and a collider's objects are all
+    // in one tree), so it is chosen for speed: whichever tree more often holds the nearest hit goes first, and
+    // its hit shortens the walk of the others.
+    bool BodiesFirst() const { return _bodiesFirst; }
+    void SetBodiesFirst(bool first) { _bodiesFirst = first; }
+
+private:
+    const btScalar* _nearest = nullptr;
+    btScalar _slack = 0;
+    bool _bodiesFirst = true;
+};
 
 class QueryIndex {
 public:
@@ -28,9 +56,10 @@ public:
 
     // Hands `callback` each object on a layer of `mask` whose box the segment from `from` to `to` crosses, the
     // segment widened by the box `castMin`..`castMax` around it (zero for a ray), as the broadphase's own walk
-    // does; objects of bodies go first. The callback's line (inverse direction, signs, length) must be set.
+    // does; within a tree in the order of Bullet's own walk. The callback's line
+    // (inverse direction, signs, length) must be set; nodes beyond its reach are left out.
     void Walk(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
-              const btVector3& castMax, btBroadphaseRayCallback& callback,
+              const btVector3& castMax, QueryLine& callback,
               const std::vector<std::unique_ptr<ColliderRecord>>& colliders,
               const std::vector<std::unique_ptr<BodyRecord>>& bodies);
 
@@ -48,6 +77,15 @@ private:
     void ReplaceBodies();
     void Place(Entry& entry);
     void Update(Entry& entry, const Entry& now);
+    // A walk's line: its start, the cast's box around it, and the box around all of it.
+    struct LineBox {
+        btVector3 from, castMin, castMax;
+        btVector3 min, max;
+    };
+    static LineBox BoxAround(const btVector3& from, const btVector3& to, const btVector3& castMin,
+                             const btVector3& castMax);
+    bool WalkTree(const btDbvt& tree, const LineBox& box, QueryLine& line);
+    bool WalkNearestFirst(const btDbvt& tree, const LineBox& box, QueryLine& line);
 
     bool _fresh = false;
     bool _bodiesFresh = false;
@@ -76,7 +114,12 @@ private:
         std::size_t _mask = 0;
     };
     LeafTable _leafOf;  // the leaves kept while replacing
-    btAlignedObjectArray<const btDbvtNode*> _stack;
+    std::vector<const btDbvtNode*> _stack;
+    struct NodeAt {
+        const btDbvtNode* node;
+        btScalar at;  // where the line enters the node's box
+    };
+    std::vector<NodeAt> _nearStack;
 };
 
 }  // namespace Engine::PhysicsDetail

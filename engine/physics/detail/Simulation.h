@@ -116,7 +116,7 @@ private:
     // Queries (SimulationQueries.cpp): a cast's broadphase walk over the query trees, and a sphere's sweep (by
     // Bullet's own world test while the query trees are off).
     void WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
-                  const btVector3& castMax, btBroadphaseRayCallback& line);
+                  const btVector3& castMax, QueryLine& line);
     void CastRay(const btVector3& from, const btVector3& to, LayerMask mask,
                  btCollisionWorld::RayResultCallback& callback);
     void Sweep(const btSphereShape& sphere, const btTransform& from, const btTransform& to, QueryFilter filter,

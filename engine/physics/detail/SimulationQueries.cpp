@@ -63,7 +63,7 @@ SweepEnds SweepFrom(Vector3 origin, const Cast& cast) {
 }  // namespace
 
 void Simulation::WalkLine(LayerMask mask, const btVector3& from, const btVector3& to, const btVector3& castMin,
-                          const btVector3& castMax, btBroadphaseRayCallback& line) {
+                          const btVector3& castMax, QueryLine& line) {
     _queryIndex.Walk(mask, from, to, castMin, castMax, line, _colliders, _bodies);
 }
 

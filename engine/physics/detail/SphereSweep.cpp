@@ -57,6 +57,15 @@ bool Advance(GapAt gapAt, const btVector3& start, const btVector3& motion, btSca
     return true;
 }
 
+// How much of the motion the mesh's tree is walked along: up to the nearest hit so far (`limit`) and a stretch
+// beyond it, for a sphere that stops short of the surface on a grazing path. Triangles further on could only
+// give hits the query no longer takes.
+btScalar Stop(const btVector3& motion, btScalar limit) {
+    if (limit >= 1) return 1;
+    const btScalar length = motion.length();
+    return std::min<btScalar>(1, limit + (btScalar(0.5) + length * btScalar(1e-3)) / length);
+}
+
 btVector3 ClosestOnSegment(const btVector3& p, btScalar halfLength, int axis) {
     btVector3 q(0, 0, 0);
     q[axis] = std::clamp(p[axis], -halfLength, halfLength);
@@ -192,8 +201,8 @@ void SphereSweep::Against(const btCollisionObject& object, const btCollisionShap
             const auto& mesh = static_cast<const btBvhTriangleMeshShape&>(shape);
             TriangleSweep triangles(object, pose, _radius, start, motion, facing, result);
             const btVector3 reach(_radius, _radius, _radius);
-            const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&triangles, start, start + motion, -reach,
-                                                                        reach);
+            const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&triangles, start, start + motion * Stop(motion, limit),
+                                                                        -reach, reach);
             return;
         }
         default:

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -159,6 +161,46 @@ TEST_F(QueryTest, SphereCastWithAFilterReportsTheFirstOfTheSortedHitsItTakes) {
         EXPECT_EQ(hit->distance, same->distance) << row.want;
         EXPECT_EQ(hit->rigidbody, same->rigidbody) << row.want;
     }
+}
+
+// A body's collider and a static one at exactly one distance: the nearest-hit casts report the one registered
+// first, whichever of the two the walk meets first (bodies and static colliders are kept in different trees).
+TEST_F(QueryTest, NearestHitTiesBetweenABodyAndAStaticColliderGoToTheFirstRegistered) {
+    for (const bool bodyFirst : {true, false}) {
+        GameObject* body = nullptr;
+        const auto addBody = [&] {
+            body = &Box("body", {0, 0, 6}).gameObject();
+            body->AddComponent<Rigidbody>().SetKinematic(true);
+        };
+        if (bodyFirst) addBody();
+        GameObject& still = Box("static", {0, 0, 6}).gameObject();
+        if (!bodyFirst) addBody();
+        const char* want = bodyFirst ? "body" : "static";
+        for (const Query q : {Query::Raycast, Query::SphereCast})
+            EXPECT_EQ(RunQuery(q, Layers::All), Names{want}) << QueryName(q) << (bodyFirst ? " body first" : "");
+        DestroyImmediate(body);
+        DestroyImmediate(&still);
+    }
+}
+
+// The static queries use the physics of the runtime that is current, also when a runtime and its physics went
+// and another took their place in memory, and fail plainly in a runtime without physics.
+TEST(PhysicsQueries, UseThePhysicsOfTheCurrentRuntimeAfterAnotherWentInItsPlace) {
+    DefineTestLayers();
+    std::optional<TestWorld> world;
+    for (const float z : {5.0f, 9.0f}) {
+        world.emplace(1, 0.02f);
+        world->runtime().AddService<PhysicsWorld>();
+        GameObject& box = world->Create("box");
+        box.transform().SetPosition({0, 0, z});
+        box.AddComponent<BoxCollider>(Vector3::one());
+        const auto hit = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50);
+        ASSERT_TRUE(hit) << z;
+        EXPECT_NEAR(hit->distance, z - 0.5f, 1e-4f);
+        world.reset();
+    }
+    world.emplace(1, 0.02f);
+    EXPECT_THROW(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50), std::logic_error);
 }
 
 TEST_F(QueryTest, RaycastReportsPointNormalDistanceAndHitsMeshesFromTheFront) {

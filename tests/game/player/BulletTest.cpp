@@ -59,6 +59,25 @@ TEST_F(BulletTest, BulletHitsAFarTargetWhenItsPathReachesItAndExpiresAfterItsLif
     EXPECT_FALSE(stray.gameObject().activeSelf());
 }
 
+// A projectile faces where it flies: along its velocity from the frame it is fired, and turning with it when
+// gravity bends the path.
+TEST_F(BulletTest, AProjectileFacesItsVelocityAsGravityTurnsIt) {
+    for (const float gravity : {0.0f, 30.0f}) {
+        BulletV2Base& bullet = FireGunBullet({0, 50, 0}, {0, 10, 100}, 10);
+        bullet.gravityDownAcceleration = gravity;
+        for (int frame = 0; frame < 30; ++frame) {
+            world.Frame();
+            ASSERT_TRUE(bullet.gameObject().activeSelf());
+            const Vector3 facing = bullet.transform().forward(), along = bullet.Velocity().Normalized();
+            EXPECT_LT(Vector3::Distance(facing, along), 0.02f) << "gravity " << gravity << " frame " << frame;
+        }
+        if (gravity > 0) {
+            EXPECT_LT(bullet.Velocity().y, 0.0f) << "the path has turned downward";
+        }
+        bullet.gameObject().SetActive(false);
+    }
+}
+
 TEST_F(BulletTest, FastBulletCannotSkipAThinTarget) {
     TestEnemy& plate = CreateEnemy({0, 5, 50}, {4, 4, 0.05f}, 100);
     FireGunBullet({0, 5, 0}, {0, 0, 1000}, 10);  // 16.7 m per frame
