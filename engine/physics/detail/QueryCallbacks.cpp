@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/detail/TileTrees.h"
 
 namespace Engine::PhysicsDetail {
 
@@ -156,7 +157,11 @@ void RayLine::AgainstMesh(const btCollisionObject& object, btBvhTriangleMeshShap
     const btVector3 from = toMesh * _from.getOrigin(), to = toMesh * _to.getOrigin();
     MeshRayHits triangles(from, to, object, _result);
     const btScalar reach = m_lambda_max > 0 ? Reach() / m_lambda_max : 1;
-    mesh.performRaycast(&triangles, from, reach < 1 ? from.lerp(to, reach) : to);
+    const btVector3 walkTo = reach < 1 ? from.lerp(to, reach) : to;
+    // A tile's bins meet the very leaves its tree's walk meets, in the same order, from the cells under the ray.
+    if (const TileGrid* grid = GridOf(mesh); grid && grid->Raycast(*mesh.getMeshInterface(), triangles, from, walkTo))
+        return;
+    mesh.performRaycast(&triangles, from, walkTo);
 }
 
 SweepLine::SweepLine(const btSphereShape& sphere, const btTransform& from, const btTransform& to, QueryFilter filter,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace Engine::PhysicsDetail {
@@ -18,6 +19,9 @@ public:
     void Build(btTriangleIndexVertexArray& mesh, const btVector3& min, const btVector3& max) {
         build(&mesh, false, min, max);
     }
+
+    const btOptimizedBvhNode* nodes() const { return m_curNodeIndex > 0 ? &m_contiguousNodes[0] : nullptr; }
+    int nodeCount() const { return m_curNodeIndex; }
 
     TreeLayout Layout() const {
         TreeLayout layout(static_cast<std::size_t>(m_curNodeIndex));
@@ -85,20 +89,34 @@ private:
     std::unique_ptr<btOptimizedBvhNode, Free> _storage;
 };
 
-// A tile's shape that owns its tree.
+// A tile's shape that owns its tree, and the bins over the tree's leaves once a ray has asked for them. Its
+// user pointer points at itself, which tells GridOf the shape is one of these.
 class TileShape : public btBvhTriangleMeshShape {
 public:
     TileShape(btTriangleIndexVertexArray& mesh, const btVector3& min, const btVector3& max,
               std::unique_ptr<TileBvh> tree)
         : btBvhTriangleMeshShape(&mesh, false, min, max, false), _tree(std::move(tree)) {
         setOptimizedBvh(_tree.get());
+        setUserPointer(this);
+    }
+
+    const TileGrid* Grid() const {
+        std::call_once(_gridBuilt, [this] { _grid = TileGrid::Build(_tree->nodes(), _tree->nodeCount()); });
+        return _grid.get();
     }
 
 private:
     std::unique_ptr<TileBvh> _tree;
+    mutable std::once_flag _gridBuilt;
+    mutable std::unique_ptr<TileGrid> _grid;
 };
 
 }  // namespace
+
+const TileGrid* GridOf(const btBvhTriangleMeshShape& shape) {
+    const auto* tile = static_cast<const TileShape*>(shape.getUserPointer());
+    return tile == &shape ? tile->Grid() : nullptr;
+}
 
 std::unique_ptr<btCollisionShape> BuildTileTree(btTriangleIndexVertexArray& mesh, const btVector3& min,
                                                 const btVector3& max, TreeLayout* layout) {

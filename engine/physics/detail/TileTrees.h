@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "engine/physics/detail/TileGrid.h"
 #include "engine/physics/detail/TreeLayoutFile.h"
 
 namespace Engine::PhysicsDetail {
@@ -21,5 +22,9 @@ std::unique_ptr<btCollisionShape> BuildTileTree(btTriangleIndexVertexArray& mesh
 std::unique_ptr<btCollisionShape> LayOutTileTree(btTriangleIndexVertexArray& mesh, const btVector3& min,
                                                  const btVector3& max, const TreeLayout& layout,
                                                  const btScalar* xyz, const int* indices);
+
+// The bins over the leaves of a tile shape made here (built at the first ask); null for any other mesh shape, and
+// for a tree whose leaves do not bin well.
+const TileGrid* GridOf(const btBvhTriangleMeshShape& shape);
 
 }  // namespace Engine::PhysicsDetail

@@ -176,6 +176,36 @@ TEST_F(QueryTreesTest, CastsFindTheHitsOfBulletsOwnWorldTests) {
     EXPECT_GT(bodyHits, 10);  // and the bodies too
 }
 
+// Where a ray meets two triangles at one distance (a grid corner, an edge, a cell's diagonal) the one reported,
+// and so the normal, is the one Bullet's world test reports; short probes down onto the ground too.
+TEST_F(QueryTerrainTest, RaysOnTheGridsCornersAndEdgesReportBulletsTriangle) {
+    const LayerMask both = Layers::GetMask({"Ground", "Mounting"});
+    std::vector<std::pair<Vector3, Vector3>> rays;  // origin and direction, each 2 m long
+    for (int i = -kCells / 2; i <= kCells / 2; i += 3)
+        for (int j = -kCells / 2; j <= kCells / 2; j += 4) {
+            const float x = static_cast<float>(i), z = static_cast<float>(j);
+            for (const Vector3 at : {Vector3{x, 0, z}, Vector3{x + 0.5f, 0, z}, Vector3{x, 0, z + 0.5f},
+                                     Vector3{x + 0.5f, 0, z + 0.5f}, Vector3{x + 0.25f, 0, z + 0.7f}}) {
+                const float ground = Rolling(at.x, at.z), hills = 1 + Ridges(at.x, at.z);
+                for (const float y : {ground, hills}) {
+                    rays.push_back({{at.x, y + 1, at.z}, {0, -1, 0}});
+                    rays.push_back({{at.x, y + 1, at.z}, Vector3{0.05f, -1, -0.03f}.Normalized()});
+                }
+            }
+        }
+    int hits = 0;
+    for (std::size_t n = 0; n < rays.size(); ++n) {
+        const auto& [origin, direction] = rays[n];
+        SCOPED_TRACE(::testing::Message() << "ray " << n);
+        const auto ray = Physics::Raycast(origin, direction, 2, both);
+        physics.SetQueryTrees(false);
+        ExpectSameHit(ray, Physics::Raycast(origin, direction, 2, both));
+        physics.SetQueryTrees(true);
+        hits += ray.has_value();
+    }
+    EXPECT_GT(hits, static_cast<int>(rays.size()) / 2);
+}
+
 TEST_F(QueryTerrainTest, SeesCollidersComeGoMoveAndChangeLayerAtOnce) {
     const LayerMask ground = Layers::GetMask({"Ground"});
     const Vector3 down = Vector3::down();

@@ -1,0 +1,245 @@
+#include "engine/physics/detail/TileGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace Engine::PhysicsDetail {
+
+namespace {
+
+constexpr int kMaxBinsPerSide = 64;
+// A tree whose leaves land in more bins than this many per leaf on the whole is left to its walk.
+constexpr int kMaxEntriesPerLeaf = 3;
+// A leaf goes into the bins its box meets once shrunk by this much of a bin on each side, so that a triangle
+// lying exactly in a grid cell goes into that cell's bin alone.
+constexpr btScalar kShrink = btScalar(0.01);
+// The most leaves one ray gathers before it leaves the tile to the walk.
+constexpr int kMaxLeavesPerRay = 96;
+// A track longer than this many bins (across plus along) is left to the walk, whose boxes over many cells
+// pass a long ray by in fewer tests than the bins under it; short rays, where the walk's descent from the root
+// is most of its work, go through the bins.
+constexpr btScalar kMaxTrackBins = 4;
+
+// The bin along one axis that holds `at` (in bin units), clamped to the grid; a plain conversion floors the
+// non-negative values that are left.
+int BinAt(btScalar at, int bins) {
+    if (!(at > 0)) return 0;
+    return at >= static_cast<btScalar>(bins) ? bins - 1 : static_cast<int>(at);
+}
+
+// The range of bins along one axis that [lo, hi] (in bin units) meets, clamped to the grid.
+void BinRange(btScalar lo, btScalar hi, int bins, int& first, int& last) {
+    first = BinAt(lo, bins);
+    last = BinAt(hi, bins);
+}
+
+// Sorts the few leaves one ray gathers.
+void SortSmall(int* values, int count) {
+    for (int i = 1; i < count; ++i) {
+        const int v = values[i];
+        int j = i;
+        for (; j > 0 && values[j - 1] > v; --j) values[j] = values[j - 1];
+        values[j] = v;
+    }
+}
+
+btScalar Median(std::vector<btScalar>& values) {
+    auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The walk's line, set up as the tree's ray walk sets it up: the box around the segment, the inverse of its
+// direction (a large number on an axis it does not move along), the signs and the length.
+struct WalkLine {
+    btVector3 from, boxMin, boxMax, inverse;
+    unsigned sign[3];
+    btScalar lambdaMax;
+
+    WalkLine(const btVector3& source, const btVector3& target) : from(source), boxMin(source), boxMax(source) {
+        boxMin.setMin(target);
+        boxMax.setMax(target);
+        btVector3 dir = target - source;
+        dir.safeNormalize();
+        lambdaMax = dir.dot(target - source);
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            sign[i] = inverse[i] < btScalar(0);
+        }
+    }
+
+    // The walk's test of a node: its box against the segment's box, then the segment against its slabs. A box
+    // holding another passes whenever that one does, so a leaf that passes has every node above it pass too.
+    bool Meets(const btVector3& min, const btVector3& max) const {
+        if (!TestAabbAgainstAabb2(boxMin, boxMax, min, max)) return false;
+        const btVector3 bounds[2] = {min, max};
+        btScalar param = 1;
+        return btRayAabb2(from, inverse, sign, bounds, param, 0, lambdaMax);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<TileGrid> TileGrid::Build(const btOptimizedBvhNode* nodes, int count) {
+    std::vector<int> leaves;
+    leaves.reserve(static_cast<std::size_t>(count / 2 + 1));
+    btScalar minX = BT_LARGE_FLOAT, minZ = BT_LARGE_FLOAT, maxX = -BT_LARGE_FLOAT, maxZ = -BT_LARGE_FLOAT;
+    std::vector<btScalar> widths, depths;
+    widths.reserve(static_cast<std::size_t>(count / 2 + 1));
+    depths.reserve(static_cast<std::size_t>(count / 2 + 1));
+    for (int i = 0; i < count; ++i) {
+        const btOptimizedBvhNode& node = nodes[i];
+        if (node.m_escapeIndex != -1) continue;
+        if (node.m_subPart != 0) return nullptr;
+        leaves.push_back(i);
+        minX = std::min(minX, node.m_aabbMinOrg.x());
+        minZ = std::min(minZ, node.m_aabbMinOrg.z());
+        maxX = std::max(maxX, node.m_aabbMaxOrg.x());
+        maxZ = std::max(maxZ, node.m_aabbMaxOrg.z());
+        widths.push_back(node.m_aabbMaxOrg.x() - node.m_aabbMinOrg.x());
+        depths.push_back(node.m_aabbMaxOrg.z() - node.m_aabbMinOrg.z());
+    }
+    if (leaves.empty()) return nullptr;
+    // Bins about as large as the typical triangle, a whole number of them across the tile.
+    const btScalar width = Median(widths), depth = Median(depths);
+    if (!(width > 0) || !(depth > 0) || !std::isfinite(maxX - minX) || !std::isfinite(maxZ - minZ)) return nullptr;
+    auto grid = std::unique_ptr<TileGrid>(new TileGrid);
+    grid->_nodes = nodes;
+    grid->_columns = std::clamp(static_cast<int>(std::lround((maxX - minX) / width)), 1, kMaxBinsPerSide);
+    grid->_rows = std::clamp(static_cast<int>(std::lround((maxZ - minZ) / depth)), 1, kMaxBinsPerSide);
+    grid->_originX = minX;
+    grid->_originZ = minZ;
+    grid->_sizeX = std::max((maxX - minX) / static_cast<btScalar>(grid->_columns), btScalar(1e-6));
+    grid->_sizeZ = std::max((maxZ - minZ) / static_cast<btScalar>(grid->_rows), btScalar(1e-6));
+    grid->_perX = 1 / grid->_sizeX;
+    grid->_perZ = 1 / grid->_sizeZ;
+
+    // Each leaf's bins, shrunk by a sliver (to its centre when it is narrower than that).
+    struct Span {
+        int c0, c1, r0, r1;
+    };
+    const auto span = [&grid](const btOptimizedBvhNode& node) {
+        const auto axis = [](btScalar lo, btScalar hi, btScalar origin, btScalar per, int bins, int& first, int& last) {
+            btScalar a = (lo - origin) * per + kShrink, b = (hi - origin) * per - kShrink;
+            if (a > b) a = b = btScalar(0.5) * (a + b);
+            BinRange(a, b, bins, first, last);
+        };
+        Span s{};
+        axis(node.m_aabbMinOrg.x(), node.m_aabbMaxOrg.x(), grid->_originX, grid->_perX, grid->_columns, s.c0, s.c1);
+        axis(node.m_aabbMinOrg.z(), node.m_aabbMaxOrg.z(), grid->_originZ, grid->_perZ, grid->_rows, s.r0, s.r1);
+        return s;
+    };
+    const std::size_t binCount = static_cast<std::size_t>(grid->_columns) * static_cast<std::size_t>(grid->_rows);
+    std::vector<int> counts(binCount + 1, 0);
+    std::vector<Span> spans;
+    spans.reserve(leaves.size());
+    std::size_t entries = 0;
+    for (int leaf : leaves) {
+        const Span s = spans.emplace_back(span(nodes[leaf]));
+        entries += static_cast<std::size_t>(s.c1 - s.c0 + 1) * static_cast<std::size_t>(s.r1 - s.r0 + 1);
+        if (entries > leaves.size() * kMaxEntriesPerLeaf) return nullptr;
+        for (int r = s.r0; r <= s.r1; ++r)
+            for (int c = s.c0; c <= s.c1; ++c) ++counts[static_cast<std::size_t>(r * grid->_columns + c) + 1];
+    }
+    for (std::size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
+    grid->_bins.resize(binCount);
+    grid->_entries.resize(entries);
+    for (std::size_t b = 0; b < binCount; ++b) {
+        grid->_bins[b].first = counts[b];
+        grid->_bins[b].min.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        grid->_bins[b].max.setValue(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    }
+    // Leaves go in in the tree's order, so each bin lists its leaves in that order.
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        const int leaf = leaves[i];
+        const btOptimizedBvhNode& node = nodes[leaf];
+        const Span& s = spans[i];
+        for (int r = s.r0; r <= s.r1; ++r)
+            for (int c = s.c0; c <= s.c1; ++c) {
+                Bin& bin = grid->_bins[static_cast<std::size_t>(r * grid->_columns + c)];
+                grid->_entries[static_cast<std::size_t>(bin.first + bin.count++)] = leaf;
+                bin.min.setMin(node.m_aabbMinOrg);
+                bin.max.setMax(node.m_aabbMaxOrg);
+            }
+    }
+    return grid;
+}
+
+bool TileGrid::Raycast(const btStridingMeshInterface& mesh, btTriangleCallback& callback, const btVector3& from,
+                       const btVector3& to) const {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(from[i]) || !std::isfinite(to[i])) return false;
+    const WalkLine line(from, to);
+
+    // The bins within a tube around the segment's track on the ground plane: wide enough to hold every bin of
+    // a leaf the walk's rounding could still let the segment meet.
+    const btScalar u0 = (from.x() - _originX) * _perX, v0 = (from.z() - _originZ) * _perZ;
+    const btScalar u1 = (to.x() - _originX) * _perX, v1 = (to.z() - _originZ) * _perZ;
+    if (std::fabs(u1 - u0) + std::fabs(v1 - v0) > kMaxTrackBins) return false;
+    const btScalar far = std::max({std::fabs(from.x()), std::fabs(from.z()), std::fabs(to.x()), std::fabs(to.z())});
+    const btVector3 span = (to - from).absolute();
+    const btScalar rounding = btScalar(1e-3) + btScalar(1e-5) * (far + span.x() + span.y() + span.z());
+    const btScalar tube = 2 * kShrink + rounding * std::max(_perX, _perZ);
+
+    int found[kMaxLeavesPerRay];
+    int foundCount = 0;
+    int c0, c1;
+    BinRange(std::min(u0, u1) - tube, std::max(u0, u1) + tube, _columns, c0, c1);
+    const btScalar du = u1 - u0, dv = v1 - v0;
+    for (int c = c0; c <= c1; ++c) {
+        // Where the track enters and leaves this column, widened by the tube.
+        btScalar va = v0, vb = v1;
+        if (du != 0) {
+            const btScalar ta = std::clamp((static_cast<btScalar>(c) - tube - u0) / du, btScalar(0), btScalar(1));
+            const btScalar tb = std::clamp((static_cast<btScalar>(c + 1) + tube - u0) / du, btScalar(0), btScalar(1));
+            va = v0 + ta * dv;
+            vb = v0 + tb * dv;
+        }
+        int r0, r1;
+        BinRange(std::min(va, vb) - tube, std::max(va, vb) + tube, _rows, r0, r1);
+        for (int r = r0; r <= r1; ++r) {
+            const Bin& bin = _bins[static_cast<std::size_t>(r * _columns + c)];
+            // A bin of one cell's pair of triangles is not worth a test of its own box.
+            if (bin.count == 0 || (bin.count > 2 && !line.Meets(bin.min, bin.max))) continue;
+            for (int k = 0; k < bin.count; ++k) {
+                const int leaf = _entries[static_cast<std::size_t>(bin.first + k)];
+                const btOptimizedBvhNode& node = _nodes[leaf];
+                if (!line.Meets(node.m_aabbMinOrg, node.m_aabbMaxOrg)) continue;
+                if (foundCount == kMaxLeavesPerRay) return false;
+                found[foundCount++] = leaf;
+            }
+        }
+    }
+    if (foundCount == 0) return true;
+    // The walk meets leaves in the tree's order; a leaf in several bins is met once.
+    SortSmall(found, foundCount);
+    foundCount = static_cast<int>(std::unique(found, found + foundCount) - found);
+
+    const unsigned char* vertexBase = nullptr;
+    const unsigned char* indexBase = nullptr;
+    int vertexCount = 0, vertexStride = 0, indexStride = 0, faceCount = 0;
+    PHY_ScalarType vertexType, indexType;
+    mesh.getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase, indexStride,
+                                          faceCount, indexType, 0);
+    const bool plain = vertexType == PHY_FLOAT && indexType == PHY_INTEGER;
+    if (plain) {
+        const btVector3& scaling = mesh.getScaling();
+        for (int i = 0; i < foundCount; ++i) {
+            const btOptimizedBvhNode& node = _nodes[found[i]];
+            const auto* corners = reinterpret_cast<const unsigned int*>(
+                indexBase + static_cast<std::ptrdiff_t>(node.m_triangleIndex) * indexStride);
+            btVector3 triangle[3];
+            for (int j = 2; j >= 0; --j) {
+                const auto* p = reinterpret_cast<const float*>(vertexBase +
+                                                               static_cast<std::ptrdiff_t>(corners[j]) * vertexStride);
+                triangle[j] = btVector3(p[0] * scaling.getX(), p[1] * scaling.getY(), p[2] * scaling.getZ());
+            }
+            callback.processTriangle(triangle, node.m_subPart, node.m_triangleIndex);
+        }
+    }
+    mesh.unLockReadOnlyVertexBase(0);
+    return plain;
+}
+
+}  // namespace Engine::PhysicsDetail
