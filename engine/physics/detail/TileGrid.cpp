@@ -17,9 +17,11 @@ constexpr btScalar kShrink = btScalar(0.01);
 // The most leaves one ray gathers before it leaves the tile to the walk.
 constexpr int kMaxLeavesPerRay = 96;
 // A track longer than this many bins (across plus along) is left to the walk, whose boxes over many cells
-// pass a long ray by in fewer tests than the bins under it; short rays, where the walk's descent from the root
+// pass a long ray by in fewer tests than the bins under it; shorter rays, where the walk's descent from the root
 // is most of its work, go through the bins.
-constexpr btScalar kMaxTrackBins = 4;
+constexpr btScalar kMaxTrackBins = 24;
+// A track up to this long meets the bins of the box around it; a longer one goes column by column.
+constexpr btScalar kPruneTrackBins = 4;
 
 // The bin along one axis that holds `at` (in bin units), clamped to the grid; a plain conversion floors the
 // non-negative values that are left.
@@ -168,47 +170,58 @@ std::unique_ptr<TileGrid> TileGrid::Build(const btOptimizedBvhNode* nodes, int c
 
 bool TileGrid::Raycast(const btStridingMeshInterface& mesh, btTriangleCallback& callback, const btVector3& from,
                        const btVector3& to) const {
-    for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(from[i]) || !std::isfinite(to[i])) return false;
-    const WalkLine line(from, to);
-
     // The bins within a tube around the segment's track on the ground plane: wide enough to hold every bin of
     // a leaf the walk's rounding could still let the segment meet.
     const btScalar u0 = (from.x() - _originX) * _perX, v0 = (from.z() - _originZ) * _perZ;
     const btScalar u1 = (to.x() - _originX) * _perX, v1 = (to.z() - _originZ) * _perZ;
-    if (std::fabs(u1 - u0) + std::fabs(v1 - v0) > kMaxTrackBins) return false;
+    const btScalar du = u1 - u0, dv = v1 - v0;
+    const btScalar track = std::fabs(du) + std::fabs(dv);
+    // A sum of the coordinates is finite only when every one is.
+    if (!std::isfinite(u0 + v0 + track + from.y() + to.y()) || track > kMaxTrackBins) return false;
+    const WalkLine line(from, to);
     const btScalar far = std::max({std::fabs(from.x()), std::fabs(from.z()), std::fabs(to.x()), std::fabs(to.z())});
-    const btVector3 span = (to - from).absolute();
-    const btScalar rounding = btScalar(1e-3) + btScalar(1e-5) * (far + span.x() + span.y() + span.z());
+    const btScalar rounding = btScalar(1e-3) + btScalar(1e-5) * (far + std::fabs(to.y() - from.y())) +
+                              btScalar(1e-5) * track * std::max(_sizeX, _sizeZ);
     const btScalar tube = 2 * kShrink + rounding * std::max(_perX, _perZ);
 
     int found[kMaxLeavesPerRay];
     int foundCount = 0;
-    int c0, c1;
-    BinRange(std::min(u0, u1) - tube, std::max(u0, u1) + tube, _columns, c0, c1);
-    const btScalar du = u1 - u0, dv = v1 - v0;
-    for (int c = c0; c <= c1; ++c) {
-        // Where the track enters and leaves this column, widened by the tube.
-        btScalar va = v0, vb = v1;
-        if (du != 0) {
-            const btScalar ta = std::clamp((static_cast<btScalar>(c) - tube - u0) / du, btScalar(0), btScalar(1));
-            const btScalar tb = std::clamp((static_cast<btScalar>(c + 1) + tube - u0) / du, btScalar(0), btScalar(1));
-            va = v0 + ta * dv;
-            vb = v0 + tb * dv;
+    // Gathers the leaves of bin (c, r) the walk meets; false when there are more than one pass keeps.
+    const auto gather = [&](int c, int r, int pruneAbove) {
+        const Bin& bin = _bins[static_cast<std::size_t>(r * _columns + c)];
+        if (bin.count == 0 || (bin.count > pruneAbove && !line.Meets(bin.min, bin.max))) return true;
+        for (int k = 0; k < bin.count; ++k) {
+            const int leaf = _entries[static_cast<std::size_t>(bin.first + k)];
+            const btOptimizedBvhNode& node = _nodes[leaf];
+            if (!line.Meets(node.m_aabbMinOrg, node.m_aabbMaxOrg)) continue;
+            if (foundCount == kMaxLeavesPerRay) return false;
+            found[foundCount++] = leaf;
         }
-        int r0, r1;
-        BinRange(std::min(va, vb) - tube, std::max(va, vb) + tube, _rows, r0, r1);
-        for (int r = r0; r <= r1; ++r) {
-            const Bin& bin = _bins[static_cast<std::size_t>(r * _columns + c)];
-            // A bin of one cell's pair of triangles is not worth a test of its own box.
-            if (bin.count == 0 || (bin.count > 2 && !line.Meets(bin.min, bin.max))) continue;
-            for (int k = 0; k < bin.count; ++k) {
-                const int leaf = _entries[static_cast<std::size_t>(bin.first + k)];
-                const btOptimizedBvhNode& node = _nodes[leaf];
-                if (!line.Meets(node.m_aabbMinOrg, node.m_aabbMaxOrg)) continue;
-                if (foundCount == kMaxLeavesPerRay) return false;
-                found[foundCount++] = leaf;
+        return true;
+    };
+    int c0, c1, r0, r1;
+    BinRange(std::min(u0, u1) - tube, std::max(u0, u1) + tube, _columns, c0, c1);
+    if (track <= kPruneTrackBins) {
+        // A short track: the few bins of the box around it, a bin of one cell's pair of triangles not worth a
+        // test of its own box.
+        BinRange(std::min(v0, v1) - tube, std::max(v0, v1) + tube, _rows, r0, r1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (!gather(c, r, 2)) return false;
+    } else {
+        // A longer one column by column, each from where the track enters it to where it leaves, every bin's box
+        // tested first: most bins along a long ray lie under it.
+        for (int c = c0; c <= c1; ++c) {
+            btScalar va = v0, vb = v1;
+            if (du != 0) {
+                const btScalar ta = std::clamp((static_cast<btScalar>(c) - tube - u0) / du, btScalar(0), btScalar(1));
+                const btScalar tb = std::clamp((static_cast<btScalar>(c + 1) + tube - u0) / du, btScalar(0), btScalar(1));
+                va = v0 + ta * dv;
+                vb = v0 + tb * dv;
             }
+            BinRange(std::min(va, vb) - tube, std::max(va, vb) + tube, _rows, r0, r1);
+            for (int r = r0; r <= r1; ++r)
+                if (!gather(c, r, 0)) return false;
         }
     }
     if (foundCount == 0) return true;
