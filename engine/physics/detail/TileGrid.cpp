@@ -14,6 +14,8 @@ constexpr int kMaxEntriesPerLeaf = 3;
 // A leaf goes into the bins its box meets once shrunk by this much of a bin on each side, so that a triangle
 // lying exactly in a grid cell goes into that cell's bin alone.
 constexpr btScalar kShrink = btScalar(0.01);
+// How many leaves the bins' size is judged from.
+constexpr std::size_t kSizeSamples = 64;
 // The most leaves one ray gathers before it leaves the tile to the walk.
 constexpr int kMaxLeavesPerRay = 96;
 // A track longer than this many bins (across plus along) is left to the walk, whose boxes over many cells
@@ -87,9 +89,6 @@ std::unique_ptr<TileGrid> TileGrid::Build(const btOptimizedBvhNode* nodes, int c
     std::vector<int> leaves;
     leaves.reserve(static_cast<std::size_t>(count / 2 + 1));
     btScalar minX = BT_LARGE_FLOAT, minZ = BT_LARGE_FLOAT, maxX = -BT_LARGE_FLOAT, maxZ = -BT_LARGE_FLOAT;
-    std::vector<btScalar> widths, depths;
-    widths.reserve(static_cast<std::size_t>(count / 2 + 1));
-    depths.reserve(static_cast<std::size_t>(count / 2 + 1));
     for (int i = 0; i < count; ++i) {
         const btOptimizedBvhNode& node = nodes[i];
         if (node.m_escapeIndex != -1) continue;
@@ -99,10 +98,16 @@ std::unique_ptr<TileGrid> TileGrid::Build(const btOptimizedBvhNode* nodes, int c
         minZ = std::min(minZ, node.m_aabbMinOrg.z());
         maxX = std::max(maxX, node.m_aabbMaxOrg.x());
         maxZ = std::max(maxZ, node.m_aabbMaxOrg.z());
+    }
+    if (leaves.empty()) return nullptr;
+    // The typical triangle's size from an even sample of the leaves (the bins' size needs no more).
+    std::vector<btScalar> widths, depths;
+    const std::size_t stride = std::max<std::size_t>(1, leaves.size() / kSizeSamples);
+    for (std::size_t i = 0; i < leaves.size(); i += stride) {
+        const btOptimizedBvhNode& node = nodes[leaves[i]];
         widths.push_back(node.m_aabbMaxOrg.x() - node.m_aabbMinOrg.x());
         depths.push_back(node.m_aabbMaxOrg.z() - node.m_aabbMinOrg.z());
     }
-    if (leaves.empty()) return nullptr;
     // Bins about as large as the typical triangle, a whole number of them across the tile.
     const btScalar width = Median(widths), depth = Median(depths);
     if (!(width > 0) || !(depth > 0) || !std::isfinite(maxX - minX) || !std::isfinite(maxZ - minZ)) return nullptr;
