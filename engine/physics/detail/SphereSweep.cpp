@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/detail/TileTrees.h"
+
 namespace Engine::PhysicsDetail {
 
 namespace {
@@ -201,8 +203,11 @@ void SphereSweep::Against(const btCollisionObject& object, const btCollisionShap
             const auto& mesh = static_cast<const btBvhTriangleMeshShape&>(shape);
             TriangleSweep triangles(object, pose, _radius, start, motion, facing, result);
             const btVector3 reach(_radius, _radius, _radius);
-            const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&triangles, start, start + motion * Stop(motion, limit),
-                                                                        -reach, reach);
+            const btVector3 end = start + motion * Stop(motion, limit);
+            // A tile's bins hand on the very triangles its tree's walk does, in the same order.
+            const TileGrid* grid = GridOf(mesh);
+            if (!grid || !grid->BoxCast(*mesh.getMeshInterface(), triangles, start, end, -reach, reach))
+                const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&triangles, start, end, -reach, reach);
             return;
         }
         default:

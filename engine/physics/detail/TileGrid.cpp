@@ -54,16 +54,19 @@ btScalar Median(std::vector<btScalar>& values) {
     return *middle;
 }
 
-// The walk's line, set up as the tree's ray walk sets it up: the box around the segment, the inverse of its
-// direction (a large number on an axis it does not move along), the signs and the length.
+// The walk's line, set up as the tree's ray walk sets it up: the box around the segment widened by the cast's
+// box, the inverse of its direction (a large number on an axis it does not move along), the signs and the length.
 struct WalkLine {
-    btVector3 from, boxMin, boxMax, inverse;
+    btVector3 from, boxMin, boxMax, castMin, castMax, inverse;
     unsigned sign[3];
     btScalar lambdaMax;
 
-    WalkLine(const btVector3& source, const btVector3& target) : from(source), boxMin(source), boxMax(source) {
+    WalkLine(const btVector3& source, const btVector3& target, const btVector3& cMin, const btVector3& cMax)
+        : from(source), boxMin(source), boxMax(source), castMin(cMin), castMax(cMax) {
         boxMin.setMin(target);
         boxMax.setMax(target);
+        boxMin += castMin;
+        boxMax += castMax;
         btVector3 dir = target - source;
         dir.safeNormalize();
         lambdaMax = dir.dot(target - source);
@@ -73,11 +76,12 @@ struct WalkLine {
         }
     }
 
-    // The walk's test of a node: its box against the segment's box, then the segment against its slabs. A box
-    // holding another passes whenever that one does, so a leaf that passes has every node above it pass too.
+    // The walk's test of a node: its box against the widened segment's box, then the segment against its slabs
+    // widened by the cast's box. A box holding another passes whenever that one does, so a leaf that passes has
+    // every node above it pass too.
     bool Meets(const btVector3& min, const btVector3& max) const {
         if (!TestAabbAgainstAabb2(boxMin, boxMax, min, max)) return false;
-        const btVector3 bounds[2] = {min, max};
+        const btVector3 bounds[2] = {min - castMax, max - castMin};
         btScalar param = 1;
         return btRayAabb2(from, inverse, sign, bounds, param, 0, lambdaMax);
     }
@@ -175,6 +179,12 @@ std::unique_ptr<TileGrid> TileGrid::Build(const btOptimizedBvhNode* nodes, int c
 
 bool TileGrid::Raycast(const btStridingMeshInterface& mesh, btTriangleCallback& callback, const btVector3& from,
                        const btVector3& to) const {
+    const btVector3 none(0, 0, 0);
+    return BoxCast(mesh, callback, from, to, none, none);
+}
+
+bool TileGrid::BoxCast(const btStridingMeshInterface& mesh, btTriangleCallback& callback, const btVector3& from,
+                       const btVector3& to, const btVector3& castMin, const btVector3& castMax) const {
     // The bins within a tube around the segment's track on the ground plane: wide enough to hold every bin of
     // a leaf the walk's rounding could still let the segment meet.
     const btScalar u0 = (from.x() - _originX) * _perX, v0 = (from.z() - _originZ) * _perZ;
@@ -182,12 +192,15 @@ bool TileGrid::Raycast(const btStridingMeshInterface& mesh, btTriangleCallback& 
     const btScalar du = u1 - u0, dv = v1 - v0;
     const btScalar track = std::fabs(du) + std::fabs(dv);
     // A sum of the coordinates is finite only when every one is.
-    if (!std::isfinite(u0 + v0 + track + from.y() + to.y()) || track > kMaxTrackBins) return false;
-    const WalkLine line(from, to);
+    const btScalar reach = std::max({-castMin.x(), castMax.x(), -castMin.z(), castMax.z()});
+    if (!std::isfinite(u0 + v0 + track + from.y() + to.y() + reach + castMin.y() + castMax.y()) ||
+        track > kMaxTrackBins || reach < 0)
+        return false;
+    const WalkLine line(from, to, castMin, castMax);
     const btScalar far = std::max({std::fabs(from.x()), std::fabs(from.z()), std::fabs(to.x()), std::fabs(to.z())});
     const btScalar rounding = btScalar(1e-3) + btScalar(1e-5) * (far + std::fabs(to.y() - from.y())) +
                               btScalar(1e-5) * track * std::max(_sizeX, _sizeZ);
-    const btScalar tube = 2 * kShrink + rounding * std::max(_perX, _perZ);
+    const btScalar tube = 2 * kShrink + (rounding + reach * (1 + btScalar(1e-5))) * std::max(_perX, _perZ);
 
     int found[kMaxLeavesPerRay];
     int foundCount = 0;

@@ -23,6 +23,10 @@ public:
     // leaves than one pass keeps: then the caller walks the tree.
     bool Raycast(const btStridingMeshInterface& mesh, btTriangleCallback& callback, const btVector3& from,
                  const btVector3& to) const;
+    // The same for a box from `castMin` to `castMax` around a point moved from `from` to `to`, as
+    // btBvhTriangleMeshShape::performConvexcast hands them on.
+    bool BoxCast(const btStridingMeshInterface& mesh, btTriangleCallback& callback, const btVector3& from,
+                 const btVector3& to, const btVector3& castMin, const btVector3& castMax) const;
 
     int columns() const { return _columns; }
     int rows() const { return _rows; }

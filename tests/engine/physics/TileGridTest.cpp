@@ -1,5 +1,5 @@
-// A ray through a tile's bins hands on the very triangles the tile tree's own walk hands on, in the same order
-// and with the same corners, for long and short rays, rays straight down onto corners and edges, rays along
+// A ray or a box cast through a tile's bins hands on the very triangles the tile tree's own walk hands on, in
+// the same order and with the same corners, for long and short rays, rays straight down onto corners and edges, rays along
 // the grid's lines and seams; a tile whose triangles do not lie over the ground plane gets no bins.
 #include <gtest/gtest.h>
 
@@ -74,9 +74,10 @@ struct TiledMesh {
 float Hills(float x, float z) { return 4.0f * std::sin(x * 0.13f) + 3.0f * std::cos(z * 0.11f) + 0.02f * x * z; }
 float Flat(float, float) { return 2.0f; }
 
-// Every tile meets, along each segment it takes, what its tree's walk meets; returns how many triangles were met
-// through the bins.
-int ExpectSameAsWalk(const TiledMesh& mesh, const std::vector<std::pair<btVector3, btVector3>>& segments) {
+// Every tile meets, along each segment it takes, what its tree's walk meets (a ray's, or a box's `reach` each
+// way around the segment's point when given); returns how many triangles were met through the bins.
+int ExpectSameAsWalk(const TiledMesh& mesh, const std::vector<std::pair<btVector3, btVector3>>& segments,
+                     float reach = 0) {
     int met = 0;
     for (std::size_t t = 0; t < mesh.trees.size(); ++t) {
         btBvhTriangleMeshShape& tree = mesh.Tree(t);
@@ -86,9 +87,17 @@ int ExpectSameAsWalk(const TiledMesh& mesh, const std::vector<std::pair<btVector
         for (std::size_t s = 0; s < segments.size(); ++s) {
             const auto& [from, to] = segments[s];
             Recorder walk, bins;
-            tree.performRaycast(&walk, from, to);
+            bool handled;
+            if (reach > 0) {
+                const btVector3 box(reach, reach, reach);
+                tree.performConvexcast(&walk, from, to, -box, box);
+                handled = grid->BoxCast(*tree.getMeshInterface(), bins, from, to, -box, box);
+            } else {
+                tree.performRaycast(&walk, from, to);
+                handled = grid->Raycast(*tree.getMeshInterface(), bins, from, to);
+            }
             // A long track is left to the walk, and then nothing is handed on.
-            if (!grid->Raycast(*tree.getMeshInterface(), bins, from, to)) {
+            if (!handled) {
                 EXPECT_TRUE(bins.met.empty()) << "tile " << t << " segment " << s;
                 continue;
             }
@@ -127,6 +136,7 @@ TEST(TileGridTest, RandomRaysMeetTheTrianglesOfTheTreesWalkInItsOrder) {
             segments.push_back({above, above - btVector3(0, 2.0f, 0)});
         }
         EXPECT_GT(ExpectSameAsWalk(mesh, segments), 500);  // the tiles are met often enough to compare
+        for (const float reach : {0.05f, 0.4f, 1.3f}) EXPECT_GT(ExpectSameAsWalk(mesh, segments, reach), 500) << reach;
     }
 }
 
@@ -149,6 +159,7 @@ TEST(TileGridTest, RaysOnTheGridsCornersEdgesAndLinesMeetWhatTheWalkMeets) {
             segments.push_back({btVector3(x, y, z), btVector3(x, y, z)});
         }
     EXPECT_GT(ExpectSameAsWalk(mesh, segments), 2000);
+    EXPECT_GT(ExpectSameAsWalk(mesh, segments, 0.5f), 2000);
 }
 
 TEST(TileGridTest, TilesNotOverTheGroundPlaneAreLeftToTheirWalk) {
