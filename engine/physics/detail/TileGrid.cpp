@@ -19,9 +19,10 @@ constexpr std::size_t kSizeSamples = 64;
 // The most leaves one ray gathers before it leaves the tile to the walk.
 constexpr int kMaxLeavesPerRay = 96;
 // A track longer than this many bins (across plus along) is left to the walk, whose boxes over many cells
-// pass a long ray by in fewer tests than the bins under it; shorter rays, where the walk's descent from the root
-// is most of its work, go through the bins.
-constexpr btScalar kMaxTrackBins = 24;
+// pass a very long ray by in fewer tests than the bins under it; shorter rays, where the walk's descent from
+// the root is most of its work, go through the bins (in the game, 128 took the fewest instructions of 24, 64,
+// 128 and no limit).
+constexpr btScalar kMaxTrackBins = 128;
 // A track up to this long meets the bins of the box around it; a longer one goes column by column.
 constexpr btScalar kPruneTrackBins = 4;
 
