@@ -1,6 +1,7 @@
 #include "engine/physics/detail/TileTrees.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -101,12 +102,18 @@ public:
     }
 
     const TileGrid* Grid() const {
-        std::call_once(_gridBuilt, [this] { _grid = TileGrid::Build(_tree->nodes(), _tree->nodeCount()); });
+        // Once built, one load answers (a full call_once costs more than a short ray's bins).
+        if (!_gridReady.load(std::memory_order_acquire))
+            std::call_once(_gridBuilt, [this] {
+                _grid = TileGrid::Build(_tree->nodes(), _tree->nodeCount());
+                _gridReady.store(true, std::memory_order_release);
+            });
         return _grid.get();
     }
 
 private:
     std::unique_ptr<TileBvh> _tree;
+    mutable std::atomic<bool> _gridReady{false};
     mutable std::once_flag _gridBuilt;
     mutable std::unique_ptr<TileGrid> _grid;
 };
