@@ -91,20 +91,20 @@ struct WalkLine {
 }  // namespace
 
 std::unique_ptr<TileGrid> TileGrid::Build(const btOptimizedBvhNode* nodes, int count) {
+    if (count <= 0) return nullptr;
     std::vector<int> leaves;
     leaves.reserve(static_cast<std::size_t>(count / 2 + 1));
-    btScalar minX = BT_LARGE_FLOAT, minZ = BT_LARGE_FLOAT, maxX = -BT_LARGE_FLOAT, maxZ = -BT_LARGE_FLOAT;
     for (int i = 0; i < count; ++i) {
         const btOptimizedBvhNode& node = nodes[i];
         if (node.m_escapeIndex != -1) continue;
         if (node.m_subPart != 0) return nullptr;
         leaves.push_back(i);
-        minX = std::min(minX, node.m_aabbMinOrg.x());
-        minZ = std::min(minZ, node.m_aabbMinOrg.z());
-        maxX = std::max(maxX, node.m_aabbMaxOrg.x());
-        maxZ = std::max(maxZ, node.m_aabbMaxOrg.z());
     }
     if (leaves.empty()) return nullptr;
+    // The root's box holds every leaf's (a leaf outside it would only go into an edge bin, which a ray past
+    // that edge meets too).
+    const btScalar minX = nodes[0].m_aabbMinOrg.x(), minZ = nodes[0].m_aabbMinOrg.z();
+    const btScalar maxX = nodes[0].m_aabbMaxOrg.x(), maxZ = nodes[0].m_aabbMaxOrg.z();
     // The typical triangle's size from an even sample of the leaves (the bins' size needs no more).
     std::vector<btScalar> widths, depths;
     const std::size_t stride = std::max<std::size_t>(1, leaves.size() / kSizeSamples);
