@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "engine/core/Log.h"
@@ -79,21 +80,46 @@ float DistanceThroughCorners(const dtCrowdAgent& ag, bool* exact) {
     return distance;
 }
 
-// Turns `t` toward the horizontal direction of `velocity` by at most maxDegrees.
-void TurnToward(Transform& t, Vector3 velocity, float maxDegrees, bool upright) {
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Heading in degrees about world up of a horizontal direction (x, z).
+float YawOf(float x, float z) { return std::atan2(x, z) * Mathf::Rad2Deg; }
+
+// Turns `t` toward the horizontal direction of `velocity` by at most maxDegrees. The heading of the velocity,
+// the heading of the rotation and the turn's quaternion come from `memo` when asked for the same input as last
+// time (compared bit for bit), so the result is the one computed afresh.
+void TurnToward(Transform& t, Vector3 velocity, float maxDegrees, bool upright, NavDetail::HeadingMemo& memo) {
     const Vector3 flat{velocity.x, 0, velocity.z};
     if (flat.SqrMagnitude() < kTurnMinSpeed * kTurnMinSpeed) return;
-    const float targetYaw = std::atan2(flat.x, flat.z) * Mathf::Rad2Deg;
+    if (!SameBits(flat, memo.velocity)) {
+        memo.velocity = flat;
+        memo.velocityYaw = YawOf(flat.x, flat.z);
+    }
+    const float targetYaw = memo.velocityYaw;
     const Quaternion rotation = t.rotation();
-    const Vector3 forward = rotation * Vector3::forward();
-    const bool headingKnown = forward.x * forward.x + forward.z * forward.z > 1e-8f;
-    const float currentYaw = headingKnown ? std::atan2(forward.x, forward.z) * Mathf::Rad2Deg : targetYaw;
+    if (!SameBits(rotation, memo.rotation)) {
+        const Vector3 forward = rotation * Vector3::forward();
+        memo.rotation = rotation;
+        memo.rotationHeadingKnown = forward.x * forward.x + forward.z * forward.z > 1e-8f;
+        memo.rotationYaw = memo.rotationHeadingKnown ? YawOf(forward.x, forward.z) : 0.0f;
+    }
+    const float currentYaw = memo.rotationHeadingKnown ? memo.rotationYaw : targetYaw;
     const float step = Mathf::Clamp(Mathf::DeltaAngle(currentYaw, targetYaw), -maxDegrees, maxDegrees);
+    const auto turnAbout = [&memo](float degrees) {
+        if (!SameBits(degrees, memo.turnDegrees)) {
+            memo.turnDegrees = degrees;
+            memo.turn = Quaternion::AngleAxis(degrees, Vector3::up());
+        }
+        return memo.turn;
+    };
     if (upright) {
-        const Quaternion turned = Quaternion::AngleAxis(currentYaw + step, Vector3::up());
+        const Quaternion turned = turnAbout(currentYaw + step);
         if (turned != rotation) t.SetRotation(turned);
     } else if (step != 0)
-        t.SetRotation(Quaternion::AngleAxis(step, Vector3::up()) * rotation);
+        t.SetRotation(turnAbout(step) * rotation);
 }
 
 }  // namespace
@@ -521,7 +547,8 @@ void NavigationService::WritePlacements(float dt) {
         const bool standing = agent->_stopped || agent->_arrived;
         // Turning first reads the rotation before the new position makes the world placement stale.
         if (agent->updateRotation)
-            TurnToward(t, Load(ag->vel), std::max(agent->angularSpeed, 0.0f) * dt, agent->updateUpAxis);
+            TurnToward(t, Load(ag->vel), std::max(agent->angularSpeed, 0.0f) * dt, agent->updateUpAxis,
+                       agent->_heading);
         agent->_shown = standing ? agent->_holdPlacement : ShownPlacement(*agent);
         t.SetPosition(agent->_shown);
     }
