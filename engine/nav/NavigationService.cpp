@@ -495,15 +495,22 @@ void NavigationService::ApplyTuning(NavAgent& agent) {
     agent._applied = wanted;
 }
 
+// A crowd update changes nothing for agents out of its simulation, so a step in which none walks and none
+// waits for a path of Detour's (this service plans every path itself) leaves Detour alone.
 void NavigationService::StepCrowd(float dt) {
+    bool anyoneMoves = false;
     for (NavAgent* agent : _agents) {
         const dtCrowdAgent* ag = CrowdAgent(*agent);
         if (!ag) continue;
         ApplyTuning(*agent);
         agent->_stepStart = Load(ag->npos);
         agent->_stepStartPlacement = agent->_stepEndPlacement;
+        anyoneMoves = anyoneMoves || ag->state == DT_CROWDAGENT_STATE_WALKING ||
+                      ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                      ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                      ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
     }
-    _crowd->update(dt, nullptr);
+    if (anyoneMoves) _crowd->update(dt, nullptr);
     ++_steps;
     for (NavAgent* agent : _agents) {
         const dtCrowdAgent* ag = CrowdAgent(*agent);
