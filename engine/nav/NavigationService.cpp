@@ -67,13 +67,18 @@ dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, unsigned 
     return p;
 }
 
-// Path length from the agent's position through the crowd's next corners; exact when the last of them is the
-// end of the path, otherwise a lower bound.
-float DistanceThroughCorners(const dtCrowdAgent& ag, bool* exact) {
-    *exact = ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+// Whether the crowd's next corners run to the end of the agent's path.
+bool CornersReachTheEnd(const dtCrowdAgent& ag) {
+    return ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+}
+
+// Path length from the agent's position through the crowd's next corners (exact when they reach the end of
+// the path, otherwise a lower bound). The sum stops once it is past `limit`: callers only ask whether the
+// length is within it, and a partial sum already past it answers that.
+float DistanceThroughCorners(const dtCrowdAgent& ag, float limit) {
     float distance = 0;
     const float* from = ag.npos;
-    for (int i = 0; i < ag.ncorners; ++i) {
+    for (int i = 0; i < ag.ncorners && distance <= limit; ++i) {
         distance += dtVdist(from, &ag.cornerVerts[i * 3]);
         from = &ag.cornerVerts[i * 3];
     }
@@ -482,9 +487,9 @@ void NavigationService::ApplyTuning(NavAgent& agent) {
     const dtCrowdAgent* ag = CrowdAgent(agent);
     if (!ag) return;
     const bool standing = agent._stopped || agent._arrived;
-    bool exact = false;
-    const bool finalApproach = agent._hasPath && !standing && ag->ncorners > 0 &&
-                               DistanceThroughCorners(*ag, &exact) < 2 * agent.radius && exact;
+    const float slowDownRange = 2 * agent.radius;
+    const bool finalApproach = agent._hasPath && !standing && ag->ncorners > 0 && CornersReachTheEnd(*ag) &&
+                               DistanceThroughCorners(*ag, slowDownRange) < slowDownRange;
     const bool alone = ag->nneis == 0 && ag->boundary.getSegmentCount() == 0;
     const bool straightens = (_steps + static_cast<unsigned>(agent._crowdIndex)) % kVisibilityEvery == 0;
     const unsigned char flags = UpdateFlags(standing || finalApproach || alone, straightens);
@@ -535,10 +540,9 @@ void NavigationService::DetectArrivals() {
         const dtCrowdAgent* ag = CrowdAgent(*agent);
         if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
         const float threshold = std::max(agent->stoppingDistance, kArrivalTolerance);
-        bool exact = false;
-        float remaining = DistanceThroughCorners(*ag, &exact);
+        float remaining = DistanceThroughCorners(*ag, threshold);
         if (remaining > threshold) continue;
-        if (!exact) remaining = CorridorRemaining(*agent);
+        if (!CornersReachTheEnd(*ag)) remaining = CorridorRemaining(*agent);
         if (remaining > threshold) continue;
         agent->_arrived = true;
         agent->_heldRemaining = remaining;
