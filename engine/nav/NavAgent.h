@@ -11,6 +11,8 @@
 #include "engine/math/Vector.h"
 #include "engine/nav/NavMesh.h"
 
+struct dtCrowdAgent;
+
 namespace Engine {
 
 class NavigationService;
@@ -99,6 +101,7 @@ private:
 
     NavigationService* _service = nullptr;
     int _crowdIndex = -1;
+    dtCrowdAgent* _crowdAgent = nullptr;  // the crowd's agent at _crowdIndex
     AppliedTuning _applied;
     bool _hasPath = false;
     bool _stopped = false;

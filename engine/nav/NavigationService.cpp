@@ -138,6 +138,7 @@ NavigationService::~NavigationService() {
     for (NavAgent* agent : _agents) {
         agent->_service = nullptr;
         agent->_crowdIndex = -1;
+        agent->_crowdAgent = nullptr;
     }
 }
 
@@ -213,6 +214,7 @@ void NavigationService::ReplaceMesh(std::unique_ptr<NavMesh> mesh) {
     for (NavAgent* agent : _agents) {
         pending.push_back({agent, agent->_hasPath, agent->_destination});
         agent->_crowdIndex = -1;
+        agent->_crowdAgent = nullptr;
         agent->ForgetPath();
     }
     _crowd.reset();
@@ -243,10 +245,8 @@ bool NavigationService::CreateCrowd() {
 
 // ---- agents ----
 
-dtCrowdAgent* NavigationService::CrowdAgent(const NavAgent& agent) const {
-    if (!_crowd || agent._crowdIndex < 0) return nullptr;
-    return _crowd->getEditableAgent(agent._crowdIndex);
-}
+// The crowd keeps its agents in place for its whole life, so each NavAgent holds its own one's address.
+dtCrowdAgent* NavigationService::CrowdAgent(const NavAgent& agent) const { return agent._crowdAgent; }
 
 void NavigationService::Register(NavAgent& agent) {
     _agents.push_back(&agent);
@@ -277,6 +277,7 @@ bool NavigationService::Place(NavAgent& agent, Vector3 position) {
         return false;
     }
     agent._crowdIndex = index;
+    agent._crowdAgent = _crowd->getEditableAgent(index);
     agent._applied = agent.CurrentTuning(flags);
     agent._holdPosition = Load(_crowd->getAgent(index)->npos);
     agent._holdPlacement = _mesh->OnGround(agent._holdPosition);
@@ -299,6 +300,7 @@ void NavigationService::UpdateCrowdState(NavAgent& agent) {
 void NavigationService::RemoveFromCrowd(NavAgent& agent) {
     if (_crowd && agent._crowdIndex >= 0) _crowd->removeAgent(agent._crowdIndex);
     agent._crowdIndex = -1;
+    agent._crowdAgent = nullptr;
 }
 
 bool NavigationService::SetDestination(NavAgent& agent, Vector3 destination) {
