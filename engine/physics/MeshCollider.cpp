@@ -16,6 +16,7 @@
 #include "engine/physics/detail/Records.h"
 #include "engine/physics/detail/TileTrees.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Heap.h"
 
 namespace Engine {
 
@@ -114,7 +115,10 @@ void MeshCollider::PrepareShapes(const std::vector<MeshCollider*>& colliders) {
         batch->jobs.push_back({collider, collider->transform().lossyScale(), PrepareBatch::State::Waiting, std::nullopt});
     }
     if (batch->jobs.empty()) return;
-    batch->worker = std::thread([raw = batch.get()] { raw->Work(); });
+    batch->worker = std::thread([raw = batch.get()] {
+        Heap::PreferLargePagesOnThisThread(std::size_t{16} << 20);  // the trees' nodes are megabytes, every page of them new
+        raw->Work();
+    });
 }
 
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indices) {
@@ -232,25 +236,26 @@ MeshCollider::Prepared MeshCollider::Prepare(Vector3 lossyScale) const {
         Vector3 s = Vector3::Scale(v, lossyScale);
         vertices.insert(vertices.end(), {s.x, s.y, s.z});
     }
+    prepared.keyed = !_treeCacheFile.empty() && AllFinite(vertices);
+    if (prepared.keyed) {
+        // A tree file of these triangles holds their tiling too: read first, the mesh is not tiled again.
+        prepared.key = PhysicsDetail::TreeSourceKey(vertices, _indices, kTrianglesPerTile);
+        prepared.status = TreeCacheStatus::Missing;
+        std::optional<PhysicsDetail::TreeFile> file;
+        if (std::optional<std::string> bytes = Files::ReadAllBytes(_treeCacheFile, nullptr, kMaxTreeFileBytes))
+            file = PhysicsDetail::DecodeTreeLayouts(*bytes, prepared.key, _vertices.size(), _indices.size(),
+                                                    &prepared.status, &prepared.why);
+        if (file) {
+            indices = std::move(file->groupedIndices);
+            prepared.tiles = std::move(file->tiles);
+            PlaceTrees(prepared.build,
+                       LayOutAll(prepared.build, prepared.tiles, static_cast<int>(_vertices.size()), file->layouts));
+            prepared.laidOut = true;
+            return prepared;
+        }
+    }
     indices = _indices;
     prepared.tiles = PhysicsDetail::GroupIntoTiles(vertices, indices, kTrianglesPerTile);
-    prepared.keyed = !_treeCacheFile.empty() && AllFinite(vertices);
-    if (!prepared.keyed) return prepared;
-    std::vector<int> tileIndexCounts, tileTriangles;
-    for (const PhysicsDetail::MeshTile& tile : prepared.tiles) {
-        tileIndexCounts.push_back(tile.indexCount);
-        tileTriangles.push_back(tile.indexCount / 3);
-    }
-    prepared.key = PhysicsDetail::TreeSourceKey(vertices, indices, tileIndexCounts, kTrianglesPerTile);
-    prepared.status = TreeCacheStatus::Missing;
-    std::optional<std::vector<PhysicsDetail::TreeLayout>> layouts;
-    if (std::optional<std::string> bytes = Files::ReadAllBytes(_treeCacheFile, nullptr, kMaxTreeFileBytes))
-        layouts = PhysicsDetail::DecodeTreeLayouts(*bytes, prepared.key, tileTriangles, &prepared.status, &prepared.why);
-    if (!layouts) return prepared;
-    prepared.status = TreeCacheStatus::Loaded;
-    PlaceTrees(prepared.build,
-               LayOutAll(prepared.build, prepared.tiles, static_cast<int>(_vertices.size()), *layouts));
-    prepared.laidOut = true;
     return prepared;
 }
 
@@ -268,7 +273,8 @@ std::vector<std::unique_ptr<btCollisionShape>> MeshCollider::BuildTrees(PhysicsD
     std::vector<PhysicsDetail::TreeLayout> layouts;
     std::vector<std::unique_ptr<btCollisionShape>> trees = BuildAll(out, tiles, vertexCount, &layouts);
     std::string writeError;
-    if (!Files::WriteAllBytesAtomic(_treeCacheFile, PhysicsDetail::EncodeTreeLayouts(prepared.key, layouts),
+    if (!Files::WriteAllBytesAtomic(_treeCacheFile,
+                                    PhysicsDetail::EncodeTreeLayouts(prepared.key, layouts, tiles, out.meshIndices),
                                     &writeError))
         Log::Warning(Log::Format("cannot keep the mesh tree file: ", writeError));
     _treeCacheStatus = prepared.status;

@@ -114,9 +114,23 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// Reads to the end, but never more than `limit` bytes: false with `tooLarge` set once the file holds more.
-bool ReadAll(int fd, std::string& out, std::size_t limit, bool& tooLarge) {
-    char buffer[64 * 1024];
+// Reads to the end, but never more than `limit` bytes: false with `tooLarge` set once the file holds more. The
+// `expected` bytes (the file's size when it was opened) go straight into `out`; a file that grew meanwhile is
+// read on in chunks.
+bool ReadAll(int fd, std::string& out, std::size_t expected, std::size_t limit, bool& tooLarge) {
+    out.resize(expected);
+    std::size_t have = 0;
+    while (have < expected) {
+        const ssize_t got = ::read(fd, out.data() + have, expected - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) {  // it shrank
+            out.resize(have);
+            return true;
+        }
+        have += static_cast<std::size_t>(got);
+    }
+    char buffer[4096];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
@@ -201,9 +215,8 @@ std::optional<std::string> ReadAllBytes(const std::filesystem::path& path, std::
     }
     ::fcntl(handle.Get(), F_SETFL, ::fcntl(handle.Get(), F_GETFL) & ~O_NONBLOCK);
     std::string content;
-    content.reserve(static_cast<size_t>(info.st_size));
     bool tooLarge = false;
-    if (!ReadAll(handle.Get(), content, maxBytes, tooLarge)) {
+    if (!ReadAll(handle.Get(), content, static_cast<std::size_t>(info.st_size), maxBytes, tooLarge)) {
         Fail(error, tooLarge ? TooLarge(path, maxBytes) : Describe("cannot read", path, errno));
         return std::nullopt;
     }

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -28,6 +27,7 @@
 #include "game/player/PlayerCameraControl.h"
 #include "game/progression/ControlOptions.h"
 #include "game/progression/GameSettings.h"
+#include "game/scenes/BayMeshCache.h"
 #include "game/scenes/BayTerrain.h"
 #include "game/scenes/enemies/AirDropTemplates.h"
 #include "game/scenes/enemies/EnemyTemplates.h"
@@ -286,15 +286,16 @@ void AddBattleServices(Engine::Runtime& runtime) {
 }
 
 void BuildBattleScene(Engine::Runtime& runtime) {
-    // The bay's meshes depend on nothing of the runtime: they are computed on other threads while the services
-    // (the physics world's pools among them) are set up; here, in the end, where no thread can start.
-    std::future<BayTerrain::Meshes> meshes =
-        std::async(std::launch::async | std::launch::deferred, [] { return BayTerrain::BuildMeshes(); });
     AddBattleServices(runtime);
     Engine::GameObject& root = Engine::GameObject::Create("Battle");
     Engine::Transform& world = root.transform();
 
-    Engine::MeshCollider& ground = BuildTerrain(world, meshes.get());
+    // The bay's meshes come from the data folder's file on the game's thread: read back they cost less than a
+    // thread to read them would (a first battle builds them, its heights on two threads).
+    BayMeshLoad bay = LoadOrBuildBayMeshes(DataFile("bay-meshes.cache"));
+    if (!bay.note.empty()) Engine::Log::Info(bay.note);
+    if (!bay.warning.empty()) Engine::Log::Warning(bay.warning);
+    Engine::MeshCollider& ground = BuildTerrain(world, std::move(bay.meshes));
     Engine::Transform& sea = BuildSea(world);
     BuildClouds(world);
     BuildCover(world);

@@ -12,6 +12,8 @@ namespace Engine::PhysicsDetail {
 
 namespace {
 
+thread_local bool continuedContact = false;
+
 // How much farther than Bullet's contact distance a triangle is still handed to the convex search: the quick
 // check and the search round differently, and a triangle the search would touch must never be skipped.
 constexpr btScalar ReachSlack = btScalar(1e-3);
@@ -70,7 +72,7 @@ public:
             if (_ownsManifold) resultOut->refreshContactPoints();
             return;
         }
-        const bool first = manifold->getNumContacts() == 0;
+        const bool first = manifold->getNumContacts() == 0 && !ContinuedContact::Active();
         btCollisionAlgorithmConstructionInfo info(m_dispatcher, 0);
         info.m_manifold = manifold;
         btConvexConvexAlgorithm plain(manifold, info, body0, body1, _pdSolver, 0, _minimumPoints);
@@ -102,6 +104,10 @@ btDefaultCollisionConstructionInfo ConstructionInfo() {
 }
 
 }  // namespace
+
+ContinuedContact::ContinuedContact(bool continued) : _saved(continuedContact) { continuedContact = continued; }
+ContinuedContact::~ContinuedContact() { continuedContact = _saved; }
+bool ContinuedContact::Active() { return continuedContact; }
 
 class FirstContactCreateFunc : public btConvexConvexAlgorithm::CreateFunc {
 public:

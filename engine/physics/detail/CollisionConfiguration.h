@@ -5,6 +5,9 @@
 // while the manifold holds fewer than two points, which a capsule or ball resting on the ground, or two capsules
 // touching, always does: three more closest-point searches per touching pair, every step. A pair with a compound
 // on either side is tested part by part (detail/PartPairs.h).
+//
+// A manifold also empties when its points slide apart: a wreck sliding down a hill leaves its points behind
+// every step. Its contact goes on, so the test that knows it (ContinuedContact) runs no extra passes for it.
 #include <btBulletCollisionCommon.h>
 
 #include <memory>
@@ -12,6 +15,20 @@
 namespace Engine::PhysicsDetail {
 
 class FirstContactCreateFunc;
+
+// While one lives, convex pairs tested on this thread belong to a contact that held points at the end of the
+// last step: an empty manifold is then not a first contact, and gets the plain test alone.
+class ContinuedContact {
+public:
+    explicit ContinuedContact(bool continued);
+    ~ContinuedContact();
+    ContinuedContact(const ContinuedContact&) = delete;
+    ContinuedContact& operator=(const ContinuedContact&) = delete;
+    static bool Active();
+
+private:
+    bool _saved;
+};
 
 class CollisionConfiguration : public btDefaultCollisionConfiguration {
 public:

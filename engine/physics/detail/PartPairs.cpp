@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "engine/physics/detail/CollisionConfiguration.h"
 #include "engine/physics/detail/Records.h"
 
 #include <algorithm>
@@ -128,11 +129,13 @@ void PartPairsAlgorithm::ForgetChangedParts(const btCollisionShape& side0, const
 // Bullet's compound tests do.
 void PartPairsAlgorithm::RefreshHeldPoints(btManifoldResult& resultOut) {
     static thread_local btManifoldArray manifolds;
-    for (const PartPair& pair : _pairs) {
+    for (PartPair& pair : _pairs) {
         manifolds.resize(0);
         pair.algorithm->getAllContactManifolds(manifolds);
+        pair.held = false;
         for (int m = 0; m < manifolds.size(); ++m) {
             if (!manifolds[m]->getNumContacts()) continue;
+            pair.held = true;
             resultOut.setPersistentManifold(manifolds[m]);
             resultOut.refreshContactPoints();
             resultOut.setPersistentManifold(nullptr);
@@ -151,7 +154,7 @@ void PartPairsAlgorithm::TestPartPair(const btCollisionObjectWrapper& part0, con
             m_dispatcher->findAlgorithm(&part0, &part1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
         _pairs.push_back({index0, index1, part0.getCollisionShape()->getShapeType(),
                           part1.getCollisionShape()->getShapeType(), algorithm,
-                          false});
+                          false, false});
         found = _pairs.end() - 1;
     }
     found->met = true;
@@ -161,6 +164,10 @@ void PartPairsAlgorithm::TestPartPair(const btCollisionObjectWrapper& part0, con
     resultOut.setBody1Wrap(&part1);
     if (index0 >= 0) resultOut.setShapeIdentifiersA(-1, index0);
     if (index1 >= 0) resultOut.setShapeIdentifiersB(-1, index1);
+    // A part held against a mesh whose points slid apart since the last step is still in the same contact.
+    const bool againstMesh =
+        part0.getCollisionShape()->isConcave() || part1.getCollisionShape()->isConcave();
+    const ContinuedContact continued(againstMesh && found->held);
     found->algorithm->processCollision(&part0, &part1, dispatchInfo, &resultOut);
     resultOut.setBody0Wrap(saved0);
     resultOut.setBody1Wrap(saved1);

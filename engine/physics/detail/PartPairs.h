@@ -51,6 +51,7 @@ private:
         int type1;
         btCollisionAlgorithm* algorithm;
         bool met;
+        bool held;  // its manifolds held points when the test began (before they were brought up to date)
     };
 
     void ForgetChangedParts(const btCollisionShape& side0, const btCollisionShape& side1);

@@ -13,16 +13,35 @@ void Span(const btVector3 corners[3], const btVector3& axis, btScalar& lo, btSca
     hi = btMax(a, btMax(b, c));
 }
 
-// Whether the triangle lies beyond the box's faces along one of its axes by more than `reach`.
+// Whether the triangle lies beyond the box's faces along one of its axes by more than `reach`, or beyond the box
+// by more than that along an axis across one of the box's edges and one of the triangle's (the other axes that
+// can part a box from a triangle). The box is taken whole with its margin, a little larger than the rounded box
+// the convex search meets, so a pair kept apart here is apart there too.
 bool BesideBox(const btBoxShape& box, const btTransform& pose, const btVector3 corners[3], btScalar reach) {
     const btVector3 half = box.getHalfExtentsWithMargin();
     const btVector3& centre = pose.getOrigin();
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3 axes[3] = {basis.getColumn(0), basis.getColumn(1), basis.getColumn(2)};
     for (int i = 0; i < 3; ++i) {
-        const btVector3 axis = pose.getBasis().getColumn(i);
         btScalar lo, hi;
-        Span(corners, axis, lo, hi);
-        const btScalar at = axis.dot(centre);
+        Span(corners, axes[i], lo, hi);
+        const btScalar at = axes[i].dot(centre);
         if (lo > at + half[i] + reach || hi < at - half[i] - reach) return true;
+    }
+    const btVector3 edges[3] = {corners[1] - corners[0], corners[2] - corners[1], corners[0] - corners[2]};
+    for (const btVector3& boxAxis : axes) {
+        for (const btVector3& edge : edges) {
+            btVector3 axis = boxAxis.cross(edge);
+            const btScalar length2 = axis.length2();
+            if (length2 < btScalar(1e-12) * edge.length2()) continue;  // the edge runs along the box's axis
+            axis /= btSqrt(length2);
+            btScalar lo, hi;
+            Span(corners, axis, lo, hi);
+            const btScalar at = axis.dot(centre);
+            const btScalar radius = half[0] * btFabs(axis.dot(axes[0])) + half[1] * btFabs(axis.dot(axes[1])) +
+                                    half[2] * btFabs(axis.dot(axes[2]));
+            if (lo > at + radius + reach || hi < at - radius - reach) return true;
+        }
     }
     return false;
 }

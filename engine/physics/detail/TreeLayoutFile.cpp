@@ -5,13 +5,15 @@
 #include <cstring>
 
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/detail/MeshTiles.h"
+#include "engine/platform/ProgramBuild.h"
 
 namespace Engine::PhysicsDetail {
 
 namespace {
 
 constexpr std::uint32_t kMagic = 0x52544651;  // "QFTR"
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;  // 2: the tiling follows the layouts
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t word) {
     h ^= word;
@@ -71,15 +73,15 @@ void WordHash::Add(const void* data, std::size_t size) {
 
 std::uint64_t WordHash::value() const { return Mix(_value, 0x2545f4914f6cdd1dull); }
 
-std::uint64_t TreeSourceKey(const std::vector<float>& xyz, const std::vector<int>& indices,
-                            const std::vector<int>& tileIndexCounts, int trianglesPerTile) {
+std::uint64_t TreeSourceKey(const std::vector<float>& xyz, const std::vector<int>& indices, int trianglesPerTile) {
     WordHash hash;
     hash.AddValue(kFormatVersion);
     hash.AddValue(BT_BULLET_VERSION);  // another Bullet may build other trees: files of its build are stale
+    const std::string& build = ProgramBuildId();  // and another build of ours may tile the mesh otherwise
+    hash.Add(build.data(), build.size());
     hash.AddValue(trianglesPerTile);
     hash.Add(xyz.data(), xyz.size() * sizeof(float));
     hash.Add(indices.data(), indices.size() * sizeof(int));
-    hash.Add(tileIndexCounts.data(), tileIndexCounts.size() * sizeof(int));
     return hash.value();
 }
 
@@ -113,7 +115,8 @@ bool CheckTreeLayout(const TreeLayout& layout, int triangles, std::string* why) 
     return true;
 }
 
-std::string EncodeTreeLayouts(std::uint64_t key, const std::vector<TreeLayout>& layouts) {
+std::string EncodeTreeLayouts(std::uint64_t key, const std::vector<TreeLayout>& layouts,
+                              const std::vector<MeshTile>& tiles, const std::vector<int>& groupedIndices) {
     std::string out;
     Put(out, kMagic);
     Put(out, kFormatVersion);
@@ -123,15 +126,45 @@ std::string EncodeTreeLayouts(std::uint64_t key, const std::vector<TreeLayout>& 
         Put(out, static_cast<std::uint32_t>(layout.size()));
         out.append(reinterpret_cast<const char*>(layout.data()), layout.size() * sizeof(std::int32_t));
     }
+    for (const MeshTile& tile : tiles) {
+        Put(out, static_cast<std::uint32_t>(tile.indexCount));
+        for (const btVector3* corner : {&tile.min, &tile.max})
+            for (int k = 0; k < 3; ++k) Put(out, static_cast<float>((*corner)[k]));
+    }
+    out.append(reinterpret_cast<const char*>(groupedIndices.data()), groupedIndices.size() * sizeof(int));
     WordHash checksum;
     checksum.Add(out.data(), out.size());
     Put(out, checksum.value());
     return out;
 }
 
-std::optional<std::vector<TreeLayout>> DecodeTreeLayouts(std::string_view bytes, std::uint64_t key,
-                                                         const std::vector<int>& tileTriangles,
-                                                         TreeCacheStatus* status, std::string* why) {
+namespace {
+
+// The tiles after the layouts: index counts that cover the mesh's indices exactly, in whole triangles.
+bool ReadTiles(Reader& reader, std::uint32_t count, std::size_t indexCount, std::vector<MeshTile>& tiles,
+               std::string* reason) {
+    tiles.resize(count);
+    std::size_t first = 0;
+    for (MeshTile& tile : tiles) {
+        std::uint32_t indices = 0;
+        float corners[6];
+        if (!reader.Get(indices) || !reader.Get(corners)) return (*reason = "cut short", false);
+        if (indices == 0 || indices % 3 != 0 || indices > indexCount - first)
+            return (*reason = "the tiles do not cover the mesh", false);
+        tile.firstIndex = static_cast<int>(first);
+        tile.indexCount = static_cast<int>(indices);
+        tile.min.setValue(corners[0], corners[1], corners[2]);
+        tile.max.setValue(corners[3], corners[4], corners[5]);
+        first += indices;
+    }
+    if (first != indexCount) return (*reason = "the tiles do not cover the mesh", false);
+    return true;
+}
+
+}  // namespace
+
+std::optional<TreeFile> DecodeTreeLayouts(std::string_view bytes, std::uint64_t key, std::size_t vertexCount,
+                                          std::size_t indexCount, TreeCacheStatus* status, std::string* why) {
     Reader reader(bytes);
     std::uint32_t magic = 0, version = 0, tiles = 0;
     std::uint64_t fileKey = 0;
@@ -159,35 +192,55 @@ std::optional<std::vector<TreeLayout>> DecodeTreeLayouts(std::string_view bytes,
         Refuse(TreeCacheStatus::Damaged, "the checksum does not match", status, why);
         return std::nullopt;
     }
-    if (!reader.Get(tiles) || tiles != tileTriangles.size()) {
+    if (!reader.Get(tiles) || tiles == 0 || tiles > indexCount / 3) {
         Refuse(TreeCacheStatus::Damaged, "the tile count does not match", status, why);
         return std::nullopt;
     }
-    std::vector<TreeLayout> layouts(tiles);
+    TreeFile file;
+    file.layouts.resize(tiles);
     for (std::uint32_t t = 0; t < tiles; ++t) {
         std::uint32_t nodes = 0;
-        if (!reader.Get(nodes) || nodes != 2 * static_cast<std::uint64_t>(tileTriangles[t]) - 1) {
+        if (!reader.Get(nodes) || nodes == 0 || nodes > 2 * indexCount / 3) {
             Refuse(TreeCacheStatus::Damaged, "a tree's node count does not fit its triangles", status, why);
             return std::nullopt;
         }
-        layouts[t].resize(nodes);
-        std::string reason;
-        if (!reader.GetArray(layouts[t].data(), nodes)) {
+        file.layouts[t].resize(nodes);
+        if (!reader.GetArray(file.layouts[t].data(), nodes)) {
             Refuse(TreeCacheStatus::Damaged, "cut short", status, why);
             return std::nullopt;
         }
-        if (!CheckTreeLayout(layouts[t], tileTriangles[t], &reason)) {
-            if (status) *status = TreeCacheStatus::Damaged;
-            if (why) *why = reason;
-            return std::nullopt;
-        }
     }
+    std::string reason;
+    const auto damaged = [&] {
+        if (status) *status = TreeCacheStatus::Damaged;
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (!ReadTiles(reader, tiles, indexCount, file.tiles, &reason)) return damaged();
+    for (std::uint32_t t = 0; t < tiles; ++t) {
+        const int triangles = file.tiles[t].indexCount / 3;
+        if (file.layouts[t].size() != 2 * static_cast<std::size_t>(triangles) - 1) {
+            reason = "a tree's node count does not fit its triangles";
+            return damaged();
+        }
+        if (!CheckTreeLayout(file.layouts[t], triangles, &reason)) return damaged();
+    }
+    file.groupedIndices.resize(indexCount);
+    if (!reader.GetArray(file.groupedIndices.data(), indexCount)) {
+        reason = "cut short";
+        return damaged();
+    }
+    for (int i : file.groupedIndices)
+        if (static_cast<std::size_t>(static_cast<unsigned>(i)) >= vertexCount) {
+            reason = "an index names no vertex";
+            return damaged();
+        }
     if (reader.left() != sizeof stored) {
         Refuse(TreeCacheStatus::Damaged, "bytes left over", status, why);
         return std::nullopt;
     }
     if (status) *status = TreeCacheStatus::Loaded;
-    return layouts;
+    return file;
 }
 
 }  // namespace Engine::PhysicsDetail

@@ -1,5 +1,6 @@
 // Bodies of several colliders against each other and against ground of every kind: the part that touches is
 // the one named, on both sides, and the pair keeps working while the parts move, go and change.
+#include <algorithm>
 #include <string>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -112,6 +113,37 @@ TEST_F(CompoundPairTest, PartsThatMoveGoAndChangeWhileTouchingKeepTheBodyWhereIt
     base.left->SetEnabled(false);
     world.Seconds(1.5f);
     EXPECT_NEAR(top.root->transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(CompoundPairTest, ABodyLandingOnAMeshMeetsItAtSeveralPointsAndStaysOnItSliding) {
+    // A mesh floor 200 m square. A two-box body lands flat on it: its first contact holds several points at once,
+    // so it settles flat. Then it slides off at 20 m/s (its points left behind every step, the contact going on)
+    // until friction stops it, flat and on the floor all the way.
+    std::vector<Vector3> v{{-100, 0, -100}, {100, 0, -100}, {100, 0, 100}, {-100, 0, 100}};
+    Object("floor", {0, 0, 0}, "Ground").AddComponent<MeshCollider>(v, std::vector<int>{0, 3, 2, 0, 2, 1});
+    // Away from the floor's inner edge (the diagonal x = z), which a sliding box would trip over.
+    Pair body = TwoBoxes("body", {0, 0.52f, -50}, "Enemy");
+    Rigidbody& rb = body.root->AddComponent<Rigidbody>();
+    auto& log = body.root->AddComponent<ContactLog>();
+    for (int step = 0; step < 10 && log.collisions.empty(); ++step) world.Frame();
+    ASSERT_EQ(log.collisions.size(), 2u);  // both boxes at once
+    for (const Collision& c : log.collisions) EXPECT_GE(c.contactCount, 2);
+    world.Seconds(0.5f);
+
+    rb.SetVelocity({20, 0, 0});
+    float lowest = 1, highest = 0, leastUp = 1;
+    for (int step = 0; step < 250; ++step) {
+        world.Frame();
+        const Transform& t = body.root->transform();
+        lowest = std::min(lowest, t.position().y);
+        highest = std::max(highest, t.position().y);
+        leastUp = std::min(leastUp, (t.rotation() * Vector3{0, 1, 0}).y);
+    }
+    EXPECT_GT(body.root->transform().position().x, 25.0f);
+    EXPECT_LT(rb.velocity().Magnitude(), 0.1f);
+    EXPECT_GT(lowest, 0.47f);
+    EXPECT_LT(highest, 0.53f);
+    EXPECT_GT(leastUp, 0.999f);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // Boxes and capsules placed just within contact distance of mesh triangles (below, beside, edge first) or of a
 // turned box get their contact; placed just out of it, none. Shapes that cannot reach each other are skipped
 // before the convex search, and none that can may be.
-#include <cmath>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 
+#include <cmath>
+#include <random>
+
+#include "engine/physics/detail/ShapeReach.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace Engine::Testing {
@@ -105,6 +111,51 @@ TEST_F(ShapeReachTest, ACapsuleWithinContactDistanceOfATurnedBoxTouchesItAndOnly
         DestroyImmediate(&o);
         world.Frame();
     }
+}
+
+// The distance Bullet's convex search finds between the shapes, margins included (negative when they overlap).
+btScalar SearchedDistance(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                          const btTransform& poseB) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector search(&a, &b, &simplex, &depth);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = poseA;
+    input.m_transformB = poseB;
+    btPointCollector points;
+    search.getClosestPoints(input, points, nullptr);
+    return points.m_hasResult ? points.m_distance : BT_LARGE_FLOAT;
+}
+
+TEST(ShapeReach, ABoxAndATriangleFoundOutOfReachAreFartherApartThanTheReach) {
+    // Boxes of many proportions (a wing, a hull, a crate) turned every way around triangles of every shape, near
+    // enough that edges, corners and faces of both come within reach of one another. Every pair the quick check
+    // skips must be found by the convex search farther apart than the reach; and the check must skip many.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    const auto vector = [&](float scale) { return btVector3(unit(random), unit(random), unit(random)) * scale; };
+    const btScalar reach = 0.05f;
+    int skipped = 0;
+    const int cases = 4000;
+    for (int n = 0; n < cases; ++n) {
+        const btVector3 half(0.2f + 3 * std::fabs(unit(random)), 0.2f + std::fabs(unit(random)),
+                             0.2f + 2 * std::fabs(unit(random)));
+        btBoxShape box(half);
+        box.setMargin(0.04f);
+        const btVector3 axis = vector(1).length2() > 1e-6f ? vector(1).normalized() : btVector3(0, 1, 0);
+        const btTransform boxPose(btQuaternion(axis, 3.2f * unit(random)), vector(0.5f));
+        btTriangleShape triangle(vector(4), vector(4), vector(4));
+        triangle.setMargin(unit(random) > 0 ? 0.04f : 0);
+        // Only pairs near each other count: within a box length, where the quick check has work to do.
+        const btScalar gap = SearchedDistance(box, boxPose, triangle, btTransform::getIdentity());
+        if (gap > 3) continue;
+        const btTransform trianglePose = btTransform::getIdentity();
+        if (!PhysicsDetail::TriangleOutOfReach(box, boxPose, triangle, trianglePose, reach)) continue;
+        ++skipped;
+        SCOPED_TRACE(n);
+        ASSERT_GT(SearchedDistance(box, boxPose, triangle, trianglePose), reach - 1e-4f);
+    }
+    EXPECT_GT(skipped, cases / 10);
 }
 
 }  // namespace

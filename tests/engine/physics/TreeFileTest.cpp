@@ -131,6 +131,16 @@ void SetNode(std::string& bytes, std::size_t node, std::int32_t value) {
     std::memcpy(bytes.data() + kFirstNode + 4 * node, &value, 4);
 }
 
+// After the layouts come the tiles (an index count and six bounds each), then the indices in tile order.
+std::size_t FirstTileAt(const std::string& bytes) {
+    std::uint32_t tiles = 0, nodes = 0;
+    std::memcpy(&tiles, bytes.data() + 16, 4);
+    std::size_t at = 20;
+    for (std::uint32_t t = 0; t < tiles; ++t, at += 4 + 4 * static_cast<std::size_t>(nodes)) std::memcpy(&nodes, bytes.data() + at, 4);
+    return at;
+}
+void SetWord(std::string& bytes, std::size_t at, std::int32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+
 class TreeFileTest : public ::testing::Test {
 protected:
     Terrain terrain = MakeTerrain();
@@ -168,6 +178,8 @@ TEST_F(TreeFileTest, ADamagedOrForgedFileIsBuiltAnewWithAWarningAndRewritten) {
         {"forged: a triangle out of range", [&](std::string& b) { SetNode(b, firstLeaf, -100000); Reseal(b); }},
         {"forged: the root spans too far", [&](std::string& b) { SetNode(b, 0, NodeAt(b, 0) + 2); Reseal(b); }},
         {"forged: a subtree spans too little", [&](std::string& b) { SetNode(b, 1, 3); Reseal(b); }},
+        {"forged: the tiles do not cover the mesh", [](std::string& b) { SetWord(b, FirstTileAt(b), 6); Reseal(b); }},
+        {"forged: an index names no vertex", [](std::string& b) { SetWord(b, b.size() - 12, 1 << 30); Reseal(b); }},
     };
     for (const auto& [name, damage] : damages) {
         SCOPED_TRACE(name);
