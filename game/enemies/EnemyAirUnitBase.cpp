@@ -1,7 +1,10 @@
 #include "game/enemies/EnemyAirUnitBase.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
@@ -53,16 +56,23 @@ void EnemyAirUnitBase::Update() {
     CheckSinking();
 }
 
+// The propellers carry only meshes: they turn in drawn frames, by all the degrees run up since the last one.
 void EnemyAirUnitBase::SpinPropellers(float dt) {
-    float factor = _exploded ? 0.0f : IsDead() ? DeadPropellerSpeedFactor : 1.0f;
-    if (factor == 0.0f) return;
+    const float factor = _exploded ? 0.0f : IsDead() ? DeadPropellerSpeedFactor : 1.0f;
+    const bool drawn = Engine::Runtime::Current().framesDrawn();
     for (Propeller& p : _propellers) {
-        const float degrees = p.normalSpeed * factor * dt;
-        if (degrees != p.spinDegrees) {
-            p.spinDegrees = degrees;
-            p.spin = Engine::Quaternion::AngleAxis(degrees, p.rotateAxis);
+        p.unspunDegrees += p.normalSpeed * factor * dt;
+        if (p.unspunDegrees == 0) continue;
+        if (!drawn) {
+            if (std::fabs(p.unspunDegrees) >= 360.0f) p.unspunDegrees = std::fmod(p.unspunDegrees, 360.0f);
+            continue;
+        }
+        if (p.unspunDegrees != p.spinDegrees) {
+            p.spinDegrees = p.unspunDegrees;
+            p.spin = Engine::Quaternion::AngleAxis(p.unspunDegrees, p.rotateAxis);
         }
         p.transform->SetLocalRotation(p.transform->localRotation() * p.spin);
+        p.unspunDegrees = 0;
     }
 }
 

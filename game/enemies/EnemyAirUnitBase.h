@@ -25,6 +25,8 @@ public:
         // The last turn applied and its angle: frames of one length turn by the same quaternion.
         float spinDegrees = std::numeric_limits<float>::quiet_NaN();  // none yet
         Engine::Quaternion spin = Engine::Quaternion::identity();
+        // Degrees run up in frames that were not drawn, turned at the next drawn frame.
+        float unspunDegrees = 0;
     };
 
     // Metres a blocked spawn position is raised per step, the final extra raise, and the most blocked steps

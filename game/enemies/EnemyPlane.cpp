@@ -113,7 +113,7 @@ bool EnemyPlane::CanFireVolley() const {
 }
 
 void EnemyPlane::RaiseOrLowerTarget(float dt) {
-    if (GamePlayService::HasMountingBetween(rigidbody->position(), _movingTargetPosition))
+    if (GamePlayService::HasMountingBetween(rigidbody->position(), _movingTargetPosition, _corridor))
         _movingTargetPosition.y += TargetRaiseSpeed * dt;
     else if (_isMovingToPlayer && _movingTargetPosition.y > _nearPlayerPreferedHeight)
         _movingTargetPosition.y = _nearPlayerPreferedHeight;

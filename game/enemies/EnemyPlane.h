@@ -7,6 +7,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Quaternion.h"
 #include "game/enemies/EnemyAirUnitBase.h"
+#include "game/progression/HillCorridor.h"
 
 namespace Quellfort {
 
@@ -79,6 +80,7 @@ private:
     bool _autoTurn = false;
     bool _overTargetTurnRight = false;
     bool _isMovingToPlayer = false;
+    HillCorridor _corridor;  // air found free of hills toward the target, so most steps cast nothing
 };
 
 }  // namespace Quellfort

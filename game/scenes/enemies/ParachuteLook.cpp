@@ -9,8 +9,10 @@ void ParachuteLook::LateUpdate() {
     if (!canopy) return;
     const Engine::Vector3 scale = transform().localScale();
     const bool torn = scale.y > TornShapeRatio * scale.x;
-    const char* mesh = torn ? TornMesh : WholeMesh;
-    if (canopy->mesh != mesh) canopy->mesh = mesh;
+    if (_shown && torn == _shownTorn) return;  // nothing else sets the canopy's mesh
+    canopy->mesh = torn ? TornMesh : WholeMesh;
+    _shown = true;
+    _shownTorn = torn;
 }
 
 }  // namespace Quellfort::Scenes

@@ -20,6 +20,10 @@ public:
     Engine::MeshRenderer* canopy = nullptr;  // the canopy's renderer, a child of this object
 
     void LateUpdate() override;
+
+private:
+    bool _shown = false;  // the mesh for _shownTorn is set
+    bool _shownTorn = false;
 };
 
 }  // namespace Quellfort::Scenes

@@ -2,7 +2,11 @@
 // shore to the position, that the mountains hide the land sides while the sea lies open, and the key bindings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/input/InputService.h"
 #include "engine/nav/NavigationService.h"
@@ -127,6 +131,60 @@ TEST(BayTerrain, TheSeaIsDeepOffTheBeachAndBeyondTheHeadlands) {
     for (float bearing = -45; bearing <= 45; bearing += 5)
         for (float r = 120; r <= 340; r += 20) EXPECT_GT(depth(bearing, r), 5.0f) << bearing << " " << r;
     for (float bearing = -180; bearing < 180; bearing += 10) EXPECT_GT(depth(bearing, 300), 5.0f) << bearing;
+}
+
+TEST(BayTerrain, EveryMeshVertexLiesOnTheSurfaceBitForBit) {
+    // The meshes are built from a grid worked out in mirror pairs; each of its points must be the surface
+    // height at that point exactly, on both sides of the north-south line.
+    const Scenes::BayTerrain::Meshes meshes = Scenes::BayTerrain::BuildMeshes();
+    int checked = 0, differ = 0;
+    for (const Scenes::BayTerrain::Mesh* mesh : {&meshes.ground, &meshes.hills, &meshes.seabed})
+        for (const Engine::Vector3& v : mesh->vertices) {
+            ++checked;
+            const float height = Scenes::BayTerrain::Height(v.x, v.z);
+            if (std::bit_cast<std::uint32_t>(v.y) == std::bit_cast<std::uint32_t>(height)) continue;
+            if (++differ <= 5) ADD_FAILURE() << "(" << v.x << ", " << v.z << "): " << v.y << " against " << height;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(checked, 161 * 166) << "every grid point, some shared by two meshes";
+}
+
+TEST(BayTerrain, EveryCellLiesInTheMeshItsSurfaceBelongsTo) {
+    // Under the sea: the seabed; above it: the hills where IsHill says so at the cell's centre, else the beach.
+    using Scenes::BayTerrain;
+    const BayTerrain::Meshes meshes = BayTerrain::BuildMeshes();
+    const int columns = static_cast<int>((BayTerrain::MaxX - BayTerrain::MinX) / BayTerrain::CellSize);
+    const int rows = static_cast<int>((BayTerrain::MaxZ - BayTerrain::MinZ) / BayTerrain::CellSize);
+    std::vector<int> meshOf(static_cast<std::size_t>(columns * rows), -1), triangles(meshOf.size(), 0);
+    const BayTerrain::Mesh* all[] = {&meshes.ground, &meshes.hills, &meshes.seabed};
+    for (int m = 0; m < 3; ++m)
+        for (std::size_t t = 0; t + 2 < all[m]->indices.size(); t += 3) {
+            Engine::Vector3 centre;
+            for (std::size_t k = 0; k < 3; ++k) centre += all[m]->vertices[static_cast<std::size_t>(all[m]->indices[t + k])];
+            centre = centre / 3;
+            const int i = static_cast<int>(std::floor((centre.x - BayTerrain::MinX) / BayTerrain::CellSize));
+            const int j = static_cast<int>(std::floor((centre.z - BayTerrain::MinZ) / BayTerrain::CellSize));
+            const std::size_t cell = static_cast<std::size_t>(j * columns + i);
+            if (meshOf[cell] != -1 && meshOf[cell] != m) ADD_FAILURE() << "cell " << i << ", " << j << " split";
+            meshOf[cell] = m;
+            ++triangles[cell];
+        }
+    int wrong = 0;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const auto corner = [](int ci, int cj) {
+                return BayTerrain::Height(BayTerrain::MinX + static_cast<float>(ci) * BayTerrain::CellSize,
+                                          BayTerrain::MinZ + static_cast<float>(cj) * BayTerrain::CellSize);
+            };
+            const float highest = std::max({corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)});
+            const float cx = BayTerrain::MinX + (static_cast<float>(i) + 0.5f) * BayTerrain::CellSize;
+            const float cz = BayTerrain::MinZ + (static_cast<float>(j) + 0.5f) * BayTerrain::CellSize;
+            const int expected = highest <= Scenes::BayLayout::SeaLevel ? 2 : BayTerrain::IsHill(cx, cz) ? 1 : 0;
+            const std::size_t cell = static_cast<std::size_t>(j * columns + i);
+            if ((meshOf[cell] != expected || triangles[cell] != 2) && ++wrong <= 5)
+                ADD_FAILURE() << "cell " << i << ", " << j << ": mesh " << meshOf[cell] << " against " << expected;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(BattleScene, MountainsHideTheLandSidesWhileTheSeaLiesOpen) {

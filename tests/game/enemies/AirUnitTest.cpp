@@ -1,6 +1,6 @@
 // Flying enemies from the real templates: the spawn-height raise and its bound, the helicopter's arrival, its
-// climb over hillsides in its way, attack volleys and death (spin, propellers, crash on the ground or sinking in
-// the sea).
+// climb over hillsides in its way, attack volleys, propellers turning in drawn frames and death (spin,
+// propellers, crash on the ground or sinking in the sea).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -154,12 +154,37 @@ TEST_F(AirUnitTest, HelicopterAttackIsTwoSecondsAimEightVolleysThenANewTargetNea
         << "the nose pointed at the aim point during the volleys";
 }
 
-// Degrees the first propeller turns during one 1/60 s frame.
+// Degrees the first propeller turns during one drawn 1/60 s frame (after one that catches up on the turn run
+// up in frames that were not drawn).
 float PropellerTurnPerFrame(EnemyWorld& w, const EnemyAirUnitBase& unit) {
     Engine::Transform* propeller = unit.Propellers().front().transform;
+    w.world.runtime().SetFramesDrawn(true);
+    w.world.Frame();
     Engine::Quaternion before = propeller->localRotation();
     w.world.Frame();
+    w.world.runtime().SetFramesDrawn(false);
     return Engine::Quaternion::Angle(before, propeller->localRotation());
+}
+
+TEST_F(AirUnitTest, PropellersTurnInDrawnFramesByAllTheDegreesRunUpSinceTheLast) {
+    // The main rotor turns 60 degrees a frame; 100 frames undrawn and one drawn make 6060, a turn of 300.
+    for (int undrawn : {0, 3, 100}) {
+        EnemyWorld w;
+        auto& heli = w.Spawn<EnemyHelicopter>(EnemyType::Helicopter, {});
+        const EnemyAirUnitBase::Propeller& rotor = heli.Propellers().front();
+        w.world.runtime().SetFramesDrawn(true);
+        w.world.Frame();
+        const Engine::Quaternion before = rotor.transform->localRotation();
+        w.world.runtime().SetFramesDrawn(false);
+        for (int i = 0; i < undrawn; ++i) w.world.Frame();
+        EXPECT_EQ(rotor.transform->localRotation(), before) << undrawn << " frames not drawn";
+        w.world.runtime().SetFramesDrawn(true);
+        w.world.Frame();
+        const Engine::Quaternion expected =
+            before * Engine::Quaternion::AngleAxis(rotor.normalSpeed / 60 * static_cast<float>(undrawn + 1), rotor.rotateAxis);
+        EXPECT_LT(Engine::Quaternion::Angle(rotor.transform->localRotation(), expected), 0.5f)
+            << undrawn << " frames not drawn";
+    }
 }
 
 TEST_F(AirUnitTest, ShotDownHelicopterSpinsFallsAndExplodesOnceOnTheGround) {

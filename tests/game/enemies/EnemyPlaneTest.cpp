@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/enemies/EnemyPlane.h"
 #include "game/enemies/GameSoundControl.h"
@@ -76,6 +78,46 @@ TEST_F(EnemyPlaneTest, TargetAheadIsSteeredAtAndReachedWithinTenMetres) {
     ASSERT_TRUE(w.RunUntil([&] { return plane.NearTarget(); }, 10));
     EXPECT_LT(Vector3::Distance(plane.rigidbody->position(), {150, 100, 300}), EnemyPlane::NearTargetDistance + 2.1f);
     EXPECT_FALSE(plane.AutoTurn());
+}
+
+// Counts the physics steps, so a test can tell the frames in which the plane steered.
+class StepCounter : public Engine::Component {
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+TEST_F(EnemyPlaneTest, TargetRisesOnExactlyTheStepsWhoseLineToItMeetsAHill) {
+    EnemyWorld w;
+    Engine::GameObject& ridge = w.world.Create("Ridge");
+    ridge.SetLayer(GameConfig::LAYER_MOUNTING());
+    ridge.transform().SetPosition({0, 20, -100});
+    ridge.AddComponent<Engine::BoxCollider>(Vector3{400, 80, 10});
+    auto& counter = w.world.Create("Steps").AddComponent<StepCounter>();
+    auto& plane = TestPlane(w, {0, 30, -250});
+    // Over the ridge to the north, back south behind it, then across it sideways: the line to the target
+    // sweeps over the ridge's top from both sides while the plane climbs, turns back and overflies.
+    const Vector3 targets[] = {{0, 20, 100}, {60, 20, -320}, {-150, 25, 40}};
+    int blocked = 0, clear = 0;
+    for (const Vector3& target : targets) {
+        plane.MoveTo(target);
+        for (int frame = 0; frame < 60 * 8 && !plane.NearTarget(); ++frame) {
+            const Vector3 from = plane.rigidbody->position();
+            const Vector3 before = plane.MovingTargetPosition();
+            const int steps = counter.steps;
+            w.world.Frame();
+            if (counter.steps != steps + 1) continue;  // no step (or more than one) in this frame
+            const bool rose = plane.MovingTargetPosition().y > before.y;
+            const bool hill = GamePlayService::HasMountingBetween(from, before);
+            (hill ? blocked : clear) += 1;
+            if (rose != hill) {
+                ADD_FAILURE() << "from " << from << " to " << before << ": hill " << hill;
+                return;
+            }
+        }
+    }
+    EXPECT_GT(blocked, 10);
+    EXPECT_GT(clear, 100);
 }
 
 struct GateCase {

@@ -1,7 +1,11 @@
 // Ground units built from the real templates: walking to the target and staying there, the attack pacing and
-// the 5-degree gate, the deaths of soldier and tank, and the truck's unloading and kill accounting.
+// the 5-degree gate, the deaths of soldier and tank, the tank turret's turn in drawn frames, and the truck's
+// unloading and kill accounting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "game/enemies/EnemyTruck.h"
 #include "game/enemies/Explosion.h"
 #include "game/scenes/enemies/EnemyTemplates.h"
+#include "game/scenes/enemies/VehicleLooks.h"
 #include "tests/game/enemies/EnemyTestScene.h"
 
 namespace Quellfort {
@@ -67,6 +72,27 @@ TEST_F(GroundUnitTest, SoldierWalksToItsTargetAndStaysThere) {
     w.world.Seconds(5);
     EXPECT_LT(FlatDistance(soldier.transform().position(), arrivedAt), 0.05f) << "never moves after arriving";
     EXPECT_LT(AngleToPlayer(soldier), 5.0f) << "turned toward the player";
+}
+
+TEST_F(GroundUnitTest, WalkingSoldiersStrideIsPacedInDrawnFramesByTheGroundCoveredSinceTheLast) {
+    for (int undrawn : {0, 30}) {
+        EnemyWorld w;
+        auto& soldier = w.Spawn<EnemySoldier>(EnemyType::Soldier, {10, 0, 75});
+        w.world.runtime().SetFramesDrawn(true);
+        w.world.Seconds(1);  // under way, walking
+        ASSERT_EQ(soldier.animator->currentStateName(), "Walk");
+        const Vector3 from = soldier.transform().position();
+        const float pace = soldier.animator->speed();
+        w.world.runtime().SetFramesDrawn(false);
+        for (int i = 0; i < undrawn; ++i) w.world.Frame();
+        EXPECT_EQ(soldier.animator->speed(), pace) << "not measured in frames that are not drawn";
+        w.world.runtime().SetFramesDrawn(true);
+        w.world.Frame();
+        const float seconds = static_cast<float>(undrawn + 1) / 60;
+        const float expected = FlatDistance(soldier.transform().position(), from) / seconds / 2.4f;
+        EXPECT_NEAR(soldier.animator->speed(), std::clamp(expected, 0.25f, 1.5f), 1e-4f) << undrawn << " undrawn";
+        EXPECT_GT(expected, 0.5f) << "walking at about its agent's speed";
+    }
 }
 
 TEST_F(GroundUnitTest, SoldierFiresBurstsOfThreeEveryIntervalStartingHalfAnIntervalAfterArrival) {
@@ -159,6 +185,54 @@ TEST_F(GroundUnitTest, TankLeansWithTheGroundItDrivesOnto) {
     ASSERT_TRUE(w.RunUntil([&] { return tank.Arrived(); }, 30));
     w.world.Seconds(2);
     EXPECT_GT(Vector3::Dot(tank.transform().up(), slopeUp), 0.9995f) << "leans with the patch: " << tank.transform().up();
+}
+
+// The turret ring's yaw in its tank, degrees in (-180, 180].
+float TurretYaw(const EnemyTank& tank) {
+    const float yaw = tank.GetComponent<Scenes::TurretAim>()->turret->localEulerAngles().y;
+    return yaw > 180 ? yaw - 360 : yaw;
+}
+
+// A tank standing 50 m west of the player and facing north, not attacking (so its hull never turns): its
+// turret has 90 degrees to turn.
+EnemyTank& TankWithPlayerToTheRight(EnemyWorld& w) {
+    const Vector3 at = w.player.Position() + Vector3{-50, 0, 0};
+    auto& tank = Engine::Instantiate(Scenes::EnemyTankTemplate(), at, Quaternion::identity(), &w.enemyParent.transform());
+    tank.canAttack = false;
+    tank.Init(w.player.Position(), at, 100);
+    return tank;
+}
+
+TEST_F(GroundUnitTest, TurretTurnsInDrawnFramesByAllTheTimeSinceItsLastTurn) {
+    struct Case {
+        int undrawnFrames;
+        float yaw;  // after them and one drawn frame, at 40 degrees per second; 0: facing the player
+    };
+    for (const Case c : {Case{0, 40.0f / 60}, Case{59, 40.0f}, Case{300, 0}}) {
+        EnemyWorld w;
+        auto& tank = TankWithPlayerToTheRight(w);
+        w.world.runtime().SetFramesDrawn(false);
+        for (int i = 0; i < c.undrawnFrames; ++i) w.world.Frame();
+        EXPECT_EQ(TurretYaw(tank), 0) << c.undrawnFrames << " frames not drawn";
+        w.world.runtime().SetFramesDrawn(true);
+        w.world.Frame();
+        const Vector3 toPlayer = w.player.Position() - tank.GetComponent<Scenes::TurretAim>()->turret->position();
+        const float facing = std::atan2(toPlayer.x, toPlayer.z) * 180 / std::numbers::pi_v<float>;
+        EXPECT_NEAR(TurretYaw(tank), c.yaw != 0 ? c.yaw : facing, 0.05f) << c.undrawnFrames << " frames not drawn";
+    }
+}
+
+TEST_F(GroundUnitTest, DyingTankTurretMakesTheTurnItWasOwedAndThenStays) {
+    EnemyWorld w;
+    auto& tank = TankWithPlayerToTheRight(w);
+    w.world.runtime().SetFramesDrawn(false);
+    for (int i = 0; i < 30; ++i) w.world.Frame();
+    ASSERT_TRUE(tank.Damage(1e6f));
+    w.world.Frame();
+    EXPECT_NEAR(TurretYaw(tank), 40.0f * 30 / 60, 0.05f) << "half a second of turning, made undrawn at death";
+    w.world.runtime().SetFramesDrawn(true);
+    w.world.Seconds(1);
+    EXPECT_NEAR(TurretYaw(tank), 40.0f * 30 / 60, 0.05f) << "a dead tank's turret stays";
 }
 
 TEST_F(GroundUnitTest, TankDeathCountsATankAndLeavesABurningWreckWithColliders) {
