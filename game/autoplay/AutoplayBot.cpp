@@ -41,9 +41,22 @@ constexpr float LookOverSeconds = 0.1f;  // seconds between two looks over the f
 constexpr float BlastOutSeconds = 2.0f;  // seconds of misses on a soldier before it takes the cannon
 constexpr float GiveUpSeconds = 6.0f;    // seconds on a target without hurting it before it turns elsewhere
 constexpr float IgnoreSeconds = 8.0f;    // how long it then leaves that target alone
+constexpr float MissilePlaneRange = 150; // metres within which a missile still catches a plane
+constexpr float ScreenGlanceSeconds = 1;  // seconds of frames between two looks at the layout and the aim options
+constexpr float MinFireWithin = 0.15f;   // degrees: the closest it can hold the crosshair on a far target
+constexpr float RoundGrace = 0.05f;      // seconds after its flight time a round counts as landed
+constexpr float MinErrorScale = 0.25f;   // how far watching its tracers narrows its aim error
+constexpr float BlastRange = 200;        // metres beyond which a shell for the blast is not worth its flight
+constexpr float FeetHeight = 0.3f;       // where on a soldier a shell for the blast is aimed
 
 bool IsAircraft(EnemyType type) {
     return type == EnemyType::Helicopter || type == EnemyType::Plane || type == EnemyType::TransportPlane;
+}
+
+// The missile homes at its own speed, so a plane racing away outruns it; a helicopter or a plane close by it
+// catches.
+bool MissileCatches(EnemyType type, float distance) {
+    return type == EnemyType::Helicopter || (type == EnemyType::Plane && distance < MissilePlaneRange);
 }
 
 bool NeedsCannon(EnemyType type) {
@@ -66,8 +79,10 @@ float ExpectedHarm(EnemyBase& enemy) {
             return unit && unit->Arrived() ? 1.3f : 0.9f;
         }
         case EnemyType::Truck: {
+            // A loaded truck brings a squad: stopped before it unloads, none of them ever shoots.
             auto* truck = dynamic_cast<EnemyTruck*>(&enemy);
-            return truck && truck->SurplusInnerEnemyCount() > 0 ? 1.0f : 0.15f;
+            const int load = truck ? truck->SurplusInnerEnemyCount() : 0;
+            return load > 0 ? 0.6f * static_cast<float>(load) : 0.15f;
         }
         case EnemyType::SoldierTroopship:
         case EnemyType::TankTroopship:
@@ -75,8 +90,9 @@ float ExpectedHarm(EnemyBase& enemy) {
             auto* ship = dynamic_cast<EnemyTroopship*>(&enemy);
             return ship && ship->SurplusInnerEnemyCount() > 0 ? 1.2f : 0.15f;
         }
-        case EnemyType::Helicopter: return 2.0f;
-        case EnemyType::Plane: return 1.2f;
+        // A helicopter hovers and sweeps the position with volley after volley; a plane only on its runs.
+        case EnemyType::Helicopter: return 3.5f;
+        case EnemyType::Plane: return 2.0f;
         case EnemyType::TransportPlane: return 0.3f;
     }
     return 0.5f;
@@ -94,6 +110,26 @@ float AimHeight(EnemyType type) {
         case EnemyType::TruckTroopship: return 1.5f;
         default: return 0.0f;
     }
+}
+
+// Half the width a unit shows the crosshair, in metres: the gun fires once the crosshair is that close.
+float HalfWidth(EnemyType type) {
+    switch (type) {
+        case EnemyType::Soldier: return 0.3f;
+        case EnemyType::AirDropSoldier: return 0.4f;
+        case EnemyType::Tank: return 1.5f;
+        case EnemyType::Truck: return 1.1f;
+        case EnemyType::Helicopter: return 2.0f;
+        case EnemyType::Plane: return 2.5f;
+        case EnemyType::TransportPlane: return 5.0f;
+        default: return 3.0f;  // the troopships
+    }
+}
+
+// Units a shell's blast reaches and finishes: the ones on the ground and those still hanging under a canopy.
+bool BlastReaches(EnemyType type) {
+    return type == EnemyType::Soldier || type == EnemyType::AirDropSoldier || type == EnemyType::Tank ||
+           type == EnemyType::Truck;
 }
 
 const std::vector<EnemyType>& AllKinds() {
@@ -140,6 +176,9 @@ SkillProfile SkillProfile::FromSkill(float skill) {
     p.aimError = 0.15f + 12.0f * (1 - s) * (1 - s);
     p.fireWithin = Engine::Mathf::Lerp(0.6f, 1.4f, s);
     p.leadFraction = Engine::Mathf::Lerp(0.0f, 1.0f, s);
+    // A beginner neither reads its tracers nor knows what a shell does to a knot of soldiers.
+    p.tracerCorrection = Engine::Mathf::Lerp(1.0f, 0.5f, s);
+    p.shellsKnots = s >= 0.5f;
     return p;
 }
 
@@ -258,6 +297,7 @@ void AutoplayBot::FinishTap(Engine::InputService& input) {
 }
 
 void AutoplayBot::Play(Player& player, Engine::InputService& input, float dt) {
+    _screenGlanceLeft -= dt;
     _switchCoolDown = std::max(0.0f, _switchCoolDown - dt);
     _missileCoolDown = std::max(0.0f, _missileCoolDown - dt);
     const bool missileReady = MissileReady(player);
@@ -266,6 +306,7 @@ void AutoplayBot::Play(Player& player, Engine::InputService& input, float dt) {
     ReloadWhenIdle(player, input, target != nullptr);
     if (!target || _reactionLeft > 0) {
         HoldFire(input, false);
+        _lastAmmo = -1;
         return;
     }
     NoteProgress(*target, dt);
@@ -275,17 +316,76 @@ void AutoplayBot::Play(Player& player, Engine::InputService& input, float dt) {
     TurnToward(player, input, aim, dt);
 
     const Engine::Vector3 eye = player.GetCameraPosition();
-    // It fires when the crosshair sits where it believes the target is, error and all.
-    const float offAim = Engine::Vector3::Angle(player.GetCameraForward(), Intended(aim - eye));
     const float distance = Engine::Vector3::Distance(eye, target->transform().position());
-    const bool aircraft = IsAircraft(target->EnemyType());
-    if (aircraft && missileReady && _missileCoolDown <= 0 && offAim < MissileCone) {
+    NoteRoundsFired(player, *target, distance);
+    WatchTheBurst(*target);
+    // It fires when the crosshair sits where it believes the target is, error and all, and no closer than the
+    // target's own width allows; rounds already on their way that will finish it are not followed by more.
+    const float offAim = Engine::Vector3::Angle(player.GetCameraForward(), Intended(aim - eye));
+    const EnemyType type = target->EnemyType();
+    const bool aircraft = IsAircraft(type);
+    if (aircraft && missileReady && MissileCatches(type, distance) && _missileCoolDown <= 0 && offAim < MissileCone) {
         Press(input, "FireMissile");
         _missileCoolDown = 1.0f;
     }
     WeaponBase* weapon = player.CurrentWeapon();
     const bool canShoot = weapon && !weapon->IsReloading() && weapon->CurrentAmmo() > 0;
-    HoldFire(input, canShoot && distance < FireRange && offAim < _profile.fireWithin);
+    const float width = player.WeaponType() == WeaponType::Cannon && BlastReaches(type) ? 2.0f : HalfWidth(type);
+    const float within = std::clamp(std::atan2(width, distance) * RadToDeg, MinFireWithin, _profile.fireWithin);
+    const float hp = target->health ? target->health->Hp() : 0;
+    HoldFire(input, canShoot && distance < FireRange && offAim < within && !Doomed(*target, hp));
+}
+
+// Rounds leave the muzzle while fire is held; each one seen going out is on its way to the target.
+void AutoplayBot::NoteRoundsFired(Player& player, EnemyBase& target, float distance) {
+    WeaponBase* weapon = player.CurrentWeapon();
+    const int ammo = weapon ? weapon->CurrentAmmo() : -1;
+    const bool sameWeapon = player.WeaponType() == _lastWeapon;
+    if (_firing && sameWeapon && _lastAmmo > ammo && ammo >= 0) {
+        const float speed = std::max(1.0f, BulletSpeed(weapon));
+        const float damage = player.WeaponType() == WeaponType::Cannon
+                                 ? static_cast<float>(player.cannon.Get() ? player.cannon->BulletDamageValue : 0)
+                                 : static_cast<float>(player.gun.Get() ? player.gun->BulletDamageValue : 0);
+        const double lands = Engine::Time::GameTime() + distance / speed + RoundGrace;
+        for (int i = ammo; i < _lastAmmo; ++i) _inFlight.push_back({&target, lands, damage});
+        if (_burstHp < 0) _burstHp = target.health ? target.health->Hp() : 0;
+        _burstLands = lands;
+    }
+    _lastAmmo = ammo;
+    _lastWeapon = player.WeaponType();
+}
+
+float AutoplayBot::DamageOnTheWay(const EnemyBase& enemy) const {
+    const double now = Engine::Time::GameTime();
+    float damage = 0;
+    for (const Round& round : _inFlight)
+        if (round.lands > now && round.enemy.Get() == &enemy) damage += round.damage;
+    return damage;
+}
+
+// Enough on its way to finish it, with one round to spare for a miss.
+bool AutoplayBot::Doomed(const EnemyBase& enemy, float hp) const {
+    if (_inFlight.empty()) return false;
+    const float damage = DamageOnTheWay(enemy);
+    if (damage <= 0) return false;
+    float spare = 0;
+    for (const Round& round : _inFlight)
+        if (round.enemy.Get() == &enemy) spare = std::max(spare, round.damage);
+    return damage >= hp + spare;
+}
+
+// A burst that has landed without taking any health went wide: like a person watching the tracers, it moves
+// its aim toward the target for the next one.
+void AutoplayBot::WatchTheBurst(EnemyBase& target) {
+    const double now = Engine::Time::GameTime();
+    std::erase_if(_inFlight, [now](const Round& r) { return r.lands <= now || !r.enemy.Get(); });
+    if (_burstHp < 0 || now < _burstLands) return;
+    const float hp = target.health ? target.health->Hp() : 0;
+    if (hp >= _burstHp) {
+        _errorScale = std::max(MinErrorScale, _errorScale * _profile.tracerCorrection);
+        _aimError = _aimError * _profile.tracerCorrection;
+    }
+    _burstHp = -1;
 }
 
 // A person stops wasting time on a target the view cannot reach or the rounds cannot hit, and comes back later.
@@ -315,49 +415,66 @@ bool AutoplayBot::MissileReady(const Player& player) const {
 }
 
 // A person looks the field over a few times a second, not on every frame: between two looks it stays on its
-// target while that lives, and a missile coming ready counts as a reason to look again.
+// target while that lives and is not yet finished by the rounds on their way, and a missile coming ready counts
+// as a reason to look again.
 EnemyBase* AutoplayBot::CurrentOrNextTarget(const Player& player, bool missileReady, float dt) {
     _lookAgainIn -= dt;
     EnemyBase* current = _track.enemy.Get();
     const bool currentAlive = current && !current->IsDead() && current->gameObject().activeInHierarchy();
-    if (currentAlive && _lookAgainIn > 0 && missileReady == _missileReadyAtLook) return current;
+    const bool finished =
+        currentAlive && !_inFlight.empty() && Doomed(*current, current->health ? current->health->Hp() : 0);
+    if (currentAlive && !finished && _lookAgainIn > 0 && missileReady == _missileReadyAtLook) return current;
     _lookAgainIn = LookOverSeconds;
     _missileReadyAtLook = missileReady;
-    return ChooseTarget(player, missileReady);
+    EnemyBase* next = ChooseTarget(player, missileReady);
+    return next ? next : (currentAlive ? current : nullptr);
 }
 
-EnemyBase* AutoplayBot::ChooseTarget(const Player& player, bool missileReady) const {
+EnemyBase* AutoplayBot::ChooseTarget(const Player& player, bool missileReady) {
+    _seen.clear();
     EnemyFactory* factory = EnemyFactory::Instance();
     if (!factory) return nullptr;
     EnemyBase* current = _track.enemy.Get();
     if (current && current->IsDead()) current = nullptr;
+    for (EnemyBase* enemy : factory->GetEnemies(AllKinds())) {
+        if (!enemy || enemy->IsDead() || !enemy->gameObject().activeInHierarchy()) continue;
+        const float hp = enemy->health ? std::max(1.0f, enemy->health->Hp()) : 1.0f;
+        _seen.push_back({enemy, enemy->transform().position(), hp, ExpectedHarm(*enemy), BlastReaches(enemy->EnemyType())});
+    }
+    _lookEye = player.GetCameraPosition();
+    _lookForward = player.GetCameraForward();
     EnemyBase* best = nullptr;
     float bestThreat = 0;
-    for (EnemyBase* enemy : factory->GetEnemies(AllKinds())) {
-        if (!enemy || enemy->IsDead() || !enemy->gameObject().activeInHierarchy() || IsIgnored(*enemy)) continue;
-        float threat = Threat(player, *enemy, missileReady);
-        if (enemy == current) threat *= 1.3f;  // it keeps to its target unless something clearly worse comes
+    bool bestCannon = false;
+    for (const Seen& seen : _seen) {
+        if (IsIgnored(*seen.enemy) || Doomed(*seen.enemy, seen.hp)) continue;
+        bool cannon = false;
+        float threat = Threat(player, seen, missileReady, cannon);
+        if (seen.enemy == current) threat *= 1.3f;  // it keeps to its target unless something clearly worse comes
         if (!best || threat > bestThreat) {
-            best = enemy;
+            best = seen.enemy;
             bestThreat = threat;
+            bestCannon = cannon;
         }
     }
+    _useCannon = bestCannon;
     return best;
 }
 
 // Threat: the harm a unit does per second of the time it takes to stop it, counting the turn and the reaction
 // before the first shot, a weapon switch, and how well the chosen weapon hits at that range. Taking the most
-// harm per second of work first is what keeps the most hit points at the position.
-float AutoplayBot::Threat(const Player& player, EnemyBase& enemy, bool missileReady) const {
+// harm per second of work first is what keeps the most hit points at the position. A shell at a unit's feet
+// counts everything its blast finishes there, so a knot of soldiers is worth a shell.
+float AutoplayBot::Threat(const Player& player, const Seen& seen, bool missileReady, bool& cannon) const {
+    EnemyBase& enemy = *seen.enemy;
     const EnemyType type = enemy.EnemyType();
-    const Engine::Vector3 eye = player.GetCameraPosition();
-    const Engine::Vector3 toEnemy = enemy.transform().position() - eye;
+    const Engine::Vector3 toEnemy = seen.position - _lookEye;
     const float distance = std::max(1.0f, toEnemy.Magnitude());
-    const float offView = Engine::Vector3::Angle(player.GetCameraForward(), toEnemy);
+    const float offView = Engine::Vector3::Angle(_lookForward, toEnemy);
     const float aimSeconds = offView / _profile.turnRate + ReactionFor(offView);
-    const float hp = enemy.health ? std::max(1.0f, enemy.health->Hp()) : 1.0f;
+    const float hp = seen.hp;
     float killSeconds;
-    if (IsAircraft(type) && missileReady) {
+    if (IsAircraft(type) && missileReady && MissileCatches(type, distance)) {
         auto* launcher = player.antiaircraftMissileLauncher.Get();
         const float missileDamage = launcher ? static_cast<float>(launcher->damageValue) : 0.0f;
         killSeconds = hp <= missileDamage ? 1.0f : 1.0f + (hp - missileDamage) / WeaponDamageRate(player, type, distance);
@@ -366,7 +483,34 @@ float AutoplayBot::Threat(const Player& player, EnemyBase& enemy, bool missileRe
     }
     const WeaponType wanted = NeedsCannon(type) ? WeaponType::Cannon : WeaponType::Gun;
     if (player.WeaponType() != wanted) killSeconds += SwitchPause;
-    return ExpectedHarm(enemy) / (aimSeconds + killSeconds);
+    cannon = wanted == WeaponType::Cannon;
+    const float threat = seen.harm / (aimSeconds + killSeconds);
+    const Cannon* gun = player.cannon.Get();
+    if (!_profile.shellsKnots || !seen.blastReaches || !gun || distance > BlastRange) return threat;
+    float shellSeconds = std::max(gun->ActualCoolDownDuration(), distance / std::max(1.0f, gun->bulletSpeed));
+    if (player.WeaponType() != WeaponType::Cannon) shellSeconds += SwitchPause;
+    if (gun->IsReloading() || gun->CurrentAmmo() == 0) shellSeconds += gun->ActualReloadingDuration();
+    const float blast = BlastHarm(seen) / (aimSeconds + shellSeconds);
+    if (blast <= threat) return threat;
+    cannon = true;
+    return blast;
+}
+
+float AutoplayBot::BlastHarm(const Seen& centre) const {
+    const Player* player = Player::Instance();
+    const Cannon* gun = player ? player->cannon.Get() : nullptr;
+    if (!gun || gun->BulletDamageRadius <= 0) return 0;
+    const float radius = gun->BulletDamageRadius, damage = static_cast<float>(gun->BulletDamageValue);
+    float harm = 0;
+    for (const Seen& other : _seen) {
+        if (!other.blastReaches) continue;
+        const Engine::Vector3 apart = other.position - centre.position;
+        const float squared = Engine::Vector3::Dot(apart, apart);
+        if (squared >= radius * radius) continue;
+        const float d = std::sqrt(squared);
+        harm += other.harm * std::min(1.0f, damage * (1 - d / radius) / other.hp);
+    }
+    return harm;
 }
 
 // Damage per second the weapon it would use puts on such a target at that range: its rate of fire times the
@@ -407,10 +551,13 @@ void AutoplayBot::UpdateTrack(const Player& player, EnemyBase* target, float dt)
         _track.fruitlessSeconds = 0;
         std::uniform_real_distribution<float> jitter(0.7f, 1.3f);
         _reactionLeft = ReactionFor(offViewDegrees) * jitter(_random);
+        _errorScale = 1;
+        _burstHp = -1;
         DrawAimError();
         return;
     }
     _reactionLeft -= dt;
+    if (dt <= 0) return;
     const Engine::Vector3 measured = (position - _track.lastPosition) * (1.0f / dt);
     _track.velocity = Engine::Vector3::Lerp(_track.velocity, measured, 0.25f);
     _track.lastPosition = position;
@@ -419,14 +566,18 @@ void AutoplayBot::UpdateTrack(const Player& player, EnemyBase* target, float dt)
 void AutoplayBot::DrawAimError() {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_real_distribution<float> hold(0.4f, 1.0f);
-    _aimError = {unit(_random) * _profile.aimError, unit(_random) * _profile.aimError * 0.6f};
+    const float error = _profile.aimError * _errorScale;
+    _aimError = {unit(_random) * error, unit(_random) * error * 0.6f};
     _errorLeft = hold(_random);
 }
 
 // The lead point: where the target will be when a round fired now gets there.
 Engine::Vector3 AutoplayBot::AimPoint(const Player& player, EnemyBase& target) const {
     const Engine::Vector3 eye = player.GetCameraPosition();
-    const Engine::Vector3 centre = target.transform().position() + Engine::Vector3{0, AimHeight(target.EnemyType()), 0};
+    // A shell for the blast goes at the feet: short or long, it bursts on the ground next to them.
+    const bool atFeet = player.WeaponType() == WeaponType::Cannon && (target.EnemyType() == EnemyType::Soldier);
+    const float height = atFeet ? FeetHeight : AimHeight(target.EnemyType());
+    const Engine::Vector3 centre = target.transform().position() + Engine::Vector3{0, height, 0};
     const float speed = std::max(1.0f, BulletSpeed(player.CurrentWeapon()));
     Engine::Vector3 point = centre;
     for (int i = 0; i < 3; ++i) {
@@ -450,21 +601,34 @@ void AutoplayBot::TurnToward(Player& player, Engine::InputService& input, Engine
     const float scale = length > step ? step / length : 1.0f;
     // Degrees to drag lengths (in heights of the drag area), then to pixels of that area on the screen; a
     // player's aim sensitivity and inverted aim are allowed for, as a person used to them would.
-    const ControlOptions aim = ReadAimOptions();
+    if (!RefreshScreen()) return;
+    const ControlOptions& aim = _aimOptions;
     const Engine::Vector2 heights{dYaw * scale / player.mouseControlEulerAngleYSpeed / aim.aimSensitivity,
                                   dPitch * scale / player.mouseControlEulerAngleXSpeed / aim.aimSensitivity *
                                       (aim.invertVerticalAim ? -1.0f : 1.0f)};
-    auto* area = Engine::Runtime::Current().FindObjectOfType<TouchMoveInput>();
-    auto* rect = area ? area->GetComponent<Engine::RectTransform>() : nullptr;
-    if (!rect) return;
-    DragAim(input, heights * rect->ScreenRect().height);
+    DragAim(input, heights * _dragRect.height);
+}
+
+// The drag area's place on the screen and the aim options change only from the menus; a glance once a second
+// keeps up with them without measuring the layout and reading the settings on every frame.
+bool AutoplayBot::RefreshScreen() {
+    Engine::RectTransform* rect = _dragArea.Get();
+    if (rect && _screenGlanceLeft > 0) return true;
+    if (!rect) {
+        auto* area = Engine::Runtime::Current().FindObjectOfType<TouchMoveInput>();
+        rect = area ? area->GetComponent<Engine::RectTransform>() : nullptr;
+        _dragArea = rect;
+        if (!rect) return false;
+    }
+    _dragRect = rect->ScreenRect();
+    _aimOptions = ReadAimOptions();
+    _screenGlanceLeft = ScreenGlanceSeconds;
+    return true;
 }
 
 void AutoplayBot::DragAim(Engine::InputService& input, Engine::Vector2 pixels) {
-    auto* area = Engine::Runtime::Current().FindObjectOfType<TouchMoveInput>();
-    auto* rect = area ? area->GetComponent<Engine::RectTransform>() : nullptr;
-    if (!rect) return;
-    const Engine::Rect screen = rect->ScreenRect();
+    if (!RefreshScreen()) return;
+    const Engine::Rect screen = _dragRect;
     // The thumb rests a little below the middle, clear of the crosshair and of the buttons along the edges.
     const Engine::Vector2 rest{screen.x + screen.width * 0.5f, screen.y + screen.height * 0.4f};
     const Engine::Rect reach{screen.x + screen.width * 0.2f, screen.y + screen.height * 0.15f, screen.width * 0.6f,
@@ -485,7 +649,8 @@ void AutoplayBot::DragAim(Engine::InputService& input, Engine::Vector2 pixels) {
 void AutoplayBot::ChooseWeapon(Player& player, Engine::InputService& input, EnemyBase& target) {
     // Rounds that keep missing a soldier (behind a rock, say) give way to a shell that bursts next to him.
     const bool blastOut = !IsAircraft(target.EnemyType()) && _track.fruitlessSeconds >= BlastOutSeconds;
-    const WeaponType wanted = NeedsCannon(target.EnemyType()) || blastOut ? WeaponType::Cannon : WeaponType::Gun;
+    const bool cannon = NeedsCannon(target.EnemyType()) || (_useCannon && BlastReaches(target.EnemyType()));
+    const WeaponType wanted = cannon || blastOut ? WeaponType::Cannon : WeaponType::Gun;
     if (player.WeaponType() == wanted || _switchCoolDown > 0) return;
     Press(input, "SwitchWeapon");
     _switchCoolDown = SwitchPause;

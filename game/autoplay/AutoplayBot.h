@@ -15,7 +15,9 @@
 #include "engine/core/Weak.h"
 #include "engine/math/Vector.h"
 #include "game/core/EnemyType.h"
+#include "engine/ui/Rect.h"
 #include "game/enemies/EnemyBase.h"
+#include "game/progression/ControlOptions.h"
 #include "game/player/WeaponType.h"
 
 namespace Quellfort {
@@ -24,6 +26,7 @@ class Player;
 
 namespace Engine {
 class InputService;
+class RectTransform;
 }  // namespace Engine
 
 namespace Quellfort::Autoplay {
@@ -50,6 +53,8 @@ struct SkillProfile {
     float aimError = 0;        // degrees the aim point strays from the true lead point
     float fireWithin = 0;      // degrees between the view and the aim point below which it fires
     float leadFraction = 0;    // share of the target's motion it leads by (1: the full lead)
+    float tracerCorrection = 1;  // what a burst seen going wide leaves of its aim error (1: it learns nothing)
+    bool shellsKnots = false;    // sends a shell at soldiers standing close together
 
     static SkillProfile FromSkill(float skill);
 };
@@ -98,10 +103,32 @@ private:
     bool TapObject(Engine::InputService& input, Engine::GameObject& button);
     void FinishTap(Engine::InputService& input);
 
+    // A round on its way to an enemy, as the tracer shows it: what it can take off and when it gets there.
+    struct Round {
+        Engine::Weak<EnemyBase> enemy;
+        double lands = 0;
+        float damage = 0;
+    };
+    // What one look over the field gives: the enemies in play and where they stand.
+    struct Seen {
+        EnemyBase* enemy;
+        Engine::Vector3 position;
+        float hp;
+        float harm;
+        bool blastReaches;
+    };
+
     void Play(Player& player, Engine::InputService& input, float dt);
     EnemyBase* CurrentOrNextTarget(const Player& player, bool missileReady, float dt);
-    EnemyBase* ChooseTarget(const Player& player, bool missileReady) const;
-    float Threat(const Player& player, EnemyBase& enemy, bool missileReady) const;
+    EnemyBase* ChooseTarget(const Player& player, bool missileReady);
+    float Threat(const Player& player, const Seen& seen, bool missileReady, bool& cannon) const;
+    // Harm per second of a shell aimed at `centre`'s feet: every unit the blast would finish there.
+    float BlastHarm(const Seen& centre) const;
+    void NoteRoundsFired(Player& player, EnemyBase& target, float distance);
+    // Damage on its way to the enemy that will have landed within the next moment.
+    float DamageOnTheWay(const EnemyBase& enemy) const;
+    bool Doomed(const EnemyBase& enemy, float hp) const;
+    void WatchTheBurst(EnemyBase& target);
     float WeaponDamageRate(const Player& player, EnemyType type, float distance) const;
     float ReactionFor(float offViewDegrees) const;
     void UpdateTrack(const Player& player, EnemyBase* target, float dt);
@@ -117,6 +144,12 @@ private:
     bool MissileReady(const Player& player) const;
     void DrawAimError();
 
+    // The drag area's rectangle on the screen and the player's aim options, as last seen; false without the area.
+    bool RefreshScreen();
+    Engine::Weak<Engine::RectTransform> _dragArea;
+    Engine::Rect _dragRect;
+    ControlOptions _aimOptions;
+    float _screenGlanceLeft = 0;  // seconds of frames before it looks at them again
     float _skill;
     SkillProfile _profile;
     ContinueAnswer _answer;
@@ -128,6 +161,15 @@ private:
 
     Track _track;
     std::vector<Ignored> _ignored;
+    std::vector<Seen> _seen;        // the last look over the field
+    Engine::Vector3 _lookEye, _lookForward;  // where the view was at that look
+    std::vector<Round> _inFlight;   // its rounds still on their way
+    bool _useCannon = false;        // the last look chose the cannon for the target
+    int _lastAmmo = -1;             // the active weapon's rounds on the last frame
+    WeaponType _lastWeapon = WeaponType::Gun;
+    float _burstHp = -1;            // the target's health when the burst now flying began (-1: none)
+    double _burstLands = 0;         // when the last round of that burst gets there
+    float _errorScale = 1;          // shrinks each time it sees a burst go wide of the same target
     float _reactionLeft = 0;   // seconds before it acts on the current target
     float _lookAgainIn = 0;    // seconds before it looks the field over again
     bool _missileReadyAtLook = false;

@@ -25,6 +25,8 @@
 #include "game/enemies/EnemyBase.h"
 #include "game/enemies/EnemyFactory.h"
 #include "game/player/BulletV2Base.h"
+#include "game/player/Gun.h"
+#include "game/player/Player.h"
 #include "game/progression/AbilityService.h"
 #include "game/progression/AppPlatformService.h"
 #include "game/progression/GameManager.h"
@@ -99,6 +101,21 @@ void ExpectScoredFromKills(const App::BattleSummary& s) {
     }
 }
 
+// Rounds the machine gun fired in a battle, counted from its magazine as the HUD shows it (a reload refills,
+// which is not a shot).
+struct RoundsFired {
+    int gun = 0;
+    int lastAmmo = -1;
+
+    void Count() {
+        const Player* player = Player::Instance();
+        const Gun* g = player ? player->gun.Get() : nullptr;
+        if (!g) return;
+        if (lastAmmo > g->CurrentAmmo()) gun += lastAmmo - g->CurrentAmmo();
+        lastAmmo = g->CurrentAmmo();
+    }
+};
+
 // The sanitizer build plays fewer of the long battles; the optimised build plays them all.
 #ifdef QUELLFORT_E2E_SANITIZED
 constexpr int LastEarlyStage = 5;
@@ -125,7 +142,8 @@ protected:
     }
 
     // One battle with the bot at the position; the first frame's leftovers are kept for the caller.
-    App::BattleSummary Play(StageCategory category, int stageNum, AutoplayBot& bot, std::uint64_t seed) {
+    App::BattleSummary Play(StageCategory category, int stageNum, AutoplayBot& bot, std::uint64_t seed,
+                            RoundsFired* rounds = nullptr) {
         App::BattleRunOptions options;
         options.category = category;
         options.stageNum = stageNum;
@@ -135,6 +153,7 @@ protected:
         options.beforeFrame = [&] {
             if (first) startLeftovers = CountLeftovers();
             first = false;
+            if (rounds) rounds->Count();
             bot.Tick();
         };
         App::BattleSummary s = App::RunHeadlessBattle(options);
@@ -208,8 +227,12 @@ TEST_F(AutoplayBattle, ASkilledBotWinsWithAFastInvertedAimAsWithTheDefaults) {
 TEST_F(AutoplayBattle, ASkilledBotWinsTheLastBasicStageFromAFreshSave) {
     if (!PlaysTheLongBattles) GTEST_SKIP() << "the longest battles are played by the optimised build";
     AutoplayBot bot(AutoplayBot::DefaultSkill, AutoplayBot::SeedFor(2));
-    const App::BattleSummary s = Play(StageCategory::Basic, 10, bot, 2);
+    RoundsFired rounds;
+    const App::BattleSummary s = Play(StageCategory::Basic, 10, bot, 2, &rounds);
     ASSERT_EQ(s.result, "win") << s.ToJson().dump();
+    // The gun stops on a soldier once the rounds on their way will finish him and fires only with the crosshair
+    // on him: three to five rounds a kill, where holding fire down while the view swings past cost seven.
+    EXPECT_LE(rounds.gun, 6 * s.killCount) << rounds.gun << " gun rounds for " << s.killCount << " kills";
     const nlohmann::json saved = DecryptSaveWithOpenssl();
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(saved.value("basicStageMaxPassedNum", -1), 10);
