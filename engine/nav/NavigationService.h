@@ -72,7 +72,7 @@ public:
 
     // The crowd advances in steps of this much game time; frames in between show each walking agent part of
     // the way through its last step.
-    static constexpr float kCrowdStep = 1.0f / 15.0f;
+    static constexpr float kCrowdStep = 1.0f / 20.0f;
 
     int maxAgents() const { return _maxAgents; }
     int registeredAgentCount() const { return static_cast<int>(_agents.size()); }
