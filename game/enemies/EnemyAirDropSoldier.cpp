@@ -92,10 +92,24 @@ bool EnemyAirDropSoldier::AtSeaLevel() const {
     return transform().position().y <= GameManager::Instance().GamePlayService().SeaLevel + WaterDepthMargin;
 }
 
-bool EnemyAirDropSoldier::Lost() const {
-    if (!_touchedOther || _ground) return false;
-    if (rigidbody && rigidbody->velocity().Magnitude() > RestingSpeed) return false;
+bool EnemyAirDropSoldier::Lost() {
+    if (_ground) return false;
+    const bool stayedPut = StayedPut();
+    if (!_touchedOther && !stayedPut) return false;
+    if (!stayedPut && rigidbody && rigidbody->velocity().Magnitude() > RestingSpeed) return false;
     return AtSeaLevel() || HiddenFromThePlayer();
+}
+
+bool EnemyAirDropSoldier::StayedPut() {
+    const Engine::Vector3 position = transform().position();
+    const double now = Engine::Time::GameTimeExact();
+    if (!_restAnchorSet || (position - _restAnchor).Magnitude() > RestingSpeed * RestingWindow) {
+        _restAnchor = position;
+        _restAnchorSince = now;
+        _restAnchorSet = true;
+        return false;
+    }
+    return now - _restAnchorSince >= RestingWindow;
 }
 
 bool EnemyAirDropSoldier::LandedOutOfReach() const {
