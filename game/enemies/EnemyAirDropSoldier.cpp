@@ -9,6 +9,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavigationService.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/BattleEvents.h"
@@ -59,13 +61,13 @@ bool EnemyAirDropSoldier::TryGetFallDamage(float height, float totalHp, float& d
 
 Engine::Routine EnemyAirDropSoldier::DescentRoutine() {
     co_await OpenParachute(Engine::Random::Range(MaxDragLow, MaxDragHigh));
-    co_await Engine::WaitUntil{[this] { return _ground || _parachuteDestroied || Lost(); }};
+    co_await Engine::WaitUntil{[this] { return RestsOnGround() || _parachuteDestroied || Lost(); }};
     const bool fellFreely = _parachuteDestroied;
     float fallStartHeight = transform().position().y;
     if (fellFreely && !_ground && !Lost()) {
         parachute->SetLocalScale(TornParachuteScale);
         SetDrag(MinDrag);
-        co_await Engine::WaitUntil{[this] { return _ground || Lost(); }};
+        co_await Engine::WaitUntil{[this] { return RestsOnGround() || Lost(); }};
     }
     if ((!_ground && Lost()) || LandedOutOfReach()) {
         Damage(health->Hp());
@@ -110,6 +112,16 @@ bool EnemyAirDropSoldier::StayedPut() {
         return false;
     }
     return now - _restAnchorSince >= RestingWindow;
+}
+
+bool EnemyAirDropSoldier::RestsOnGround() {
+    if (_ground || !StayedPut()) return _ground;
+    const Engine::LayerMask landing =
+        Engine::Layers::MaskOf(GameConfig::LAYER_GROUND()) | Engine::Layers::MaskOf(GameConfig::LAYER_PLAYER());
+    _ground = Engine::Physics::RayHitsAny(transform().position() + Engine::Vector3::up() * GroundProbeReach,
+                                          Engine::Vector3::down(), 2 * GroundProbeReach, landing,
+                                          Engine::QueryTriggers::Ignore);
+    return _ground;
 }
 
 bool EnemyAirDropSoldier::LandedOutOfReach() const {

@@ -75,6 +75,10 @@ private:
     // velocity alone cannot tell rest: a body that the fast-motion clamp holds just short of the seabed, out of
     // the contact solver's reach, keeps gaining falling speed while it never moves.
     bool StayedPut();
+    // On "Ground" or the player's position (as a contact there says), or staying put right above one without
+    // touching it, held off it as on the seabed: then it has landed all the same.
+    bool RestsOnGround();
+    static constexpr float GroundProbeReach = 0.3f;  // metres above and below the feet the held-off probe looks
     // Came down on ground under the waves where its soldier could not stand on the walkable mesh: it could
     // never come ashore nor be reached, so it is lost in the same way.
     bool LandedOutOfReach() const;
