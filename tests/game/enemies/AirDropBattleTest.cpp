@@ -49,5 +49,27 @@ TEST_F(AirDropBattle, EveryParatrooperOfATransportPlaneLandsOnTheBeachAsASoldier
     }
 }
 
+// Canopies cut high over the deep water off the eastern beach: each paratrooper falls freely, sinks to the seabed
+// and is lost as one soldier killed. Some of these falls end with the body held a few centimetres above the seabed
+// while its reported velocity keeps growing; such a one has come to rest all the same.
+TEST_F(AirDropBattle, EveryParatrooperWhoseCanopyIsCutOverTheSeaIsLostOnTheSeabed) {
+    for (float cutHeight = 30; cutHeight <= 58; cutHeight += 0.5f) {
+        for (float x : {84.02f, 86.02f}) {
+            SCOPED_TRACE(testing::Message() << "cut at " << cutHeight << " m, x " << x);
+            auto& p = static_cast<EnemyAirDropSoldier&>(
+                EnemyFactory::Instance()->SpawnEnemy(EnemyType::AirDropSoldier, {x, 60, 56.13f}, Engine::Quaternion::identity()));
+            Engine::Weak<EnemyAirDropSoldier> handle(&p);
+            ASSERT_TRUE(RunUntil([&] { return p.transform().position().y <= cutHeight; }, 10));
+            p.DestroyParachute();
+            const int kills = play().KillEnemyCount();
+            bool landed = false;
+            ASSERT_TRUE(RunUntil([&] { return !handle || (landed |= p.IsGroundSoldierGenerated()); }, 8))
+                << "left at y " << p.transform().position().y;
+            EXPECT_FALSE(landed) << "no soldier stands on the seabed";
+            EXPECT_EQ(play().KillEnemyCount() - kills, 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Quellfort::Testing
