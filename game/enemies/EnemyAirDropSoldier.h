@@ -72,8 +72,8 @@ private:
     // end.
     bool Lost();
     // Has stayed within RestingSpeed · RestingWindow metres of one point for RestingWindow seconds. The body's
-    // velocity alone cannot tell rest: a body that the fast-motion clamp holds just short of the seabed, out of
-    // the contact solver's reach, keeps gaining falling speed while it never moves.
+    // velocity alone does not tell rest: a body held still without a contact (wedged, or held off a surface by
+    // the physics) may report a speed it does not make.
     bool StayedPut();
     // On "Ground" or the player's position (as a contact there says), or staying put right above one without
     // touching it, held off it as on the seabed: then it has landed all the same.

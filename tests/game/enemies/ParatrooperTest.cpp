@@ -132,9 +132,8 @@ TEST_F(ParatrooperTest, ComingDownInTheSeaOrInTheHillsOutOfSightLosesItAsOneSold
     }
 }
 
-// A body can be held still a few centimetres off a surface with no contact (the physics' fast-motion clamp does it
-// after a long fall): held so above "Ground" or the position it has landed, under the waves it is lost, and in
-// plain sight on anything else it stays where rounds reach it.
+// A body held still a few centimetres off a surface with no contact: held so above "Ground" or the position it
+// has landed, under the waves it is lost, and in plain sight on anything else it stays where rounds reach it.
 TEST_F(ParatrooperTest, HeldStillJustAboveASurfaceWithoutTouchingIt) {
     enum class End { Lands, Lost, Stays };
     struct Case {
