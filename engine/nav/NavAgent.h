@@ -7,12 +7,30 @@
 // mesh logs a warning and stands still until it is warped onto the mesh. One enabled before the mesh is baked
 // is placed by the bake. Disabling the agent drops its path.
 #include "engine/core/Component.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/nav/NavMesh.h"
+
+struct dtCrowdAgent;
 
 namespace Engine {
 
 class NavigationService;
+
+namespace NavDetail {
+// The last answers of the heading turn's three costly steps, each with the exact input it came from: a
+// walking agent's velocity changes only once a crowd step and its heading settles, so most frames ask the
+// same again.
+struct HeadingMemo {
+    Vector3 velocity{0, 0, 0};  // the velocity whose heading is velocityYaw
+    float velocityYaw = 0;
+    Quaternion rotation{0, 0, 0, 0};  // the rotation whose heading is rotationYaw
+    float rotationYaw = 0;
+    bool rotationHeadingKnown = false;
+    float turnDegrees = 0;  // the angle about world up that turn is the rotation of
+    Quaternion turn = Quaternion::identity();
+};
+}  // namespace NavDetail
 
 class NavAgent : public Component {
 public:
@@ -83,6 +101,7 @@ private:
 
     NavigationService* _service = nullptr;
     int _crowdIndex = -1;
+    dtCrowdAgent* _crowdAgent = nullptr;  // the crowd's agent at _crowdIndex
     AppliedTuning _applied;
     bool _hasPath = false;
     bool _stopped = false;
@@ -96,6 +115,7 @@ private:
     Vector3 _stepEndPlacement;
     Vector3 _shown;               // where its object was last placed
     float _heldRemaining = 0;     // the remaining distance while it stands
+    NavDetail::HeadingMemo _heading;
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "engine/core/Log.h"
@@ -66,34 +67,64 @@ dtCrowdAgentParams CrowdParams(const NavAgent& agent, float maxRadius, unsigned 
     return p;
 }
 
-// Path length from the agent's position through the crowd's next corners; exact when the last of them is the
-// end of the path, otherwise a lower bound.
-float DistanceThroughCorners(const dtCrowdAgent& ag, bool* exact) {
-    *exact = ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+// Whether the crowd's next corners run to the end of the agent's path.
+bool CornersReachTheEnd(const dtCrowdAgent& ag) {
+    return ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+}
+
+// Path length from the agent's position through the crowd's next corners (exact when they reach the end of
+// the path, otherwise a lower bound). The sum stops once it is past `limit`: callers only ask whether the
+// length is within it, and a partial sum already past it answers that.
+float DistanceThroughCorners(const dtCrowdAgent& ag, float limit) {
     float distance = 0;
     const float* from = ag.npos;
-    for (int i = 0; i < ag.ncorners; ++i) {
+    for (int i = 0; i < ag.ncorners && distance <= limit; ++i) {
         distance += dtVdist(from, &ag.cornerVerts[i * 3]);
         from = &ag.cornerVerts[i * 3];
     }
     return distance;
 }
 
-// Turns `t` toward the horizontal direction of `velocity` by at most maxDegrees.
-void TurnToward(Transform& t, Vector3 velocity, float maxDegrees, bool upright) {
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Heading in degrees about world up of a horizontal direction (x, z).
+float YawOf(float x, float z) { return std::atan2(x, z) * Mathf::Rad2Deg; }
+
+// Turns `t` toward the horizontal direction of `velocity` by at most maxDegrees. The heading of the velocity,
+// the heading of the rotation and the turn's quaternion come from `memo` when asked for the same input as last
+// time (compared bit for bit), so the result is the one computed afresh.
+void TurnToward(Transform& t, Vector3 velocity, float maxDegrees, bool upright, NavDetail::HeadingMemo& memo) {
     const Vector3 flat{velocity.x, 0, velocity.z};
     if (flat.SqrMagnitude() < kTurnMinSpeed * kTurnMinSpeed) return;
-    const float targetYaw = std::atan2(flat.x, flat.z) * Mathf::Rad2Deg;
+    if (!SameBits(flat, memo.velocity)) {
+        memo.velocity = flat;
+        memo.velocityYaw = YawOf(flat.x, flat.z);
+    }
+    const float targetYaw = memo.velocityYaw;
     const Quaternion rotation = t.rotation();
-    const Vector3 forward = rotation * Vector3::forward();
-    const bool headingKnown = forward.x * forward.x + forward.z * forward.z > 1e-8f;
-    const float currentYaw = headingKnown ? std::atan2(forward.x, forward.z) * Mathf::Rad2Deg : targetYaw;
+    if (!SameBits(rotation, memo.rotation)) {
+        const Vector3 forward = rotation * Vector3::forward();
+        memo.rotation = rotation;
+        memo.rotationHeadingKnown = forward.x * forward.x + forward.z * forward.z > 1e-8f;
+        memo.rotationYaw = memo.rotationHeadingKnown ? YawOf(forward.x, forward.z) : 0.0f;
+    }
+    const float currentYaw = memo.rotationHeadingKnown ? memo.rotationYaw : targetYaw;
     const float step = Mathf::Clamp(Mathf::DeltaAngle(currentYaw, targetYaw), -maxDegrees, maxDegrees);
+    const auto turnAbout = [&memo](float degrees) {
+        if (!SameBits(degrees, memo.turnDegrees)) {
+            memo.turnDegrees = degrees;
+            memo.turn = Quaternion::AngleAxis(degrees, Vector3::up());
+        }
+        return memo.turn;
+    };
     if (upright) {
-        const Quaternion turned = Quaternion::AngleAxis(currentYaw + step, Vector3::up());
+        const Quaternion turned = turnAbout(currentYaw + step);
         if (turned != rotation) t.SetRotation(turned);
     } else if (step != 0)
-        t.SetRotation(Quaternion::AngleAxis(step, Vector3::up()) * rotation);
+        t.SetRotation(turnAbout(step) * rotation);
 }
 
 }  // namespace
@@ -107,6 +138,7 @@ NavigationService::~NavigationService() {
     for (NavAgent* agent : _agents) {
         agent->_service = nullptr;
         agent->_crowdIndex = -1;
+        agent->_crowdAgent = nullptr;
     }
 }
 
@@ -182,6 +214,7 @@ void NavigationService::ReplaceMesh(std::unique_ptr<NavMesh> mesh) {
     for (NavAgent* agent : _agents) {
         pending.push_back({agent, agent->_hasPath, agent->_destination});
         agent->_crowdIndex = -1;
+        agent->_crowdAgent = nullptr;
         agent->ForgetPath();
     }
     _crowd.reset();
@@ -212,10 +245,8 @@ bool NavigationService::CreateCrowd() {
 
 // ---- agents ----
 
-dtCrowdAgent* NavigationService::CrowdAgent(const NavAgent& agent) const {
-    if (!_crowd || agent._crowdIndex < 0) return nullptr;
-    return _crowd->getEditableAgent(agent._crowdIndex);
-}
+// The crowd keeps its agents in place for its whole life, so each NavAgent holds its own one's address.
+dtCrowdAgent* NavigationService::CrowdAgent(const NavAgent& agent) const { return agent._crowdAgent; }
 
 void NavigationService::Register(NavAgent& agent) {
     _agents.push_back(&agent);
@@ -246,6 +277,7 @@ bool NavigationService::Place(NavAgent& agent, Vector3 position) {
         return false;
     }
     agent._crowdIndex = index;
+    agent._crowdAgent = _crowd->getEditableAgent(index);
     agent._applied = agent.CurrentTuning(flags);
     agent._holdPosition = Load(_crowd->getAgent(index)->npos);
     agent._holdPlacement = _mesh->OnGround(agent._holdPosition);
@@ -268,6 +300,7 @@ void NavigationService::UpdateCrowdState(NavAgent& agent) {
 void NavigationService::RemoveFromCrowd(NavAgent& agent) {
     if (_crowd && agent._crowdIndex >= 0) _crowd->removeAgent(agent._crowdIndex);
     agent._crowdIndex = -1;
+    agent._crowdAgent = nullptr;
 }
 
 bool NavigationService::SetDestination(NavAgent& agent, Vector3 destination) {
@@ -456,9 +489,9 @@ void NavigationService::ApplyTuning(NavAgent& agent) {
     const dtCrowdAgent* ag = CrowdAgent(agent);
     if (!ag) return;
     const bool standing = agent._stopped || agent._arrived;
-    bool exact = false;
-    const bool finalApproach = agent._hasPath && !standing && ag->ncorners > 0 &&
-                               DistanceThroughCorners(*ag, &exact) < 2 * agent.radius && exact;
+    const float slowDownRange = 2 * agent.radius;
+    const bool finalApproach = agent._hasPath && !standing && ag->ncorners > 0 && CornersReachTheEnd(*ag) &&
+                               DistanceThroughCorners(*ag, slowDownRange) < slowDownRange;
     const bool alone = ag->nneis == 0 && ag->boundary.getSegmentCount() == 0;
     const bool straightens = (_steps + static_cast<unsigned>(agent._crowdIndex)) % kVisibilityEvery == 0;
     const unsigned char flags = UpdateFlags(standing || finalApproach || alone, straightens);
@@ -469,15 +502,22 @@ void NavigationService::ApplyTuning(NavAgent& agent) {
     agent._applied = wanted;
 }
 
+// A crowd update changes nothing for agents out of its simulation, so a step in which none walks and none
+// waits for a path of Detour's (this service plans every path itself) leaves Detour alone.
 void NavigationService::StepCrowd(float dt) {
+    bool anyoneMoves = false;
     for (NavAgent* agent : _agents) {
         const dtCrowdAgent* ag = CrowdAgent(*agent);
         if (!ag) continue;
         ApplyTuning(*agent);
         agent->_stepStart = Load(ag->npos);
         agent->_stepStartPlacement = agent->_stepEndPlacement;
+        anyoneMoves = anyoneMoves || ag->state == DT_CROWDAGENT_STATE_WALKING ||
+                      ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                      ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                      ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
     }
-    _crowd->update(dt, nullptr);
+    if (anyoneMoves) _crowd->update(dt, nullptr);
     ++_steps;
     for (NavAgent* agent : _agents) {
         const dtCrowdAgent* ag = CrowdAgent(*agent);
@@ -502,10 +542,9 @@ void NavigationService::DetectArrivals() {
         const dtCrowdAgent* ag = CrowdAgent(*agent);
         if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
         const float threshold = std::max(agent->stoppingDistance, kArrivalTolerance);
-        bool exact = false;
-        float remaining = DistanceThroughCorners(*ag, &exact);
+        float remaining = DistanceThroughCorners(*ag, threshold);
         if (remaining > threshold) continue;
-        if (!exact) remaining = CorridorRemaining(*agent);
+        if (!CornersReachTheEnd(*ag)) remaining = CorridorRemaining(*agent);
         if (remaining > threshold) continue;
         agent->_arrived = true;
         agent->_heldRemaining = remaining;
@@ -521,7 +560,8 @@ void NavigationService::WritePlacements(float dt) {
         const bool standing = agent->_stopped || agent->_arrived;
         // Turning first reads the rotation before the new position makes the world placement stale.
         if (agent->updateRotation)
-            TurnToward(t, Load(ag->vel), std::max(agent->angularSpeed, 0.0f) * dt, agent->updateUpAxis);
+            TurnToward(t, Load(ag->vel), std::max(agent->angularSpeed, 0.0f) * dt, agent->updateUpAxis,
+                       agent->_heading);
         agent->_shown = standing ? agent->_holdPlacement : ShownPlacement(*agent);
         t.SetPosition(agent->_shown);
     }

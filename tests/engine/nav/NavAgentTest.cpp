@@ -430,5 +430,32 @@ TEST(NavAgentRotation, TurnsTowardItsVelocityAtItsAngularSpeed) {
     }
 }
 
+// The heading turn keeps its last answers; a heading set by other code while the agent walks on at the same
+// velocity must still be turned from, not taken for the one the agent was left with.
+TEST(NavAgentRotation, TurnsBackFromAHeadingSetByOtherCodeMidWalk) {
+    for (const bool upright : {true, false}) {
+        SCOPED_TRACE(upright ? "upright" : "heading only");
+        NavScene scene(TriangleSoup::Flat(30));
+        NavAgent& agent = scene.Spawn({-14, 0, 0});
+        agent.updateUpAxis = upright;
+        ASSERT_TRUE(agent.SetDestination({14, 0, 0}));
+        scene.RunUntil(2, [] { return false; });
+        Transform& t = agent.transform();
+        ASSERT_NEAR(Yaw(t), 90.0f, 0.5f);
+
+        t.SetRotation(Quaternion::AngleAxis(200, Vector3::up()));
+        const float maxTurn = agent.angularSpeed * scene.world.frameTime();
+        float yaw = Yaw(t);
+        for (int frame = 0; frame < 3; ++frame) {
+            scene.world.Frame();
+            const float now = Yaw(t);
+            EXPECT_NEAR(std::fabs(Mathf::DeltaAngle(yaw, now)), maxTurn, 0.01f) << "frame " << frame;
+            yaw = now;
+        }
+        scene.RunUntil(1, [] { return false; });
+        EXPECT_NEAR(Yaw(t), 90.0f, 0.5f);
+    }
+}
+
 }  // namespace
 }  // namespace Engine::Testing
