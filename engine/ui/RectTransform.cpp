@@ -99,10 +99,9 @@ Rect RectTransform::LayOutUpwards() {
         }
         chain[count++] = r;
     }
-    Rect rects[MaxDepth];
-    for (std::size_t i = count; i-- > 0;)
-        rects[i] = chain[i]->ApplyLayoutIn(i + 1 < count && chain[i]->parentRect() ? &rects[i + 1] : nullptr);
-    return rects[0];
+    Rect above = chain[count - 1]->ApplyLayoutIn(nullptr);
+    for (std::size_t i = count - 1; i-- > 0;) above = chain[i]->ApplyLayoutIn(chain[i]->parentRect() ? &above : nullptr);
+    return above;
 }
 
 void RectTransform::ApplyLayoutUpwards() { LayOutUpwards(); }
