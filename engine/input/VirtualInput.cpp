@@ -27,17 +27,21 @@ bool VirtualInput::GetButton(std::string_view name) const {
 }
 
 bool VirtualInput::GetButtonDown(std::string_view name) const {
+    if (!_anyDown) return false;
     const Button* b = Find(name);
     return b && b->down;
 }
 
 bool VirtualInput::GetButtonUp(std::string_view name) const {
+    if (!_anyUp) return false;
     const Button* b = Find(name);
     return b && b->up;
 }
 
 void VirtualInput::BeginFrame() {
-    for (auto& [name, button] : _buttons) button.down = button.up = false;
+    if (_anyDown || _anyUp)
+        for (auto& [name, button] : _buttons) button.down = button.up = false;
+    _anyDown = _anyUp = false;
     auto queued = std::move(_queued);
     _queued.clear();
     for (const Change& change : queued) Apply(change);
@@ -61,12 +65,12 @@ void VirtualInput::Apply(const Change& change) {
     auto holder = std::find(b.holders.begin(), b.holders.end(), change.source);
     if (change.press) {
         if (holder != b.holders.end()) return;
-        if (b.holders.empty()) b.down = true;
+        if (b.holders.empty()) b.down = _anyDown = true;
         b.holders.push_back(change.source);
     } else {
         if (holder == b.holders.end()) return;
         b.holders.erase(holder);
-        if (b.holders.empty()) b.up = true;
+        if (b.holders.empty()) b.up = _anyUp = true;
     }
 }
 

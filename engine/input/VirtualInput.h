@@ -73,6 +73,10 @@ private:
     const Button* Find(std::string_view name) const;
 
     std::map<std::string, Button, std::less<>> _buttons;
+    // Whether any button went down / up this frame: most frames none does, and the by-name questions for a
+    // transition need no look-up then.
+    bool _anyDown = false;
+    bool _anyUp = false;
     std::vector<Change> _queued;
     int _immediateDepth = 0;
 };

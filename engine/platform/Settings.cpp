@@ -247,6 +247,7 @@ void Settings::Define(const std::string& key, Value defaultValue, Check check) {
     auto found = _entries.find(key);
     if (found == _entries.end()) {
         _entries.emplace(key, Entry{defaultValue, defaultValue, std::move(check)});
+        ++_revision;
         return;
     }
     if (found->second.defaultValue != defaultValue)
@@ -289,16 +290,19 @@ void Settings::Set(std::string_view key, Type type, Value value) {
         if (std::optional<std::string> refused = entry.check(value))
             throw std::invalid_argument("setting " + Quoted(key) + ": " + *refused);
     entry.value = std::move(value);
+    ++_revision;
 }
 
 void Settings::ResetToDefaults() {
     for (auto& [key, entry] : _entries) entry.value = entry.defaultValue;
+    ++_revision;
 }
 
 void Settings::Reset(std::string_view key) {
     auto found = _entries.find(key);
     if (found == _entries.end()) throw std::logic_error("unknown setting " + Quoted(key));
     found->second.value = found->second.defaultValue;
+    ++_revision;
 }
 
 void Settings::LoadFile(const std::filesystem::path& path) {
@@ -317,6 +321,7 @@ bool Settings::LoadFileIfExists(const std::filesystem::path& path) {
 
 void Settings::LoadText(std::string_view text, std::string_view source) {
     Json document = ParseObject(text, source);
+    ++_revision;
     for (const auto& [key, value] : document.items()) {
         auto found = _entries.find(key);
         if (found == _entries.end()) {

@@ -5,6 +5,7 @@
 // one warning naming the key; the file's other keys still apply. Not thread-safe: define, load and save on the
 // main thread.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -44,6 +45,9 @@ public:
     void DefineString(const std::string& key, std::string defaultValue, TextCheck check);
 
     bool IsDefined(std::string_view key) const;
+    // Counts every change of a key's definition or value (define, set, reset, load), so code that reads some
+    // keys often can keep what it read until the count moves.
+    std::uint64_t revision() const { return _revision; }
 
     // Reading or writing an undefined key, or a key of another type, throws std::logic_error; writing a value
     // the key does not accept throws std::invalid_argument and keeps the old value.
@@ -94,6 +98,7 @@ private:
     Entry& Find(std::string_view key, Type type);
 
     std::map<std::string, Entry, std::less<>> _entries;
+    std::uint64_t _revision = 0;
 };
 
 }  // namespace Engine

@@ -11,9 +11,12 @@ namespace Engine {
 namespace {
 std::uint64_t g_enableSerial = 0;
 
-void LayOutTree(GameObject& object) {
-    if (auto* r = object.GetComponent<RectTransform>()) r->ApplyLayout();
-    for (auto& child : object.transform().Children()) LayOutTree(*child);
+// Top down, each element measured in the rectangle its parent measured (null: the parent has none).
+void LayOutTree(GameObject& object, const Rect* parentRect) {
+    auto* r = object.GetComponent<RectTransform>();
+    Rect own;
+    if (r) own = r->ApplyLayoutIn(parentRect);
+    for (auto& child : object.transform().Children()) LayOutTree(*child, r ? &own : nullptr);
 }
 }  // namespace
 
@@ -44,7 +47,10 @@ void Canvas::PlaceOnScreen() {
 
 void Canvas::UpdateLayout() {
     PlaceOnScreen();
-    LayOutTree(gameObject());
+    RectTransform* root = GetComponent<RectTransform>();
+    RectTransform* above = root ? root->parentRect() : nullptr;
+    const Rect aboveRect = above ? above->rect() : Rect{};
+    LayOutTree(gameObject(), above ? &aboveRect : nullptr);
 }
 
 bool Canvas::DrawnBelow(const Canvas& a, const Canvas& b) {

@@ -38,20 +38,24 @@ struct Search {
     GraphicTypes& graphicTypes;
 };
 
-void CollectHits(GameObject& object, CanvasGroup::Effect groups, Search& search) {
+// The canvas is laid out before the search: each rectangle is measured from its parent's (`parentRect`, null
+// when the parent has none) and tested without laying it out again.
+void CollectHits(GameObject& object, CanvasGroup::Effect groups, const Rect* parentRect, Search& search) {
     if (!object.activeInHierarchy()) return;
     groups = CanvasGroup::Apply(groups, object);
     auto* rect = object.GetComponent<RectTransform>();
+    Rect own;
+    if (rect) own = rect->RectIn(parentRect);
     if (groups.blocksRaycasts && rect) {
         for (const auto& c : object.Components()) {
             Graphic* g = search.graphicTypes.AsGraphic(*c);
             if (!g || !g->IsActiveAndEnabled() || !g->raycastTarget) continue;
-            if (rect->Contains(search.point)) search.hits.push_back({g, &object, &search.canvas});
+            if (rect->ContainsLaidOut(search.point, own)) search.hits.push_back({g, &object, &search.canvas});
         }
     }
     // A group that lets rays through above may be overridden by one with ignoreParentGroups below: keep walking.
     const auto& children = object.transform().Children();
-    for (std::size_t i = 0; i < children.size(); ++i) CollectHits(*children[i], groups, search);
+    for (std::size_t i = 0; i < children.size(); ++i) CollectHits(*children[i], groups, rect ? &own : nullptr, search);
 }
 
 }  // namespace
@@ -65,7 +69,10 @@ std::vector<GraphicRaycastHit> RaycastGraphics(const std::vector<Canvas*>& canva
         // The groups above the canvas's own object count too.
         CanvasGroup::Effect above;
         if (Transform* parent = canvas->transform().parent()) above = CanvasGroup::Combined(parent->gameObject());
-        CollectHits(canvas->gameObject(), above, search);
+        RectTransform* root = canvas->GetComponent<RectTransform>();
+        RectTransform* rootParent = root ? root->parentRect() : nullptr;
+        const Rect rootParentRect = rootParent ? rootParent->rect() : Rect{};
+        CollectHits(canvas->gameObject(), above, rootParent ? &rootParentRect : nullptr, search);
     }
     std::reverse(hits.begin(), hits.end());
     return hits;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -48,18 +49,62 @@ void RectTransform::ApplyLayout() {
         return;
     }
     if (IsWorldCanvasRoot()) return;
+    PlaceInParent(AnchorReference());
+}
+
+// Keeps the anchored position (or takes over a direct write of the local position) at the reference point.
+void RectTransform::PlaceInParent(Vector2 reference) {
     Vector2 anchored = anchoredPosition();
-    Vector2 reference = AnchorReference();
     Vector2 target = reference + anchored;
     Vector3 local = transform().localPosition();
     if (target != XY(local)) transform().SetLocalPosition({target.x, target.y, local.z});
     Record(anchored, target, reference);
 }
 
-void RectTransform::ApplyLayoutUpwards() {
-    for (Transform* t = &transform(); t; t = t->parent())
-        if (auto* r = t->gameObject().GetComponent<RectTransform>()) r->ApplyLayout();
+Rect RectTransform::ApplyLayoutIn(const Rect* parentRect) {
+    if (Canvas* own = OwnCanvas()) {
+        own->PlaceOnScreen();
+    } else if (!IsWorldCanvasRoot()) {
+        PlaceInParent(parentRect ? AnchorReferenceIn(*parentRect) : Vector2::zero());
+    }
+    return RectIn(parentRect);
 }
+
+Rect RectTransform::RectIn(const Rect* parentRect) const {
+    Vector2 s, ownPivot = pivot;
+    if (Canvas* own = OwnCanvas()) {
+        s = own->size();
+        ownPivot = {0.5f, 0.5f};
+    } else {
+        Vector2 parentSize = parentRect ? parentRect->size() : Vector2::zero();
+        s = Vector2::Scale(parentSize, anchorMax - anchorMin) + sizeDelta;
+    }
+    Vector2 min = -Vector2::Scale(ownPivot, s);
+    return {min.x, min.y, s.x, s.y};
+}
+
+// Every element's layout depends only on its parent's size, so the chain is laid out from the top, each
+// element measured once. Rectangles above an object without one are laid out too (they move this one).
+Rect RectTransform::LayOutUpwards() {
+    constexpr std::size_t MaxDepth = 32;
+    RectTransform* chain[MaxDepth];
+    std::size_t count = 0;
+    for (Transform* t = &transform(); t; t = t->parent()) {
+        RectTransform* r = t == &transform() ? this : t->gameObject().GetComponent<RectTransform>();
+        if (!r) continue;
+        if (count == MaxDepth) {  // deeper than any real layout: element by element
+            for (Transform* u = &transform(); u; u = u->parent())
+                if (auto* each = u->gameObject().GetComponent<RectTransform>()) each->ApplyLayout();
+            return rect();
+        }
+        chain[count++] = r;
+    }
+    Rect above = chain[count - 1]->ApplyLayoutIn(nullptr);
+    for (std::size_t i = count - 1; i-- > 0;) above = chain[i]->ApplyLayoutIn(chain[i]->parentRect() ? &above : nullptr);
+    return above;
+}
+
+void RectTransform::ApplyLayoutUpwards() { LayOutUpwards(); }
 
 void RectTransform::Record(Vector2 anchored, Vector2 written, Vector2 reference) {
     _anchoredPosition = anchored;
@@ -129,8 +174,7 @@ Canvas* RectTransform::CanvasHere() const {
 // ---- world and screen ----
 
 std::array<Vector3, 4> RectTransform::WorldCorners() {
-    ApplyLayoutUpwards();
-    Rect r = rect();
+    Rect r = LayOutUpwards();
     const Transform& t = transform();
     return {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x, r.y + r.height, 0}),
             t.TransformPoint({r.x + r.width, r.y + r.height, 0}), t.TransformPoint({r.x + r.width, r.y, 0})};
@@ -163,6 +207,10 @@ Rect RectTransform::CanvasRect() {
 
 bool RectTransform::ScreenPointToWorldPoint(Vector2 screenPosition, Vector3& worldPoint) {
     ApplyLayoutUpwards();
+    return ScreenPointToWorldPointLaidOut(screenPosition, worldPoint);
+}
+
+bool RectTransform::ScreenPointToWorldPointLaidOut(Vector2 screenPosition, Vector3& worldPoint) const {
     // The screen looks straight along +z at the canvas: intersect that line with the rectangle's plane.
     const Transform& t = transform();
     Vector3 origin{screenPosition.x, screenPosition.y, 0};
@@ -189,6 +237,12 @@ Vector2 RectTransform::LocalPointToScreenPoint(Vector2 localPoint) {
 bool RectTransform::Contains(Vector2 screenPosition) {
     Vector2 local;
     return ScreenPointToLocalPoint(screenPosition, local) && rect().Contains(local);
+}
+
+bool RectTransform::ContainsLaidOut(Vector2 screenPosition, const Rect& ownRect) {
+    Vector3 world;
+    if (!ScreenPointToWorldPointLaidOut(screenPosition, world)) return false;
+    return ownRect.Contains(XY(transform().InverseTransformPoint(world)));
 }
 
 }  // namespace Engine

@@ -59,6 +59,14 @@ public:
     void ApplyLayout();
     void ApplyLayoutUpwards();
 
+    // For walks down a tree that measured each parent already (`parentRect`: the parent object's rect(), null
+    // when the parent has no rectangle): the same results as rect() and ApplyLayout(), without measuring the
+    // chain of parents again for every element.
+    Rect RectIn(const Rect* parentRect) const;
+    Rect ApplyLayoutIn(const Rect* parentRect);  // returns RectIn(parentRect)
+    // Contains() for an element whose layout is applied already and whose rect() is `ownRect`.
+    bool ContainsLaidOut(Vector2 screenPosition, const Rect& ownRect);
+
     // Corners in world space (screen pixels under a canvas): bottom-left, top-left, top-right, bottom-right.
     std::array<Vector3, 4> WorldCorners();
     // The bounds of the world corners in screen pixels.
@@ -83,6 +91,10 @@ private:
     Canvas* CanvasHere() const;  // the canvas on this very object, screen or world
     bool IsWorldCanvasRoot() const;
     void Record(Vector2 anchored, Vector2 written, Vector2 reference);
+    void PlaceInParent(Vector2 reference);
+    // ApplyLayoutUpwards, returning this element's rect().
+    Rect LayOutUpwards();
+    bool ScreenPointToWorldPointLaidOut(Vector2 screenPosition, Vector3& worldPoint) const;
 
     // The parent's rectangle and this object's screen canvas, remembered with the stamps of the objects they
     // were looked up on (layouts ask for them at every level of every element).

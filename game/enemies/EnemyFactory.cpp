@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyFactory.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/core/Random.h"
@@ -244,17 +245,21 @@ void EnemyFactory::GetRandomSpawnWaitingTime(EnemyType enemyType, float& baseTim
     randomRangeTime = value / _enemyStrengthenValue;
 }
 
+// The kinds asked for as bits, so each enemy's kind is asked once (the bot asks for all kinds several times a
+// second, with a few dozen enemies about).
 std::vector<EnemyBase*> EnemyFactory::GetEnemies(const std::vector<EnemyType>& enemyTypes) const {
     std::vector<EnemyBase*> out;
     if (!enemyParent) return out;
-    for (int i = 0; i < enemyParent->childCount(); ++i) {
-        auto* enemy = enemyParent->GetChild(i).gameObject().GetComponent<EnemyBase>();
+    std::uint32_t wanted = 0;
+    for (EnemyType type : enemyTypes) {
+        const auto bit = static_cast<std::uint32_t>(type);
+        if (bit < 32) wanted |= std::uint32_t{1} << bit;
+    }
+    for (const auto& child : enemyParent->Children()) {
+        auto* enemy = child->GetComponent<EnemyBase>();
         if (!enemy || enemy->IsDead()) continue;
-        for (EnemyType type : enemyTypes)
-            if (enemy->EnemyType() == type) {
-                out.push_back(enemy);
-                break;
-            }
+        const auto bit = static_cast<std::uint32_t>(enemy->EnemyType());
+        if (bit < 32 && (wanted >> bit & 1u)) out.push_back(enemy);
     }
     return out;
 }

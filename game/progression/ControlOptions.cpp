@@ -1,6 +1,7 @@
 #include "game/progression/ControlOptions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "engine/platform/Settings.h"
@@ -88,10 +89,20 @@ void DefineControlOptions() {
         s.DefineString(action.settingKey, action.defaultKeys, CheckKeyList);
 }
 
+// Aiming reads these on every drag move: they are looked up again only when a setting changed since.
 ControlOptions ReadAimOptions() {
+    struct Remembered {
+        std::uint64_t revision = 0;
+        bool valid = false;
+        ControlOptions options;
+    };
+    static Remembered remembered;
+    const std::uint64_t revision = S().revision();
+    if (remembered.valid && remembered.revision == revision) return remembered.options;
     ControlOptions o;
     o.aimSensitivity = ReadOr(OptionKeys::AimSensitivity, o.aimSensitivity, &Engine::Settings::GetFloat);
     o.invertVerticalAim = ReadOr(OptionKeys::InvertVerticalAim, o.invertVerticalAim, &Engine::Settings::GetBool);
+    remembered = {revision, true, o};
     return o;
 }
 

@@ -16,20 +16,24 @@ void DamageNumber::Init(int number) {
     if (auto* text = numberText.Get()) text->text = std::to_string(number);
     Engine::Destroy(&gameObject(), displayDuration + fadeOutDuration);
     _timePast = 0;
-    RefreshPosition();
-    RefreshAlpha();
+    Refresh();
 }
 
 void DamageNumber::Update() {
     _timePast += Engine::Time::DeltaTime();
-    RefreshPosition();
-    RefreshAlpha();
+    Refresh();
 }
 
-void DamageNumber::RefreshAlpha() {
+void DamageNumber::Refresh() {
+    const Placement placement = OriginalPositionRefresh ? OriginalPositionRefresh() : Placement{};
+    RefreshPosition(placement.local);
+    RefreshAlpha(placement.inFront);
+}
+
+void DamageNumber::RefreshAlpha(bool inFront) {
     auto* group = canvasGroup.Get();
     if (!group) return;
-    if (OriginalPositionInFront && !OriginalPositionInFront()) {
+    if (!inFront) {
         group->alpha = 0;
     } else if (_timePast <= displayDuration) {
         group->alpha = 1;
@@ -40,8 +44,7 @@ void DamageNumber::RefreshAlpha() {
     }
 }
 
-void DamageNumber::RefreshPosition() {
-    Engine::Vector2 p = OriginalPositionRefresh ? OriginalPositionRefresh() : Engine::Vector2{};
+void DamageNumber::RefreshPosition(Engine::Vector2 p) {
     transform().SetLocalPosition({p.x, p.y + yMoveSpeed * _timePast, 0});
 }
 

@@ -21,11 +21,14 @@ public:
     float yMoveSpeed = 50;
     float displayDuration = 0.25f;
     float fadeOutDuration = 0.25f;
-    // The hit point's current position in the container's local coordinates.
-    std::function<Engine::Vector2()> OriginalPositionRefresh;
-    // Whether the hit point lies in front of the camera; behind it the number is not drawn (its projection would
-    // land at the mirrored place on the screen).
-    std::function<bool()> OriginalPositionInFront;
+    // Where the hit point is now: in the container's local coordinates, and whether it lies in front of the
+    // camera (behind it the number is not drawn: its projection would land at the mirrored place on the screen).
+    // Both come from one projection of the point each frame.
+    struct Placement {
+        Engine::Vector2 local;
+        bool inFront = true;
+    };
+    std::function<Placement()> OriginalPositionRefresh;
 
     void Init(int number);
     float TimePast() const { return _timePast; }
@@ -33,8 +36,9 @@ public:
     void Update() override;
 
 private:
-    void RefreshPosition();
-    void RefreshAlpha();
+    void Refresh();
+    void RefreshPosition(Engine::Vector2 local);
+    void RefreshAlpha(bool inFront);
 
     float _timePast = 0;
 };

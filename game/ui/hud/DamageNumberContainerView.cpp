@@ -13,18 +13,15 @@ namespace Quellfort {
 DamageNumber& DamageNumberContainerView::CreateDamageNumber(Engine::Vector3 position, int number) {
     DamageNumber& damageNumber = Kiv::Utils::NodeUtils::CreateUIElement(damageNumberPrefab, transform());
     Engine::Weak<Engine::RectTransform> container = &Engine::RectTransform::Ensure(gameObject());
-    damageNumber.OriginalPositionRefresh = [container, position]() -> Engine::Vector2 {
+    damageNumber.OriginalPositionRefresh = [container, position]() -> DamageNumber::Placement {
         Engine::Camera* camera = Engine::Camera::main();
-        Engine::RectTransform* rect = container.Get();
-        if (!camera || !rect) return {};
-        Engine::Vector3 screen = camera->WorldToScreenPoint(position);
-        Engine::Vector2 local;
-        rect->ScreenPointToLocalPoint({screen.x, screen.y}, local);
-        return local;
-    };
-    damageNumber.OriginalPositionInFront = [position] {
-        Engine::Camera* camera = Engine::Camera::main();
-        return !camera || camera->WorldToScreenPoint(position).z > 0;
+        if (!camera) return {};
+        const Engine::Vector3 screen = camera->WorldToScreenPoint(position);
+        DamageNumber::Placement placement;
+        placement.inFront = screen.z > 0;
+        if (Engine::RectTransform* rect = container.Get())
+            rect->ScreenPointToLocalPoint({screen.x, screen.y}, placement.local);
+        return placement;
     };
     damageNumber.Init(number);
     return damageNumber;

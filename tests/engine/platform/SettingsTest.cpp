@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -215,6 +217,32 @@ TEST_F(SettingsTest, MisuseByCodeIsALogicError) {
     settings.SetInt("maxFps", 30);
     settings.DefineInt("maxFps", 60);  // the same definition again keeps the current value
     EXPECT_EQ(settings.GetInt("maxFps"), 30);
+}
+
+// Code that keeps values it read relies on the revision moving at every change and at nothing else.
+TEST_F(SettingsTest, RevisionMovesAtEveryChangeAndNotAtReadsOrRefusedWrites) {
+    const struct {
+        const char* what;
+        std::function<void(Settings&)> change;
+    } rows[] = {
+        {"define", [](Settings& s) { s.DefineBool("showFps", false); }},
+        {"set", [](Settings& s) { s.SetFloat("volume", 0.5f); }},
+        {"reset one", [](Settings& s) { s.Reset("volume"); }},
+        {"reset all", [](Settings& s) { s.ResetToDefaults(); }},
+        {"load", [](Settings& s) { s.LoadText(R"({"maxFps": 30})", "test"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::uint64_t before = settings.revision();
+        row.change(settings);
+        EXPECT_GT(settings.revision(), before);
+    }
+    const std::uint64_t before = settings.revision();
+    settings.GetFloat("volume");
+    settings.DefineInt("maxFps", 60);  // the same definition again changes nothing
+    EXPECT_THROW(settings.SetFloat("volume", std::numeric_limits<float>::quiet_NaN()), std::invalid_argument);
+    EXPECT_THROW(settings.SetInt("unknown", 1), std::logic_error);
+    EXPECT_EQ(settings.revision(), before);
 }
 
 }  // namespace

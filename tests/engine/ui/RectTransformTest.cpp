@@ -180,5 +180,43 @@ TEST(RectTransform, LayoutFollowsRectanglesAndCanvasesAddedOrDestroyedLater) {
     EXPECT_FLOAT_EQ(dot.transform().localPosition().x, -960);
 }
 
+// Layouts are measured from the top of the chain: a change of an ancestor's size or pivot, also one above an
+// object without a rectangle, reaches the corners and the pointer's hit test of the element below.
+TEST(RectTransform, ChangesAboveReachCornersAndHitsThroughAPlainObject) {
+    UiTestWorld ui;
+    Canvas& canvas = ui.MakeCanvas("c");
+    auto& panel = ui.world.Create("panel", &canvas.transform()).AddComponent<RectTransform>();
+    panel.anchorMin = {0, 0};
+    panel.anchorMax = {1, 1};
+    panel.sizeDelta = {-200, -100};
+    auto& holder = ui.world.Create("holder", &panel.transform());  // no rectangle: sits at the panel's pivot
+    auto& inner = ui.world.Create("inner", &holder.transform()).AddComponent<RectTransform>();
+    inner.sizeDelta = {400, 200};
+    inner.SetAnchoredPosition({100, 0});
+    auto& leafObject = ui.world.Create("leaf", &inner.transform());
+    auto& leaf = leafObject.AddComponent<RectTransform>();
+    leaf.anchorMin = {0, 0};
+    leaf.anchorMax = {1, 1};
+    leaf.pivot = {0, 0};
+    leaf.sizeDelta = {-20, -20};
+    leaf.SetAnchoredPosition({10, 10});
+    leafObject.AddComponent<Image>();
+    ui.Record(leafObject);
+    ExpectRect(leaf.ScreenRect(), {870, 450, 380, 180}, "as built");
+
+    inner.sizeDelta = {600, 300};  // the leaf stretches with it
+    ui.Click({800, 420});
+    EXPECT_EQ(ui.log, (std::vector<std::string>{"leaf:Down", "leaf:Up", "leaf:Click"}));
+    ExpectRect(leaf.ScreenRect(), {770, 400, 580, 280}, "inner resized");
+
+    panel.pivot = {0.25f, 0.25f};  // the panel moves, and the plain holder and all below with it
+    ExpectRect(leaf.ScreenRect(), {290, 130, 580, 280}, "panel moved");
+    ui.log.clear();
+    ui.Click({800, 420});
+    EXPECT_TRUE(ui.log.empty());
+    ui.Click({300, 140});
+    EXPECT_EQ(ui.log, (std::vector<std::string>{"leaf:Down", "leaf:Up", "leaf:Click"}));
+}
+
 }  // namespace
 }  // namespace Engine::Testing
