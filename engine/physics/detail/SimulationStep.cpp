@@ -271,7 +271,7 @@ void Simulation::WriteBackBodies() {
         poses.fromRotation = t.rotation();
         b->ObjectPose(poses.toPosition, poses.toRotation);
         t.SetPositionAndRotation(poses.toPosition, poses.toRotation);
-        b->pushedMatrix = t.localToWorldMatrix();
+        b->pushed = {t.position(), t.rotation()};
     }
 }
 
