@@ -9,6 +9,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavigationService.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/BattleEvents.h"
@@ -59,13 +61,13 @@ bool EnemyAirDropSoldier::TryGetFallDamage(float height, float totalHp, float& d
 
 Engine::Routine EnemyAirDropSoldier::DescentRoutine() {
     co_await OpenParachute(Engine::Random::Range(MaxDragLow, MaxDragHigh));
-    co_await Engine::WaitUntil{[this] { return _ground || _parachuteDestroied || Lost(); }};
+    co_await Engine::WaitUntil{[this] { return RestsOnGround() || _parachuteDestroied || Lost(); }};
     const bool fellFreely = _parachuteDestroied;
     float fallStartHeight = transform().position().y;
     if (fellFreely && !_ground && !Lost()) {
         parachute->SetLocalScale(TornParachuteScale);
         SetDrag(MinDrag);
-        co_await Engine::WaitUntil{[this] { return _ground || Lost(); }};
+        co_await Engine::WaitUntil{[this] { return RestsOnGround() || Lost(); }};
     }
     if ((!_ground && Lost()) || LandedOutOfReach()) {
         Damage(health->Hp());
@@ -92,10 +94,34 @@ bool EnemyAirDropSoldier::AtSeaLevel() const {
     return transform().position().y <= GameManager::Instance().GamePlayService().SeaLevel + WaterDepthMargin;
 }
 
-bool EnemyAirDropSoldier::Lost() const {
-    if (!_touchedOther || _ground) return false;
-    if (rigidbody && rigidbody->velocity().Magnitude() > RestingSpeed) return false;
+bool EnemyAirDropSoldier::Lost() {
+    if (_ground) return false;
+    const bool stayedPut = StayedPut();
+    if (!_touchedOther && !stayedPut) return false;
+    if (!stayedPut && rigidbody && rigidbody->velocity().Magnitude() > RestingSpeed) return false;
     return AtSeaLevel() || HiddenFromThePlayer();
+}
+
+bool EnemyAirDropSoldier::StayedPut() {
+    const Engine::Vector3 position = transform().position();
+    const double now = Engine::Time::GameTimeExact();
+    if (!_restAnchorSet || (position - _restAnchor).Magnitude() > RestingSpeed * RestingWindow) {
+        _restAnchor = position;
+        _restAnchorSince = now;
+        _restAnchorSet = true;
+        return false;
+    }
+    return now - _restAnchorSince >= RestingWindow;
+}
+
+bool EnemyAirDropSoldier::RestsOnGround() {
+    if (_ground || !StayedPut()) return _ground;
+    const Engine::LayerMask landing =
+        Engine::Layers::MaskOf(GameConfig::LAYER_GROUND()) | Engine::Layers::MaskOf(GameConfig::LAYER_PLAYER());
+    _ground = Engine::Physics::RayHitsAny(transform().position() + Engine::Vector3::up() * GroundProbeReach,
+                                          Engine::Vector3::down(), 2 * GroundProbeReach, landing,
+                                          Engine::QueryTriggers::Ignore);
+    return _ground;
 }
 
 bool EnemyAirDropSoldier::LandedOutOfReach() const {

@@ -67,8 +67,18 @@ private:
     bool HiddenFromThePlayer() const;
     // Came to rest off the beach where no one can reach it: under the waves (weighed down by its kit; floating
     // at the surface rounds could not hit it, they sink at the waterline) or in the hills out of the position's
-    // sight. It is lost to the enemy and counts as a soldier killed; otherwise the stage could never end.
-    bool Lost() const;
+    // sight. At rest means slow after touching something that is not ground, or staying put whatever the
+    // reported velocity. It is lost to the enemy and counts as a soldier killed; otherwise the stage could never
+    // end.
+    bool Lost();
+    // Has stayed within RestingSpeed · RestingWindow metres of one point for RestingWindow seconds. The body's
+    // velocity alone does not tell rest: a body held still without a contact (wedged, or held off a surface by
+    // the physics) may report a speed it does not make.
+    bool StayedPut();
+    // On "Ground" or the player's position (as a contact there says), or staying put right above one without
+    // touching it, held off it as on the seabed: then it has landed all the same.
+    bool RestsOnGround();
+    static constexpr float GroundProbeReach = 0.3f;  // metres above and below the feet the held-off probe looks
     // Came down on ground under the waves where its soldier could not stand on the walkable mesh: it could
     // never come ashore nor be reached, so it is lost in the same way.
     bool LandedOutOfReach() const;
@@ -77,6 +87,10 @@ private:
     static constexpr float WaterDepthMargin = 0.05f;  // metres above the sea level that count as in the water
     bool _ground = false;
     static constexpr float RestingSpeed = 0.5f;  // metres per second below which it has come to rest
+    static constexpr double RestingWindow = 0.5;  // seconds over which staying put is measured
+    bool _restAnchorSet = false;
+    Engine::Vector3 _restAnchor;                  // where StayedPut's current window began
+    double _restAnchorSince = 0;
     bool _touchedOther = false;                   // has touched something that is not ground  // has touched "Ground" or the player's position
     bool _parachuteDestroied = false;
     bool _isGroundSoldierGenerated = false;

@@ -95,7 +95,7 @@ private:
     void ClampFastMotion();
     // Where the surfaces that a body's colliders may meet along their paths this step are to be looked for.
     enum class SurfacesNear { Unknown, None, AmongPartners, Anywhere };
-    float ClampFraction(BodyRecord& record);
+    float ClampFraction(BodyRecord& record, btVector3& normal);
     SurfacesNear SurfacesNearPath(BodyRecord& record);
     void ListSurfacePartners();
     void SweepPartners(const BodyRecord& record, const btSphereShape& sphere, const btTransform& from,

@@ -29,11 +29,15 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return IsSurfaceFor(_mover, static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction <= 0 || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return m_closestHitFraction;
     }
+
+    btVector3 normal{0, 0, 0};  // the surface's normal at the nearest hit
 
 private:
     const BodyRecord& _mover;
@@ -119,23 +123,44 @@ void Simulation::IntegrateVelocities(float dt) {
     }
 }
 
+namespace {
+
+// Removes the part of the body's velocity along `normal` when it points the way `path` went through the surface
+// (whichever way the normal faces).
+void StopMotionInto(btRigidBody& body, btVector3 normal, const btVector3& path) {
+    if (normal.length2() <= SIMD_EPSILON) return;
+    normal.normalize();
+    const btVector3 velocity = body.getLinearVelocity();
+    const btScalar along = velocity.dot(normal);
+    if (along * path.dot(normal) > 0) body.setLinearVelocity(velocity - normal * along);
+}
+
+}  // namespace
+
 // Bullet's own continuous collision skips compound shapes, so fast bodies are stopped here instead: each convex
 // collider sweeps a sphere inside it from its pose before the step to its pose after, and the body is moved
-// back to where the first collider meets static or kinematic geometry. It keeps its velocity; the contact
-// solver stops it in the next step, so it cannot pass through thin ground such as a terrain mesh.
+// back to where the first collider meets static or kinematic geometry, so it cannot pass through thin ground such
+// as a terrain mesh. It is stopped a little short of the surface, which can be farther than contacts reach, so it
+// also loses the part of its velocity that runs into the surface, as a contact would take it: kept, that part
+// would carry it into the surface again next step, be stopped short again, and grow with gravity for ever with
+// the body hanging in the air. What runs along the surface stays; the contact solver takes over once it touches.
 void Simulation::ClampFastMotion() {
     _surfacePartnersListed = false;
     for (auto& b : _bodies) {
         if (!b->body || !b->inWorld || !b->IsDynamic() || !b->body->isActive()) continue;
-        float fraction = ClampFraction(*b);
+        btVector3 normal{0, 0, 0};
+        float fraction = ClampFraction(*b, normal);
         if (fraction >= 1) continue;
         const btTransform& start = b->stepStart;
         btTransform end = b->body->getWorldTransform();
+        const btVector3 path = end.getOrigin() - start.getOrigin();
         end.setOrigin(start.getOrigin().lerp(end.getOrigin(), fraction));
         b->body->setWorldTransform(end);
         b->body->setInterpolationWorldTransform(end);
+        StopMotionInto(*b->body, normal, path);
     }
 }
+
 
 namespace {
 
@@ -157,7 +182,7 @@ bool MovesLessThanItsColliders(const BodyRecord& b, const btTransform& start, co
 
 }  // namespace
 
-float Simulation::ClampFraction(BodyRecord& b) {
+float Simulation::ClampFraction(BodyRecord& b, btVector3& normal) {
     const btCompoundShape& compound = *b.compound;
     const btTransform& start = b.stepStart;
     const btTransform& end = b.body->getWorldTransform();
@@ -182,7 +207,11 @@ float Simulation::ClampFraction(BodyRecord& b) {
         if (!callback.hasHit()) continue;
         // Stop a little short, so the next step's sweep starts clear of the surface.
         float backOff = 0.1f * radius / length;
-        fraction = std::min(fraction, std::max(0.0f, static_cast<float>(callback.m_closestHitFraction) - backOff));
+        const float stop = std::max(0.0f, static_cast<float>(callback.m_closestHitFraction) - backOff);
+        if (stop < fraction) {
+            fraction = stop;
+            normal = callback.normal;
+        }
     }
     return fraction;
 }

@@ -132,6 +132,34 @@ TEST_F(ParatrooperTest, ComingDownInTheSeaOrInTheHillsOutOfSightLosesItAsOneSold
     }
 }
 
+// A body held still a few centimetres off a surface with no contact: held so above "Ground" or the position it
+// has landed, under the waves it is lost, and in plain sight on anything else it stays where rounds reach it.
+TEST_F(ParatrooperTest, HeldStillJustAboveASurfaceWithoutTouchingIt) {
+    enum class End { Lands, Lost, Stays };
+    struct Case {
+        const char* layer;
+        float seaLevel;
+        End end;
+    };
+    for (const Case& c : {Case{"Ground", -50, End::Lands}, Case{"Player", -50, End::Lands},
+                          Case{"Default", 5, End::Lost}, Case{"Default", -50, End::Stays}}) {
+        AirDropWorld w;
+        w.play().SeaLevel = c.seaLevel;
+        Engine::GameObject& floor = w.world.Create("Floor");
+        floor.SetLayer(Engine::Layers::NameToLayer(c.layer));
+        floor.AddComponent<Engine::BoxCollider>(Vector3{20, 1, 20});
+        floor.transform().SetPosition({0, 1.5f, 30});  // top at 2 m
+        auto& p = w.Paratrooper({0, 2.05f, 30});
+        p.rigidbody->SetKinematic(true);
+        Engine::Weak<Engine::GameObject> handle(&p.gameObject());
+        const int kills0 = w.play().KillEnemyCount();
+        w.RunUntil([&] { return !handle || p.IsGroundSoldierGenerated(); }, 5);
+        EXPECT_EQ(!handle, c.end == End::Lost) << c.layer << " " << c.seaLevel;
+        EXPECT_EQ(w.play().KillEnemyCount() - kills0, c.end == End::Lost ? 1 : 0) << c.layer << " " << c.seaLevel;
+        EXPECT_EQ(w.EnemyCount(EnemyType::Soldier), c.end == End::Lands ? 1 : 0) << c.layer << " " << c.seaLevel;
+    }
+}
+
 TEST_F(ParatrooperTest, FallDamageRule) {
     struct Case {
         float height;
