@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,17 @@ struct ColliderRecord {
     Matrix4x4 pushedMatrix;  // the Transform's matrix when its pose was last pushed
 };
 
+// A body's world position and rotation when its pose was last pushed to Bullet or written back from it. A push
+// reads only these two (the scale goes through the children's frames), so a Transform still holding them bit for
+// bit needs no push, and telling needs no world matrix.
+struct PushedPose {
+    Vector3 position;
+    Quaternion rotation;
+    bool Same(Vector3 p, Quaternion q) const {
+        return std::memcmp(&p, &position, sizeof p) == 0 && std::memcmp(&q, &rotation, sizeof q) == 0;
+    }
+};
+
 // A body's bounds at one pose (without the contact margin), used again while the body is at that pose with the
 // same shape.
 struct BoundsMemo {
@@ -122,7 +134,7 @@ struct BodyRecord {
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderRecord*> children;  // compound child index → collider (null once removed)
     Vector3 centerOfMass;                   // in the object's unscaled local frame
-    Matrix4x4 pushedMatrix;                 // the Transform's matrix when the pose was last pushed or written
+    PushedPose pushed;                      // the Transform's pose when it was last pushed or written
     // The Transform's world version when the children's frames were last found unchanged (none yet: max).
     std::uint64_t childrenCheckedVersion = UINT64_MAX;
     Vector3 preStepVelocity;

@@ -1,6 +1,7 @@
 // One fixed step: velocities from gravity, forces and drag, Bullet's contact solve and integration, poses back
 // to the Transforms, then the contact reports.
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -296,11 +297,14 @@ void Simulation::WriteBackBodies() {
         }
         b->restingWritten = sleeping;
         Transform& t = b->rigidbody->transform();
-        poses.fromPosition = t.position();
-        poses.fromRotation = t.rotation();
+        // The step started from the pushed pose: the sync left the Transform holding it, and nothing moves
+        // Transforms between the sync and here.
+        assert(b->pushed.Same(t.position(), t.rotation()));
+        poses.fromPosition = b->pushed.position;
+        poses.fromRotation = b->pushed.rotation;
         b->ObjectPose(poses.toPosition, poses.toRotation);
         t.SetPositionAndRotation(poses.toPosition, poses.toRotation);
-        b->pushedMatrix = t.localToWorldMatrix();
+        b->pushed = {t.position(), t.rotation()};
     }
 }
 

@@ -233,7 +233,7 @@ void Simulation::RebuildBody(BodyRecord& record) {
     btTransform pose = record.BodyTransformFor(t.position(), t.rotation());
     record.body->setWorldTransform(pose);
     record.body->setInterpolationWorldTransform(pose);
-    record.pushedMatrix = t.localToWorldMatrix();
+    record.pushed = {t.position(), t.rotation()};
     record.restingWritten = false;
     record.kinematicSaves = 2;
     // A body without convex colliders still moves but touches nothing.
@@ -331,7 +331,8 @@ void Simulation::RemoveBodyFromWorld(BodyRecord& record) {
 
 void Simulation::PushBodyPose(BodyRecord& record) {
     const Transform& t = record.rigidbody->transform();
-    btTransform pose = record.BodyTransformFor(t.position(), t.rotation());
+    record.pushed = {t.position(), t.rotation()};
+    btTransform pose = record.BodyTransformFor(record.pushed.position, record.pushed.rotation);
     record.body->setWorldTransform(pose);
     if (record.IsDynamic()) {
         record.body->setInterpolationWorldTransform(pose);
@@ -339,7 +340,6 @@ void Simulation::PushBodyPose(BodyRecord& record) {
         record.restingWritten = false;
     }
     if (record.inWorld) _world->PlaceBody(*record.body);
-    record.pushedMatrix = t.localToWorldMatrix();
     record.kinematicSaves = 2;
     _queryIndex.BodiesMoved();
 }
@@ -396,10 +396,10 @@ bool Simulation::MoveChildrenInPlace(BodyRecord& record) {
         MeasureChildren(record);
     }
     ApplyBodySettings(record);
-    const btTransform pose = record.BodyTransformFor(bodyTransform.position(), bodyTransform.rotation());
+    record.pushed = {bodyTransform.position(), bodyTransform.rotation()};
+    const btTransform pose = record.BodyTransformFor(record.pushed.position, record.pushed.rotation);
     record.body->setWorldTransform(pose);
     record.body->setInterpolationWorldTransform(pose);
-    record.pushedMatrix = bodyTransform.localToWorldMatrix();
     record.restingWritten = false;
     record.kinematicSaves = 2;
     if (!record.builtKinematic) record.body->activate(true);
@@ -477,7 +477,8 @@ void Simulation::PushMovedTransforms() {
     }
     for (auto& b : _bodies) {
         if (!b->body) continue;
-        if (!SameMatrix(b->rigidbody->transform().localToWorldMatrix(), b->pushedMatrix)) PushBodyPose(*b);
+        const Transform& t = b->rigidbody->transform();
+        if (!b->pushed.Same(t.position(), t.rotation())) PushBodyPose(*b);
         if (ChildrenMoved(*b) && !MoveChildrenInPlace(*b)) RebuildBody(*b);
     }
 }

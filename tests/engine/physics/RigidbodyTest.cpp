@@ -177,6 +177,32 @@ TEST_F(RigidbodyTest, SettingTheTransformOrPositionTeleportsTheBody) {
     EXPECT_NEAR((body.velocity() - Vector3{1, 0, 0}).Magnitude(), 0, 1e-5f);
 }
 
+// A body on a child object is placed from its world pose, which changes when only an ancestor moves or turns: a
+// bar 6 m long along its own x sits at its parent's origin, so only a turn changes where it is.
+TEST_F(RigidbodyTest, ABodyOnAChildObjectFollowsItsParentAlone) {
+    GameObject& carrier = Object("carrier", {0, 0, 0});
+    GameObject& bar = Object("bar", {0, 0, 0}, "Default", &carrier.transform());
+    bar.AddComponent<Rigidbody>().SetKinematic(true);
+    bar.AddComponent<BoxCollider>(Vector3{6, 1, 1});
+    const auto barOnRay = [](Vector3 from, Vector3 direction) {
+        auto hit = Physics::Raycast(from, direction, 20);
+        return hit && hit->rigidbody;
+    };
+    world.Frame();
+    ASSERT_TRUE(barOnRay({-10, 0, 0}, {1, 0, 0}));
+    ASSERT_FALSE(barOnRay({-10, 0, 2.5f}, {1, 0, 0}));
+    carrier.transform().SetRotation(Quaternion::Euler({0, 90, 0}));  // the bar now lies along z
+    world.Frame();
+    EXPECT_TRUE(barOnRay({-10, 0, 2.5f}, {1, 0, 0})) << "turned with its parent";
+    EXPECT_FALSE(barOnRay({2.5f, 0, -10}, {0, 0, 1})) << "turned with its parent";
+    carrier.transform().SetPosition({0, 0, 10});
+    world.Frame();
+    EXPECT_TRUE(barOnRay({-10, 0, 12.5f}, {1, 0, 0})) << "moved with its parent";
+    EXPECT_FALSE(barOnRay({-10, 0, 2.5f}, {1, 0, 0})) << "moved with its parent";
+    world.Frame();  // and stays there while nothing moves
+    EXPECT_TRUE(barOnRay({-10, 0, 12.5f}, {1, 0, 0}));
+}
+
 TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
     Ground();
     GameObject& pusher = Object("pusher", {-3, 1, 0});
