@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,7 +26,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Heap.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Window.h"
@@ -39,9 +39,6 @@
 namespace {
 
 using Quellfort::App::Options;
-
-// The heap a battle may grow to before it needs more from the system (advanced 100 grows it to about 15 MB).
-constexpr std::size_t HeapReserveBytes = std::size_t{48} << 20;
 
 // When the program started, for the time to the first drawn frame.
 const auto g_programStart = std::chrono::steady_clock::now();
@@ -380,9 +377,9 @@ int RunMenuScreenshot(const Options& o) {
 
 int main(int argc, char** argv) {
     // Large blocks (meshes, trees, files read) come from the heap and freed memory stays there for the next one:
-    // a block mapped on its own, or a heap given back, costs a fault per page each time it is touched anew. A
-    // battle's heap stays well inside the reserve, which is backed by large pages as it is first touched.
-    Engine::Heap::PrepareForLargeBlocks(HeapReserveBytes);
+    // a block mapped on its own, or a heap given back, costs a fault per page each time it is touched anew.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = Quellfort::App::ParseCommandLine(args);
     if (!parsed.options) {

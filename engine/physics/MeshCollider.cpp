@@ -16,7 +16,6 @@
 #include "engine/physics/detail/Records.h"
 #include "engine/physics/detail/TileTrees.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/Heap.h"
 
 namespace Engine {
 
@@ -115,10 +114,7 @@ void MeshCollider::PrepareShapes(const std::vector<MeshCollider*>& colliders) {
         batch->jobs.push_back({collider, collider->transform().lossyScale(), PrepareBatch::State::Waiting, std::nullopt});
     }
     if (batch->jobs.empty()) return;
-    batch->worker = std::thread([raw = batch.get()] {
-        Heap::PreferLargePagesOnThisThread(std::size_t{16} << 20);  // the trees' nodes are megabytes, every page of them new
-        raw->Work();
-    });
+    batch->worker = std::thread([raw = batch.get()] { raw->Work(); });
 }
 
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indices) {
